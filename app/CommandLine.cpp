@@ -1,0 +1,121 @@
+// Parsing of the game's command line.
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+double ToNumber(const std::string& option, const std::string& text, double min, double max) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || !std::isfinite(v) || v < min || v > max) {
+    throw std::invalid_argument(option + " expects a number from " + std::to_string(min) + " to " +
+                                std::to_string(max) + ", not '" + text + "'");
+  }
+  return v;
+}
+
+long long ToInt(const std::string& option, const std::string& text, long long min, long long max) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || v < min || v > max) {
+    throw std::invalid_argument(option + " expects a whole number from " + std::to_string(min) + " to " +
+                                std::to_string(max) + ", not '" + text + "'");
+  }
+  return v;
+}
+
+}  // namespace
+
+const char* CommandLineHelp() {
+  return R"(usage: rollway [options]
+  --headless            no window, GL or audio device
+  --fixed-dt SECONDS    fixed frame time, for deterministic runs
+  --frames N            end the run after N frames
+  --seconds S           end the run after S seconds
+  --scene NAME          start in another scene ("MainMenu", "Ball Selection", "Ball Balancing")
+  --level N --ball B    start level N (1-25) with ball B (1-4), as the menu would
+  --script FILE         play a script of timed inputs (see README)
+  --dump-state FILE     write the state as JSON when the run ends
+  --data-dir DIR        where saves, logs and screenshots go
+  --reset               start from empty saves (the old file is kept as a backup)
+  --seed N              seed of the random-number generator
+  --width W --height H  window size (default 1280x720)
+  --fullscreen          start fullscreen (F11 toggles)
+  --no-vsync            do not wait for the display
+  --max-fps N           frame cap when not waiting for the display (default 120, 0 = none)
+  --screenshot FILE     save a PNG after the last frame (with --frames) and exit
+  --physics-debug       draw the collision shapes
+  --offline             behave as if the internet were unreachable
+  --ads fill|no-fill|fail   what rewarded videos do
+  --content DIR         content directory
+  --help                this text
+)";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--headless") {
+      cl.engine.headless = true;
+    } else if (a == "--fixed-dt") {
+      cl.engine.fixedDt = ToNumber(a, value(), 0.0001, 1.0);
+    } else if (a == "--frames") {
+      cl.engine.maxFrames = ToInt(a, value(), 0, 1'000'000'000);
+    } else if (a == "--seconds") {
+      cl.engine.maxSeconds = ToNumber(a, value(), 0, 1e7);
+    } else if (a == "--scene") {
+      cl.engine.startScene = value();
+    } else if (a == "--data-dir") {
+      cl.dataDir = value();
+    } else if (a == "--script") {
+      cl.script = value();
+    } else if (a == "--dump-state") {
+      cl.dumpState = value();
+    } else if (a == "--seed") {
+      cl.engine.seed = static_cast<unsigned>(ToInt(a, value(), 0, 4294967295LL));
+    } else if (a == "--width") {
+      cl.engine.width = static_cast<int>(ToInt(a, value(), 160, 16384));
+    } else if (a == "--height") {
+      cl.engine.height = static_cast<int>(ToInt(a, value(), 120, 16384));
+    } else if (a == "--fullscreen") {
+      cl.fullscreen = true;
+    } else if (a == "--no-vsync") {
+      cl.vsync = false;
+    } else if (a == "--max-fps") {
+      cl.engine.maxFps = static_cast<int>(ToInt(a, value(), 0, 10000));
+    } else if (a == "--screenshot") {
+      cl.screenshot = value();
+    } else if (a == "--physics-debug") {
+      cl.physicsDebug = true;
+    } else if (a == "--reset") {
+      cl.reset = true;
+    } else if (a == "--offline") {
+      cl.offline = true;
+    } else if (a == "--ads") {
+      const std::string& v = value();
+      if (v != "fill" && v != "no-fill" && v != "fail") throw std::invalid_argument("--ads expects fill, no-fill or fail");
+      cl.ads = v;
+    } else if (a == "--level") {
+      cl.level = static_cast<int>(ToInt(a, value(), 1, 25));
+    } else if (a == "--ball") {
+      cl.ball = static_cast<int>(ToInt(a, value(), 1, 4));
+    } else if (a == "--content") {
+      cl.engine.contentDir = value();
+    } else if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+    }
+  }
+  return cl;
+}

@@ -1,0 +1,29 @@
+// The game's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+struct CommandLine {
+  rw::EngineOptions engine;
+  std::string script;
+  std::string dumpState;
+  std::string screenshot;
+  std::optional<std::string> dataDir;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool physicsDebug = false;
+  bool reset = false;
+  bool offline = false;
+  std::optional<std::string> ads;  // fill | no-fill | fail
+  std::optional<int> level;        // 1..25
+  std::optional<int> ball;         // 1..4
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message naming the option.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+const char* CommandLineHelp();

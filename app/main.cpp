@@ -1,0 +1,20 @@
+// The game's entry point.
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  try {
+    cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "rollway: " << e.what() << '\n';
+    return 2;
+  }
+  if (cl.help) {
+    std::cout << CommandLineHelp();
+    return 0;
+  }
+  return RunGame(cl);
+}

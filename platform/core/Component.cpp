@@ -1,0 +1,42 @@
+// Component enabling and routine ownership.
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace rw {
+
+int Component::executionOrder() const { return type_ != nullptr ? type_->order : 0; }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Scene& scene = owner_->scene();
+  scene.MarkOrderDirty();
+  if (!owner_->activeInHierarchy() || destroyed_ || scene.building()) return;
+  if (enabled) {
+    if (!awakened_) {
+      awakened_ = true;
+      Awake();
+    }
+    if (enabled_ && !enabledCalled_) {
+      enabledCalled_ = true;
+      OnEnable();
+    }
+  } else if (enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+void Component::StartRoutine(Routine routine) {
+  if (!owner_->activeInHierarchy() || destroyed_) {
+    Log::Warn("{}: a routine cannot start while the object is inactive", owner_->Path());
+    return;
+  }
+  Engine::Get().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopAllRoutines() { Engine::Get().StopRoutines(*this); }
+
+}  // namespace rw

@@ -1,0 +1,510 @@
+// The frame loop, the routine scheduler and scene loading.
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/ui/Text.h"
+
+namespace rw {
+namespace {
+
+Engine* g_current = nullptr;
+std::atomic<bool> g_signalQuit{false};
+constexpr int kMaxFixedStepsPerFrame = 8;
+constexpr double kClockSlack = 1e-9;
+
+double WallClock() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::mt19937& Generator() {
+  static std::mt19937 generator{5489u};
+  return generator;
+}
+
+void OnSignal(int) { g_signalQuit = true; }
+
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), scene_(std::make_unique<Scene>("", -1)) {
+  g_current = this;
+  fixedDt_ = options_.fixedDt;
+  seed_ = options_.seed ? *options_.seed : std::random_device{}();
+  Random::Seed(seed_);
+  if (options_.contentDir.empty()) options_.contentDir = ROLLWAY_CONTENT_DIR;
+}
+
+Engine::~Engine() {
+  for (auto& entry : routines_) {
+    if (entry.handle) entry.handle.destroy();
+  }
+  routines_.clear();
+  scene_.reset();
+  subsystems_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+Engine& Engine::Get() {
+  if (g_current == nullptr) {
+    Log::Error("no engine is running");
+    std::abort();
+  }
+  return *g_current;
+}
+
+void Engine::InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// ---- scenes ----
+
+void Engine::LoadBuildList() {
+  const auto file = options_.contentDir / "build.json";
+  Json j = ReadJsonFile(file);
+  LoadContext ctx(file.string());
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    ctx.Fail("expected {\"scenes\": [{\"name\": ..., \"file\": ...}]}");
+  }
+  std::vector<SceneEntry> list;
+  for (size_t i = 0; i < j["scenes"].size(); ++i) {
+    const Json& e = j["scenes"][i];
+    ctx.Push("scenes");
+    ctx.Push(std::to_string(i));
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+        !e["file"].is_string()) {
+      ctx.Fail("expected {\"name\": string, \"file\": string}");
+    }
+    list.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
+    ctx.Pop();
+    ctx.Pop();
+  }
+  buildList_ = std::move(list);
+}
+
+int Engine::BuildIndexOf(std::string_view name) const {
+  for (size_t i = 0; i < buildList_.size(); ++i) {
+    if (buildList_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Engine::RequestLoad(std::string_view name) {
+  const int index = BuildIndexOf(name);
+  if (index < 0) {
+    Log::Error("no scene named '{}' in the build list", name);
+    return;
+  }
+  pendingLoad_ = index;
+}
+
+void Engine::RequestLoad(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    Log::Error("no scene with build index {}", buildIndex);
+    return;
+  }
+  pendingLoad_ = buildIndex;
+}
+
+void Engine::LoadNow(std::string_view name) {
+  const int index = BuildIndexOf(name);
+  if (index < 0) throw ContentError(Format("no scene named '{}' in the build list", name));
+  DoLoad(index);
+}
+
+void Engine::LoadNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    throw ContentError(Format("no scene with build index {}", buildIndex));
+  }
+  DoLoad(buildIndex);
+}
+
+std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
+  const SceneEntry& entry = buildList_.at(static_cast<size_t>(buildIndex));
+  auto next = std::make_unique<Scene>(entry.name, buildIndex);
+  SceneLoader loader(options_.contentDir);
+  loader.Build(*next, entry.file);
+  return next;
+}
+
+void Engine::LoadSceneFile(const std::filesystem::path& file, std::string name, int buildIndex) {
+  auto next = std::make_unique<Scene>(std::move(name), buildIndex);
+  // Built first and in full, so that broken content leaves the running scene as it was.
+  SceneLoader loader(options_.contentDir);
+  loader.Build(*next, file);
+  for (auto& s : subsystems_) s->SceneUnloading();
+  // Every routine ends with a load; loads happen between frames, so none of them is running now.
+  for (auto& entry : routines_) {
+    if (entry.handle) entry.handle.destroy();
+  }
+  routines_.clear();
+  auto kept = scene_->TearDown();
+  next->Adopt(std::move(kept));
+  scene_ = std::move(next);
+  Log::Info("scene '{}' loaded", scene_->name());
+  scene_->Wake();
+  for (auto& s : subsystems_) s->SceneLoaded();
+}
+
+void Engine::DoLoad(int buildIndex) {
+  const SceneEntry& entry = buildList_.at(static_cast<size_t>(buildIndex));
+  LoadSceneFile(entry.file, entry.name, buildIndex);
+}
+
+// ---- the loop ----
+
+template <class Fn>
+void Engine::ForEachActive(Fn&& fn) {
+  TakeSnapshot();
+  for (size_t i = 0; i < snapshot_.size(); ++i) {
+    Component* c = snapshot_[i];
+    if (c->started_ && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+
+void Engine::TakeSnapshot() {
+  const auto& ordered = scene_->OrderedComponents();
+  snapshot_.assign(ordered.begin(), ordered.end());
+}
+
+void Engine::RunFrame() {
+  double realDelta = 0;
+  const double now = WallClock();
+  if (fixedDt_) {
+    realDelta = *fixedDt_;
+  } else {
+    realDelta = lastFrameClock_ < 0 ? 1.0 / 60.0 : now - lastFrameClock_;
+  }
+  lastFrameClock_ = now;
+  FrameBody(realDelta);
+}
+
+void Engine::FrameBody(double realDelta) {
+  if (g_signalQuit.exchange(false)) {
+    Log::Info("quit requested by a signal");
+    RequestQuit(0);
+  }
+  ++time_.frame;
+
+  // 1. Input.
+  input_.BeginFrame();
+  for (auto& s : subsystems_) s->PollInput(input_);
+
+  // 2. Clocks.
+  time_.unscaledDelta = static_cast<float>(std::clamp(realDelta, 0.0, static_cast<double>(Time::kMaxRealDelta)));
+  time_.delta = time_.unscaledDelta * time_.timeScale;
+  time_.realNow += time_.unscaledDelta;
+  time_.scaledNow += time_.delta;
+
+  // 3. Start.
+  RunStarts();
+
+  // 4. Fixed steps.
+  RunFixedSteps();
+
+  // 5. Update.
+  ForEachActive([](Component& c) { c.Update(); });
+
+  // 6. Routines, then the services' callbacks.
+  ResumeRoutines();
+  for (auto& s : subsystems_) s->Tick(time_.unscaledDelta);
+  if (services_.ads) services_.ads->Tick(time_.unscaledDelta);
+  if (services_.rating) services_.rating->Tick(time_.unscaledDelta);
+
+  // 7. LateUpdate.
+  ForEachActive([](Component& c) { c.LateUpdate(); });
+
+  // 8. Render.
+  for (auto& s : subsystems_) s->Render();
+
+  // 9. End of frame.
+  EndOfFrame();
+}
+
+void Engine::RunStarts() {
+  TakeSnapshot();
+  for (size_t i = 0; i < snapshot_.size(); ++i) {
+    Component* c = snapshot_[i];
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Engine::RunFixedSteps() {
+  time_.accumulator += time_.delta;
+  int steps = 0;
+  while (time_.accumulator + kClockSlack >= Time::kFixedDeltaTime) {
+    if (steps == kMaxFixedStepsPerFrame) {
+      // Too far behind to catch up: drop the backlog rather than spiral.
+      time_.accumulator = 0;
+      break;
+    }
+    time_.inFixedStep = true;
+    ForEachActive([](Component& c) { c.FixedUpdate(); });
+    for (auto& s : subsystems_) s->FixedStep(Time::kFixedDeltaTime);
+    time_.inFixedStep = false;
+    time_.accumulator -= Time::kFixedDeltaTime;
+    ++steps;
+  }
+  if (time_.accumulator < 0) time_.accumulator = 0;
+}
+
+void Engine::EndOfFrame() {
+  scene_->FlushDestroyed();
+  if (pendingLoad_) {
+    const int index = *pendingLoad_;
+    pendingLoad_.reset();
+    try {
+      DoLoad(index);
+    } catch (const ContentError& e) {
+      Log::Error("{}", e.what());
+      Log::Error("scene '{}' was not loaded; staying in '{}'", buildList_[static_cast<size_t>(index)].name,
+                 scene_->name());
+    }
+  }
+  if (options_.maxFrames && static_cast<long long>(time_.frame) >= *options_.maxFrames) RequestQuit(exitStatus_);
+  if (options_.maxSeconds && time_.realNow + kClockSlack >= *options_.maxSeconds) RequestQuit(exitStatus_);
+}
+
+void Engine::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) RunFrame();
+}
+
+void Engine::RunSeconds(double seconds) {
+  const double until = time_.realNow + seconds;
+  while (time_.realNow + kClockSlack < until) RunFrame();
+}
+
+void Engine::PaceFrame(double frameStart) {
+  if (fixedDt_ || vsyncActive_ || options_.maxFps <= 0) return;
+  const double budget = 1.0 / options_.maxFps;
+  const double spent = WallClock() - frameStart;
+  if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+}
+
+int Engine::Run() {
+  while (!quitRequested_) {
+    const double frameStart = WallClock();
+    RunFrame();
+    PaceFrame(frameStart);
+  }
+  Quit();
+  return exitStatus_;
+}
+
+void Engine::RequestQuit(int status) {
+  quitRequested_ = true;
+  if (status != 0) exitStatus_ = status;
+}
+
+void Engine::Quit() {
+  if (quitHooksRun_) return;
+  quitHooksRun_ = true;
+  TakeSnapshot();
+  for (size_t i = 0; i < snapshot_.size(); ++i) {
+    Component* c = snapshot_[i];
+    if (c->isActiveAndEnabled()) c->OnApplicationQuit();
+  }
+}
+
+// ---- routines ----
+
+void Engine::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return;
+  h.promise().owner = &owner;
+  routines_.push_back({&owner, owner.LifeToken(), h});
+  const size_t index = routines_.size() - 1;
+  h.promise().running = true;
+  h.resume();
+  h.promise().running = false;
+  if (h.done() || h.promise().cancelled) {
+    h.destroy();
+    routines_[index].handle = {};
+  }
+}
+
+void Engine::StopRoutines(const Component& owner) {
+  for (auto& entry : routines_) {
+    if (!entry.handle || entry.owner != &owner) continue;
+    if (entry.handle.promise().running) {
+      entry.handle.promise().cancelled = true;
+    } else {
+      entry.handle.destroy();
+      entry.handle = {};
+    }
+  }
+}
+
+size_t Engine::routineCount() const {
+  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) {
+    return e.handle && !e.handle.promise().cancelled;
+  }));
+}
+
+void Engine::ResumeRoutines() {
+  const size_t count = routines_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Routine::Handle h = routines_[i].handle;
+    if (!h) continue;
+    auto& p = h.promise();
+    if (p.cancelled || routines_[i].ownerToken.expired()) {
+      h.destroy();
+      routines_[i].handle = {};
+      continue;
+    }
+    bool ready = false;
+    switch (p.wait) {
+      case WaitKind::ScaledSeconds: ready = time_.scaledNow + kClockSlack >= p.until; break;
+      case WaitKind::RealSeconds: ready = time_.realNow + kClockSlack >= p.until; break;
+      case WaitKind::Frames: ready = time_.frame >= p.untilFrame; break;
+      case WaitKind::None: ready = true; break;
+    }
+    if (!ready) continue;
+    p.wait = WaitKind::None;
+    p.running = true;
+    h.resume();
+    p.running = false;
+    if (h.done() || p.cancelled) {
+      h.destroy();
+      routines_[i].handle = {};
+    }
+  }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+// ---- subsystems ----
+
+void Engine::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
+  subsystems_.push_back(std::move(subsystem));
+  std::stable_sort(subsystems_.begin(), subsystems_.end(),
+                   [](const auto& a, const auto& b) { return a->Priority() < b->Priority(); });
+}
+
+// ---- state dump ----
+
+void Engine::AddDumpContributor(std::string key, DumpContributor contributor) {
+  for (auto& [k, c] : dumpContributors_) {
+    if (k == key) {
+      c = std::move(contributor);
+      return;
+    }
+  }
+  dumpContributors_.emplace_back(std::move(key), std::move(contributor));
+}
+
+Json Engine::DumpState() {
+  Json out = Json::object();
+  out["scene"] = scene_->name();
+  out["buildIndex"] = scene_->buildIndex();
+  out["timeScale"] = time_.timeScale;
+  out["frame"] = time_.frame;
+  out["gameTime"] = time_.scaledNow;
+  Json objects = Json::array();
+  Json texts = Json::object();
+  std::vector<GameObject*> stack(scene_->roots().rbegin(), scene_->roots().rend());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    const std::string path = o->Path();
+    objects.push_back(path);
+    for (Text* t : o->GetComponents<Text>()) {
+      if (t->isActiveAndEnabled()) texts[path] = t->text;
+    }
+    const auto& children = o->transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  out["objects"] = std::move(objects);
+  out["texts"] = std::move(texts);
+  for (auto& [key, contributor] : dumpContributors_) out[key] = contributor();
+  return out;
+}
+
+void Engine::WriteDump(const std::filesystem::path& file) {
+  std::ofstream f(file);
+  if (!f) {
+    Log::Error("cannot write the state dump to {}", file.string());
+    return;
+  }
+  f << DumpState().dump(2) << '\n';
+}
+
+// ---- facades ----
+
+float Time::DeltaTime() {
+  const TimeState& t = Engine::Get().time();
+  return t.inFixedStep ? kFixedDeltaTime : t.delta;
+}
+float Time::UnscaledDeltaTime() {
+  const TimeState& t = Engine::Get().time();
+  return t.inFixedStep ? kFixedDeltaTime : t.unscaledDelta;
+}
+double Time::Now() { return Engine::Get().time().scaledNow; }
+double Time::RealNow() { return Engine::Get().time().realNow; }
+float Time::TimeScale() { return Engine::Get().time().timeScale; }
+void Time::SetTimeScale(float scale) {
+  if (!std::isfinite(scale) || scale < 0) {
+    Log::Warn("refused time scale {}", scale);
+    return;
+  }
+  Engine::Get().time().timeScale = scale;
+}
+uint64_t Time::FrameCount() { return Engine::Get().time().frame; }
+bool Time::InFixedStep() { return Engine::Get().time().inFixedStep; }
+
+float Input::GetAxis(std::string_view axis) { return Engine::Get().input().Axis(axis); }
+bool Input::GetButton(std::string_view button) { return Engine::Get().input().Button(button); }
+bool Input::GetButtonDown(std::string_view button) { return Engine::Get().input().ButtonDown(button); }
+bool Input::GetKey(Key key) { return Engine::Get().input().KeyHeld(key); }
+bool Input::GetKeyDown(Key key) { return Engine::Get().input().KeyDown(key); }
+InputState& Input::State() { return Engine::Get().input(); }
+
+void SceneManager::LoadScene(std::string_view name) { Engine::Get().RequestLoad(name); }
+void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestLoad(buildIndex); }
+const Scene& SceneManager::GetActiveScene() { return Engine::Get().scene(); }
+
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return Engine::Get().scene().Instantiate(original, position, rotation, parent);
+}
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  return Engine::Get().scene().Instantiate(original, parent);
+}
+void Destroy(GameObject& object) { object.scene().Destroy(object); }
+void Destroy(Component& component) { component.gameObject().scene().Destroy(component); }
+GameObject* FindWithTag(std::string_view tag) { return Engine::Get().scene().FindWithTag(tag); }
+GameObject* FindByPath(std::string_view path) { return Engine::Get().scene().FindByPath(path); }
+
+void Application::Quit() { Engine::Get().RequestQuit(0); }
+
+void Random::Seed(unsigned seed) { Generator().seed(seed); }
+
+float Random::Range(float min, float max) {
+  if (max < min) std::swap(min, max);
+  std::uniform_real_distribution<float> d(min, std::nextafter(max, std::numeric_limits<float>::max()));
+  return std::min(d(Generator()), max);
+}
+
+int Random::Range(int min, int maxExclusive) {
+  if (maxExclusive <= min) return min;
+  std::uniform_int_distribution<int> d(min, maxExclusive - 1);
+  return d(Generator());
+}
+
+}  // namespace rw

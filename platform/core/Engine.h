@@ -1,0 +1,219 @@
+// The engine: the frame loop (written once, here), the routine scheduler, scene loading and the subsystems.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Input.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/services/Services.h"
+
+namespace rw {
+
+struct EngineOptions {
+  bool headless = false;
+  std::optional<double> fixedDt;        // fixed frame time; otherwise measured
+  std::optional<long long> maxFrames;   // end the run after this many frames
+  std::optional<double> maxSeconds;     // ... or this much real (or fixed) time
+  std::string startScene;               // name; empty means build index 0
+  std::filesystem::path contentDir;     // where content/ lives
+  std::filesystem::path dataDir;        // every file the game writes
+  std::optional<unsigned> seed;
+  int maxFps = 120;                     // frame cap when there is no vsync; 0 means none
+  int width = 1280;
+  int height = 720;
+};
+
+// A part of the platform that the loop calls at fixed points (physics, rendering, devices, audio).
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  // Step 1: read devices into the input state.
+  virtual void PollInput(InputState& input) { (void)input; }
+  // Step 4, once per fixed step, after every FixedUpdate: step the world and deliver contacts.
+  virtual void FixedStep(float dt) { (void)dt; }
+  // Step 8.
+  virtual void Render() {}
+  // After routines resume in step 6 (outside services' callbacks run there).
+  virtual void Tick(double realDelta) { (void)realDelta; }
+  // Before a scene's objects are torn down, and after the new scene is woken.
+  virtual void SceneUnloading() {}
+  virtual void SceneLoaded() {}
+  // Lower runs first within each step.
+  virtual int Priority() const { return 0; }
+};
+
+struct SceneEntry {
+  std::string name;
+  std::filesystem::path file;  // relative to the content directory
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+  static Engine& Get();
+
+  const EngineOptions& options() const { return options_; }
+  TimeState& time() { return time_; }
+  InputState& input() { return input_; }
+  Scene& scene() { return *scene_; }
+  ServiceSet& services() { return services_; }
+
+  // ---- scenes ----
+  // Reads content/build.json: {"scenes": [{"name": "MainMenu", "file": "scenes/MainMenu.json"}, ...]}.
+  void LoadBuildList();
+  void SetBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
+  const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  int BuildIndexOf(std::string_view name) const;
+  // Takes effect at the end of the frame. An unknown name is logged and ignored.
+  void RequestLoad(std::string_view name);
+  void RequestLoad(int buildIndex);
+  // Loads at once (outside a frame: start-up and tests). Throws ContentError and keeps the old scene on failure.
+  void LoadNow(std::string_view name);
+  void LoadNow(int buildIndex);
+  // Builds a scene from a file without running it, to check content; throws ContentError.
+  std::unique_ptr<Scene> BuildScene(int buildIndex);
+  void LoadSceneFile(const std::filesystem::path& file, std::string name, int buildIndex);
+
+  // ---- the loop ----
+  void RunFrame();
+  void RunFrames(int count);
+  // Runs frames until `seconds` of real (or fixed) time have passed.
+  void RunSeconds(double seconds);
+  // Until quit or the frame/time limit; returns the exit status.
+  int Run();
+  void RequestQuit(int status = 0);
+  bool quitRequested() const { return quitRequested_; }
+  int exitStatus() const { return exitStatus_; }
+  // Runs every OnApplicationQuit hook once.
+  void Quit();
+  // A frame time for the next frames, in place of the measured one (tests, --fixed-dt).
+  void SetFixedFrameTime(std::optional<double> dt) { fixedDt_ = dt; }
+  // The renderer says whether swaps wait for the display; without that the loop sleeps to the frame cap.
+  void SetVsyncActive(bool active) { vsyncActive_ = active; }
+  // SIGINT and SIGTERM end the run through the engine, quit hooks included.
+  static void InstallSignalHandlers();
+
+  // ---- routines ----
+  void StartRoutine(Component& owner, Routine routine);
+  void StopRoutines(const Component& owner);
+  size_t routineCount() const;
+
+  // ---- subsystems ----
+  void AddSubsystem(std::unique_ptr<Subsystem> subsystem);
+  template <class T>
+  T* Find() const {
+    for (const auto& s : subsystems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T, class... Args>
+  T& Ensure(Args&&... args) {
+    if (T* t = Find<T>()) return *t;
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    AddSubsystem(std::move(owned));
+    return ref;
+  }
+
+  // ---- state dump ----
+  using DumpContributor = std::function<Json()>;
+  void AddDumpContributor(std::string key, DumpContributor contributor);
+  Json DumpState();
+  void WriteDump(const std::filesystem::path& file);
+
+  // ---- random ----
+  unsigned seed() const { return seed_; }
+
+ private:
+  void FrameBody(double realDelta);
+  void RunStarts();
+  void RunFixedSteps();
+  void ResumeRoutines();
+  void EndOfFrame();
+  void DoLoad(int buildIndex);
+  void PaceFrame(double frameStart);
+  // Calls fn for every started, active, enabled component of the scene, in order; safe against edits meanwhile.
+  template <class Fn>
+  void ForEachActive(Fn&& fn);
+  void TakeSnapshot();
+
+  struct RoutineEntry {
+    Component* owner;
+    std::weak_ptr<char> ownerToken;
+    Routine::Handle handle;
+  };
+
+  EngineOptions options_;
+  TimeState time_;
+  InputState input_;
+  ServiceSet services_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<SceneEntry> buildList_;
+  std::optional<int> pendingLoad_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<std::pair<std::string, DumpContributor>> dumpContributors_;
+  std::optional<double> fixedDt_;
+  double lastFrameClock_ = -1;
+  bool quitRequested_ = false;
+  bool quitHooksRun_ = false;
+  int exitStatus_ = 0;
+  unsigned seed_ = 0;
+  bool vsyncActive_ = false;
+  std::vector<Component*> snapshot_;
+};
+
+// ---- what game code calls ----
+class SceneManager {
+ public:
+  static void LoadScene(std::string_view name);
+  static void LoadScene(int buildIndex);
+  static const Scene& GetActiveScene();
+};
+
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+void Destroy(GameObject& object);
+void Destroy(Component& component);
+GameObject* FindWithTag(std::string_view tag);
+GameObject* FindByPath(std::string_view path);
+template <class T>
+T* FindObjectOfType() {
+  return Engine::Get().scene().FindObjectOfType<T>();
+}
+
+class Application {
+ public:
+  static void Quit();
+};
+
+// The one seeded generator (--seed).
+class Random {
+ public:
+  static void Seed(unsigned seed);
+  // Uniform in [min, max], both ends possible.
+  static float Range(float min, float max);
+  // Uniform integer in [min, maxExclusive).
+  static int Range(int min, int maxExclusive);
+  static float Value() { return Range(0.0f, 1.0f); }
+};
+
+}  // namespace rw

@@ -1,0 +1,86 @@
+// Merging of input sources into named axes, buttons and keys.
+#include "platform/core/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rw {
+namespace {
+
+constexpr std::array<const char*, static_cast<size_t>(Key::kCount)> kKeyNames{
+    "Escape", "Space", "Return", "Tab", "Backspace", "P", "W", "A", "S", "D", "R", "M",
+    "Left", "Right", "Up", "Down", "F11", "F12"};
+
+}  // namespace
+
+std::optional<Key> KeyFromName(std::string_view name) {
+  for (size_t i = 0; i < kKeyNames.size(); ++i) {
+    if (name == kKeyNames[i]) return static_cast<Key>(i);
+  }
+  if (name == "Enter") return Key::Return;
+  return std::nullopt;
+}
+
+const char* KeyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
+
+void InputState::SetAxis(InputSource source, const std::string& axis, float value) {
+  if (!std::isfinite(value)) value = 0;
+  auto& slots = axes_[axis];
+  slots[static_cast<size_t>(source)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void InputState::SetButton(InputSource source, const std::string& button, bool held) {
+  buttons_[button][static_cast<size_t>(source)] = held;
+}
+
+void InputState::SetKey(InputSource source, Key key, bool held) {
+  keys_[static_cast<size_t>(key)][static_cast<size_t>(source)] = held;
+}
+
+void InputState::ReleaseButton(const std::string& button) {
+  auto it = buttons_.find(button);
+  if (it != buttons_.end()) it->second.fill(false);
+}
+
+void InputState::ClearSource(InputSource source) {
+  const auto s = static_cast<size_t>(source);
+  for (auto& [name, slots] : axes_) slots[s] = 0;
+  for (auto& [name, slots] : buttons_) slots[s] = false;
+  for (auto& slots : keys_) slots[s] = false;
+}
+
+float InputState::Axis(std::string_view axis) const {
+  auto it = axes_.find(axis);
+  if (it == axes_.end()) return 0;
+  float best = 0;
+  for (float v : it->second) {
+    if (std::abs(v) > std::abs(best)) best = v;
+  }
+  return best;
+}
+
+bool InputState::Button(std::string_view button) const {
+  auto it = buttons_.find(button);
+  if (it == buttons_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [](bool b) { return b; });
+}
+
+bool InputState::ButtonDown(std::string_view button) const {
+  auto before = buttonsBefore_.find(button);
+  const bool wasHeld = before != buttonsBefore_.end() && before->second;
+  return Button(button) && !wasHeld;
+}
+
+bool InputState::KeyHeld(Key key) const {
+  const auto& slots = keys_[static_cast<size_t>(key)];
+  return std::any_of(slots.begin(), slots.end(), [](bool b) { return b; });
+}
+
+bool InputState::KeyDown(Key key) const { return KeyHeld(key) && !keysBefore_[static_cast<size_t>(key)]; }
+
+void InputState::BeginFrame() {
+  for (const auto& [name, slots] : buttons_) buttonsBefore_[name] = Button(name);
+  for (size_t k = 0; k < keys_.size(); ++k) keysBefore_[k] = KeyHeld(static_cast<Key>(k));
+}
+
+}  // namespace rw

@@ -1,0 +1,76 @@
+// Named axes, named buttons and held keys, merged from every source that feeds them: devices, the on-screen
+// controls and scripts.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace rw {
+
+enum class InputSource { Script, Keyboard, Gamepad, OnScreen, kCount };
+
+enum class Key {
+  Escape, Space, Return, Tab, Backspace, P, W, A, S, D, R, M, Left, Right, Up, Down, F11, F12, kCount
+};
+std::optional<Key> KeyFromName(std::string_view name);
+const char* KeyName(Key key);
+
+// A finger or the mouse on the screen, in window pixels (origin top left).
+struct PointerEvent {
+  enum class Phase { Down, Move, Up };
+  int id = 0;  // 0 is the mouse, fingers count from 1
+  Phase phase = Phase::Down;
+  Vec2 position{0};
+};
+
+class InputState {
+ public:
+  void SetAxis(InputSource source, const std::string& axis, float value);
+  void SetButton(InputSource source, const std::string& button, bool held);
+  void SetKey(InputSource source, Key key, bool held);
+  // Lets go of a button on every source, as if each finger and key had lifted.
+  void ReleaseButton(const std::string& button);
+  void ClearSource(InputSource source);
+
+  // The value of largest magnitude among the sources, within -1..1.
+  float Axis(std::string_view axis) const;
+  bool Button(std::string_view button) const;
+  bool ButtonDown(std::string_view button) const;
+  bool KeyHeld(Key key) const;
+  bool KeyDown(Key key) const;
+
+  void PushPointer(const PointerEvent& e) { pointers_.push_back(e); }
+  const std::vector<PointerEvent>& Pointers() const { return pointers_; }
+
+  // Start of a frame: remember what was held, so that presses this frame can be told apart.
+  void BeginFrame();
+  void ClearPointers() { pointers_.clear(); }
+
+ private:
+  static constexpr size_t kSources = static_cast<size_t>(InputSource::kCount);
+  std::map<std::string, std::array<float, kSources>, std::less<>> axes_;
+  std::map<std::string, std::array<bool, kSources>, std::less<>> buttons_;
+  std::map<std::string, bool, std::less<>> buttonsBefore_;
+  std::array<std::array<bool, kSources>, static_cast<size_t>(Key::kCount)> keys_{};
+  std::array<bool, static_cast<size_t>(Key::kCount)> keysBefore_{};
+  std::vector<PointerEvent> pointers_;
+};
+
+// What game code calls.
+class Input {
+ public:
+  static float GetAxis(std::string_view axis);
+  static bool GetButton(std::string_view button);
+  static bool GetButtonDown(std::string_view button);
+  static bool GetKey(Key key);
+  static bool GetKeyDown(Key key);
+  static InputState& State();
+};
+
+}  // namespace rw

@@ -1,0 +1,162 @@
+// Registry storage and the field codecs that need the object model.
+#include "platform/core/Registry.h"
+
+#include <map>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+
+namespace rw {
+namespace {
+
+struct RegistryData {
+  std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType;
+  std::map<std::string, TypeInfo*, std::less<>> byName;
+};
+
+RegistryData& Data() {
+  static RegistryData data;
+  return data;
+}
+
+std::string Brief(const Json& j) {
+  std::string s = j.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+}  // namespace
+
+TypeInfo& Registry::Slot(std::type_index type) {
+  auto& slot = Data().byType[type];
+  if (!slot) slot = std::make_unique<TypeInfo>();
+  return *slot;
+}
+
+void Registry::Index(TypeInfo& info) { Data().byName[info.name] = &info; }
+
+const TypeInfo* Registry::Find(std::string_view name) {
+  auto& byName = Data().byName;
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> Registry::All() {
+  std::vector<const TypeInfo*> out;
+  for (const auto& [name, info] : Data().byName) out.push_back(info);
+  return out;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+  for (const FieldInfo& f : fields) {
+    if (f.name == n) return &f;
+  }
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view n) const {
+  for (const OpInfo& op : ops) {
+    if (op.name == n) return &op;
+  }
+  return nullptr;
+}
+
+const char* ArgKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "an integer";
+    case ArgKind::Float: return "a number";
+    case ArgKind::Bool: return "true or false";
+    case ArgKind::String: return "a string";
+  }
+  return "?";
+}
+
+bool ArgMatches(ArgKind kind, const Json& arg) {
+  switch (kind) {
+    case ArgKind::None: return arg.is_null();
+    case ArgKind::Int: return arg.is_number_integer();
+    case ArgKind::Float: return arg.is_number();
+    case ArgKind::Bool: return arg.is_boolean();
+    case ArgKind::String: return arg.is_string();
+  }
+  return false;
+}
+
+std::string LoadContext::Where() const {
+  std::string where = file_ + ": ";
+  for (const std::string& segment : path_) where += "/" + segment;
+  if (path_.empty()) where += "/";
+  return where;
+}
+
+void LoadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
+
+void FailExpected(const LoadContext& ctx, const char* expected, const Json& got) {
+  ctx.Fail(Format("expected {}, found {}", expected, Brief(got)));
+}
+
+GameObject* CloneMap::Map(GameObject* original) const {
+  auto it = objects.find(original);
+  return it == objects.end() ? original : it->second;
+}
+
+void ReadRefPath(const Json& j, LoadContext& ctx, LoadContext::Resolver resolve) {
+  if (!j.is_string() || j.get<std::string>().empty()) FailExpected(ctx, "an object path", j);
+  ctx.Defer(j.get<std::string>(), std::move(resolve));
+}
+
+std::string RefPathForDump(const GameObject* target) { return target != nullptr ? target->Path() : std::string(); }
+GameObject* RefOwner(const Transform* t) { return t != nullptr ? &t->gameObject() : nullptr; }
+GameObject* RefOwner(const GameObject* g) { return const_cast<GameObject*>(g); }
+GameObject* RefOwner(const Component* c) { return c != nullptr ? &c->gameObject() : nullptr; }
+
+Transform* MapCloneTarget(const Transform* t, const CloneMap& map) {
+  return &map.Map(&t->gameObject())->transform();
+}
+
+GameObject* MapCloneTarget(const GameObject* g, const CloneMap& map) { return map.Map(const_cast<GameObject*>(g)); }
+
+Component* MapCloneComponent(const Component* c, const CloneMap& map) {
+  GameObject* owner = &c->gameObject();
+  GameObject* mapped = map.Map(owner);
+  if (mapped == owner) return const_cast<Component*>(c);
+  const int index = owner->ComponentIndex(c);
+  return index >= 0 ? mapped->components()[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const Json& j, LoadContext& ctx,
+                      const char* typeName) {
+  if (!j.is_object()) FailExpected(ctx, "an object", j);
+  for (const auto& [key, value] : j.items()) {
+    const FieldInfo* found = nullptr;
+    for (const FieldInfo& f : fields) {
+      if (f.name == key) found = &f;
+    }
+    ctx.Push(key);
+    if (found == nullptr) ctx.Fail(Format("unknown field '{}' of {}", key, typeName));
+    found->read(object, value, ctx);
+    ctx.Pop();
+  }
+}
+
+void FieldCodec<Vec4>::Read(Vec4& out, const Json& j, LoadContext& ctx) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+      auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+      out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+      return;
+    }
+    FailExpected(ctx, "a colour \"#rrggbb\" or [r, g, b, a]", j);
+  }
+  if (j.is_array() && j.size() == 3) {
+    ReadFloats<3>(&out.x, j, ctx);
+    out.w = 1;
+    return;
+  }
+  ReadFloats<4>(&out.x, j, ctx);
+}
+
+}  // namespace rw

@@ -1,0 +1,472 @@
+// The component registry: each component type declares its fields and operations once, beside its class.
+// The scene loader, cloning, button handlers, the state dump and the tests all read it.
+//
+//   RW_COMPONENT(Rotator) { t.Field("speed", &Rotator::speed); t.Op("Spin", &Rotator::Spin); }
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace rw {
+
+using Json = nlohmann::json;
+
+class Component;
+class GameObject;
+class Transform;
+
+// A content error: file and place are already in the message.
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Maps objects of a cloned tree to their copies, so references inside the tree follow the copy.
+struct CloneMap {
+  std::unordered_map<const GameObject*, GameObject*> objects;
+  GameObject* Map(GameObject* original) const;
+};
+
+// Where the loader is and what it still has to resolve once the whole scene is built.
+class LoadContext {
+ public:
+  explicit LoadContext(std::string file) : file_(std::move(file)) {}
+
+  // "content/x.json: /objects/3/components/0/speed"
+  std::string Where() const;
+  [[noreturn]] void Fail(const std::string& what) const;
+  void Push(const std::string& segment) { path_.push_back(segment); }
+  void Pop() { path_.pop_back(); }
+  const std::string& file() const { return file_; }
+  void SetFile(std::string file) { file_ = std::move(file); }
+
+  // The object whose component is being read; relative paths start here.
+  GameObject* self = nullptr;
+
+  using Resolver = std::function<std::string(GameObject* target)>;  // returns an error text, empty when fine
+  struct Pending {
+    std::string path;
+    GameObject* base;
+    std::string where;
+    Resolver resolve;
+  };
+  void Defer(const std::string& path, Resolver resolve) { pending_.push_back({path, self, Where(), std::move(resolve)}); }
+  std::vector<Pending>& pending() { return pending_; }
+
+ private:
+  std::string file_;
+  std::vector<std::string> path_;
+  std::vector<Pending> pending_;
+};
+
+template <class E>
+struct EnumNames;  // specialise: static constexpr std::array<std::pair<E, const char*>, N> kNames
+
+template <class S>
+struct StructFields;  // specialise with RW_STRUCT
+
+// How one field type is read from content, written to the dump and copied into a clone.
+template <class M, class Enable = void>
+struct FieldCodec;
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* object, const Json& value, LoadContext& ctx)> read;
+  std::function<Json(const void* object)> write;
+  std::function<void(const void* source, void* target, const CloneMap& map)> copy;
+};
+
+enum class ArgKind { None, Int, Float, Bool, String };
+const char* ArgKindName(ArgKind kind);
+bool ArgMatches(ArgKind kind, const Json& arg);
+
+struct OpInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component& component, const Json& arg)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  int order = 0;
+  bool singlePerObject = false;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+
+  const FieldInfo* FindField(std::string_view n) const;
+  const OpInfo* FindOp(std::string_view n) const;
+};
+
+template <class S>
+class FieldBuilder {
+ public:
+  explicit FieldBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
+  // The member may belong to a base class of S (a Graphic's colour on an Image).
+  template <class M, class B>
+  FieldBuilder& Field(const char* name, M B::*member) {
+    static_assert(std::is_base_of_v<B, S>, "a field of this type or of one of its bases");
+    FieldInfo f;
+    f.name = name;
+    f.read = [member](void* o, const Json& j, LoadContext& ctx) {
+      FieldCodec<M>::Read(static_cast<S*>(o)->*member, j, ctx);
+    };
+    f.write = [member](const void* o) { return FieldCodec<M>::Write(static_cast<const S*>(o)->*member); };
+    f.copy = [member](const void* src, void* dst, const CloneMap& map) {
+      FieldCodec<M>::Copy(static_cast<const S*>(src)->*member, static_cast<S*>(dst)->*member, map);
+    };
+    fields_.push_back(std::move(f));
+    return *this;
+  }
+
+ private:
+  std::vector<FieldInfo>& fields_;
+};
+
+template <class T>
+class TypeBuilder : public FieldBuilder<T> {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : FieldBuilder<T>(info.fields), info_(info) {}
+
+  TypeBuilder& Order(int order) {
+    info_.order = order;
+    return *this;
+  }
+  TypeBuilder& SinglePerObject() {
+    info_.singlePerObject = true;
+    return *this;
+  }
+  TypeBuilder& Op(const char* name, void (T::*fn)()) {
+    info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class A>
+  TypeBuilder& Op(const char* name, void (T::*fn)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    ArgKind kind = ArgKind::String;
+    if constexpr (std::is_same_v<Arg, bool>) {
+      kind = ArgKind::Bool;
+    } else if constexpr (std::is_integral_v<Arg>) {
+      kind = ArgKind::Int;
+    } else if constexpr (std::is_floating_point_v<Arg>) {
+      kind = ArgKind::Float;
+    } else {
+      static_assert(std::is_same_v<Arg, std::string>, "operations take no argument or one bool, int, float or string");
+    }
+    info_.ops.push_back({name, kind, [fn](Component& c, const Json& j) { (static_cast<T&>(c).*fn)(j.get<Arg>()); }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class Registry {
+ public:
+  template <class T>
+  static bool Add(const char* name, void (*describe)(TypeBuilder<T>&)) {
+    TypeInfo& info = Slot(typeid(T));
+    info.name = name;
+    info.type = typeid(T);
+    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    TypeBuilder<T> builder(info);
+    describe(builder);
+    Index(info);
+    return true;
+  }
+
+  // Registered types come back as declared; an undeclared type (a test's helper) gets an entry without fields.
+  template <class T>
+  static const TypeInfo& TypeOf() {
+    TypeInfo& info = Slot(typeid(T));
+    if (!info.create) {
+      info.name = typeid(T).name();
+      info.type = typeid(T);
+      info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    }
+    return info;
+  }
+
+  static const TypeInfo* Find(std::string_view name);
+  static std::vector<const TypeInfo*> All();
+
+ private:
+  static TypeInfo& Slot(std::type_index type);
+  static void Index(TypeInfo& info);
+};
+
+// ---- field codecs ----
+
+[[noreturn]] void FailExpected(const LoadContext& ctx, const char* expected, const Json& got);
+
+template <class M>
+struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
+  static void Read(M& out, const Json& j, LoadContext& ctx) {
+    if constexpr (std::is_integral_v<M>) {
+      if (!j.is_number_integer()) FailExpected(ctx, "an integer", j);
+      const auto v = j.get<long long>();
+      if (v < static_cast<long long>(std::numeric_limits<M>::min()) ||
+          v > static_cast<long long>(std::numeric_limits<M>::max())) {
+        FailExpected(ctx, "an integer in range", j);
+      }
+      out = static_cast<M>(v);
+    } else {
+      if (!j.is_number()) FailExpected(ctx, "a number", j);
+      const double v = j.get<double>();
+      if (!std::isfinite(v)) FailExpected(ctx, "a finite number", j);
+      out = static_cast<M>(v);
+    }
+  }
+  static Json Write(const M& v) { return v; }
+  static void Copy(const M& src, M& dst, const CloneMap&) { dst = src; }
+};
+
+template <>
+struct FieldCodec<bool> {
+  static void Read(bool& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_boolean()) FailExpected(ctx, "true or false", j);
+    out = j.get<bool>();
+  }
+  static Json Write(const bool& v) { return v; }
+  static void Copy(const bool& src, bool& dst, const CloneMap&) { dst = src; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void Read(std::string& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_string()) FailExpected(ctx, "a string", j);
+    out = j.get<std::string>();
+  }
+  static Json Write(const std::string& v) { return v; }
+  static void Copy(const std::string& src, std::string& dst, const CloneMap&) { dst = src; }
+};
+
+template <int N>
+void ReadFloats(float* out, const Json& j, LoadContext& ctx) {
+  if (!j.is_array() || j.size() != N) FailExpected(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", j);
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) FailExpected(ctx, "finite numbers", j);
+    out[i] = j[i].get<float>();
+  }
+}
+
+template <>
+struct FieldCodec<Vec2> {
+  static void Read(Vec2& out, const Json& j, LoadContext& ctx) { ReadFloats<2>(&out.x, j, ctx); }
+  static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+  static void Copy(const Vec2& src, Vec2& dst, const CloneMap&) { dst = src; }
+};
+template <>
+struct FieldCodec<Vec3> {
+  static void Read(Vec3& out, const Json& j, LoadContext& ctx) { ReadFloats<3>(&out.x, j, ctx); }
+  static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+  static void Copy(const Vec3& src, Vec3& dst, const CloneMap&) { dst = src; }
+};
+// Colours: [r, g, b, a] in 0..1, [r, g, b], or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Vec4> {
+  static void Read(Vec4& out, const Json& j, LoadContext& ctx);
+  static Json Write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static void Copy(const Vec4& src, Vec4& dst, const CloneMap&) { dst = src; }
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quat> {
+  static void Read(Quat& out, const Json& j, LoadContext& ctx) {
+    Vec3 e;
+    ReadFloats<3>(&e.x, j, ctx);
+    out = EulerToQuat(e);
+  }
+  static Json Write(const Quat& q) { return FieldCodec<Vec3>::Write(QuatToEuler(q)); }
+  static void Copy(const Quat& src, Quat& dst, const CloneMap&) { dst = src; }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Read(E& out, const Json& j, LoadContext& ctx) {
+    if (j.is_string()) {
+      for (const auto& [value, name] : EnumNames<E>::kNames) {
+        if (j.get<std::string>() == name) {
+          out = value;
+          return;
+        }
+      }
+    }
+    std::string expected = "one of";
+    for (const auto& entry : EnumNames<E>::kNames) expected += std::string(" '") + entry.second + "'";
+    FailExpected(ctx, expected.c_str(), j);
+  }
+  static Json Write(const E& v) {
+    for (const auto& [value, name] : EnumNames<E>::kNames) {
+      if (value == v) return name;
+    }
+    return static_cast<int>(v);
+  }
+  static void Copy(const E& src, E& dst, const CloneMap&) { dst = src; }
+};
+
+template <>
+struct EnumNames<Space> {
+  static constexpr std::array<std::pair<Space, const char*>, 2> kNames{{{Space::Self, "Self"}, {Space::World, "World"}}};
+};
+
+// References by path ("/Canvas/Hud/LivesText", or relative to the component's object: "Marker", "../Spawn").
+void ReadRefPath(const Json& j, LoadContext& ctx, LoadContext::Resolver resolve);
+std::string RefPathForDump(const GameObject* target);
+GameObject* RefOwner(const Transform* t);
+GameObject* RefOwner(const GameObject* g);
+GameObject* RefOwner(const Component* c);
+Transform* MapCloneTarget(const Transform* t, const CloneMap& map);
+GameObject* MapCloneTarget(const GameObject* g, const CloneMap& map);
+Component* MapCloneComponent(const Component* c, const CloneMap& map);
+// Deferred through a dependent type, so this header does not need GameObject to be complete.
+template <class T, class G>
+T* GetComponentOf(G* object) {
+  return object->template GetComponent<T>();
+}
+template <class Dependent, class G>
+auto& TransformOf(G* object) {
+  return object->transform();
+}
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
+    out = nullptr;
+    if (j.is_null()) return;
+    ReadRefPath(j, ctx, [&out](GameObject* target) -> std::string {
+      if constexpr (std::is_same_v<T, GameObject>) {
+        out = target;
+        return {};
+      } else if constexpr (std::is_same_v<T, Transform>) {
+        out = &TransformOf<T>(target);
+        return {};
+      } else {
+        T* typed = GetComponentOf<T>(target);
+        if (typed == nullptr) return "has no " + Registry::TypeOf<T>().name;
+        out = typed;
+        return {};
+      }
+    });
+  }
+  static Json Write(const Ref<T>& v) {
+    if (!v) return nullptr;
+    return RefPathForDump(RefOwner(v.get()));
+  }
+  static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
+    T* s = src.get();
+    if (s == nullptr) {
+      dst = nullptr;
+    } else if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
+      dst = MapCloneTarget(s, map);
+    } else {
+      dst = dynamic_cast<T*>(MapCloneComponent(s, map));
+    }
+  }
+};
+
+template <class X>
+struct FieldCodec<std::vector<X>> {
+  static void Read(std::vector<X>& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) FailExpected(ctx, "an array", j);
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      ctx.Push(std::to_string(i));
+      FieldCodec<X>::Read(out[i], j[i], ctx);
+      ctx.Pop();
+    }
+  }
+  static Json Write(const std::vector<X>& v) {
+    Json a = Json::array();
+    for (const X& x : v) a.push_back(FieldCodec<X>::Write(x));
+    return a;
+  }
+  static void Copy(const std::vector<X>& src, std::vector<X>& dst, const CloneMap& map) {
+    dst.clear();
+    dst.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) FieldCodec<X>::Copy(src[i], dst[i], map);
+  }
+};
+
+template <class X, size_t N>
+struct FieldCodec<std::array<X, N>> {
+  static void Read(std::array<X, N>& out, const Json& j, LoadContext& ctx) {
+    if (!j.is_array() || j.size() > N) FailExpected(ctx, ("an array of at most " + std::to_string(N)).c_str(), j);
+    for (size_t i = 0; i < j.size(); ++i) {
+      ctx.Push(std::to_string(i));
+      FieldCodec<X>::Read(out[i], j[i], ctx);
+      ctx.Pop();
+    }
+  }
+  static Json Write(const std::array<X, N>& v) {
+    Json a = Json::array();
+    for (const X& x : v) a.push_back(FieldCodec<X>::Write(x));
+    return a;
+  }
+  static void Copy(const std::array<X, N>& src, std::array<X, N>& dst, const CloneMap& map) {
+    for (size_t i = 0; i < N; ++i) FieldCodec<X>::Copy(src[i], dst[i], map);
+  }
+};
+
+// Plain records inside components: RW_STRUCT(Vector3andSpace) { t.Field("value", &Vector3andSpace::value); }
+void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const Json& j, LoadContext& ctx,
+                      const char* typeName);
+
+template <class S>
+struct FieldCodec<S, std::void_t<decltype(StructFields<S>::Fields())>> {
+  static void Read(S& out, const Json& j, LoadContext& ctx) {
+    ReadStructFields(&out, StructFields<S>::Fields(), j, ctx, StructFields<S>::kName);
+  }
+  static Json Write(const S& v) {
+    Json o = Json::object();
+    for (const FieldInfo& f : StructFields<S>::Fields()) o[f.name] = f.write(&v);
+    return o;
+  }
+  static void Copy(const S& src, S& dst, const CloneMap& map) {
+    for (const FieldInfo& f : StructFields<S>::Fields()) f.copy(&src, &dst, map);
+  }
+};
+
+}  // namespace rw
+
+#define RW_CONCAT_INNER(a, b) a##b
+#define RW_CONCAT(a, b) RW_CONCAT_INNER(a, b)
+
+// Declares the fields and operations of component type T; the body receives `t`, a TypeBuilder<T>.
+#define RW_COMPONENT(T)                                                                          \
+  static void RW_CONCAT(RwDescribe_, T)(::rw::TypeBuilder<T> & t);                               \
+  [[maybe_unused]] static const bool RW_CONCAT(rwRegistered_, T) =                               \
+      ::rw::Registry::Add<T>(#T, &RW_CONCAT(RwDescribe_, T));                                    \
+  static void RW_CONCAT(RwDescribe_, T)([[maybe_unused]] ::rw::TypeBuilder<T> & t)
+
+// Declares the fields of a plain record type S used as a component field. Put it in the record's header.
+#define RW_STRUCT(S)                                                      \
+  template <>                                                             \
+  struct rw::StructFields<S> {                                            \
+    static constexpr const char* kName = #S;                              \
+    static const std::vector<::rw::FieldInfo>& Fields() {                 \
+      static const std::vector<::rw::FieldInfo> fields = [] {             \
+        std::vector<::rw::FieldInfo> list;                                \
+        ::rw::FieldBuilder<S> t(list);                                    \
+        Describe(t);                                                      \
+        return list;                                                      \
+      }();                                                                \
+      return fields;                                                      \
+    }                                                                     \
+    static void Describe(::rw::FieldBuilder<S>& t);                       \
+  };                                                                      \
+  inline void rw::StructFields<S>::Describe([[maybe_unused]] ::rw::FieldBuilder<S>& t)

@@ -1,0 +1,268 @@
+// The scene loader.
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace rw {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
+                                   "components", "children", "include", "prefab", "set"};
+
+std::string DisplayPath(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto rel = std::filesystem::relative(file, std::filesystem::current_path(), ec);
+  if (ec || rel.empty() || rel.native().starts_with("..")) return file.string();
+  return rel.string();
+}
+
+void LineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& column) {
+  line = 1;
+  column = 1;
+  for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
+}  // namespace
+
+Json ReadJsonFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(Format("{}: cannot be read", DisplayPath(file)));
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  try {
+    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    size_t line = 0;
+    size_t column = 0;
+    LineAndColumn(text, e.byte, line, column);
+    std::string what = e.what();
+    const auto at = what.find("syntax error");
+    if (at != std::string::npos) what = what.substr(at);
+    throw ContentError(Format("{}:{}:{}: {}", DisplayPath(file), line, column, what));
+  }
+}
+
+std::filesystem::path SceneLoader::Locate(const std::string& relative, const LoadContext& ctx) const {
+  const auto path = contentDir_ / relative;
+  std::error_code ec;
+  if (relative.empty() || relative.find("..") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) {
+    ctx.Fail(Format("no content file '{}'", relative));
+  }
+  return path;
+}
+
+void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile) {
+  scene_ = &scene;
+  scene.BeginBuild();
+  const auto file = contentDir_ / relativeFile;
+  LoadContext ctx(DisplayPath(file));
+  const Json root = ReadJsonFile(file);
+  if (!root.is_object() || !root.contains("objects")) ctx.Fail("expected an object with \"objects\": [...]");
+  for (const auto& [key, value] : root.items()) {
+    if (key != "objects" && key != "scene") ctx.Fail(Format("unknown key '{}'", key));
+  }
+  ctx.Push("objects");
+  BuildObjects(root["objects"], nullptr, ctx, 0);
+  ctx.Pop();
+
+  for (auto& pending : ctx.pending()) {
+    GameObject* target = scene.Resolve(pending.path, pending.base);
+    if (target == nullptr) throw ContentError(Format("{}: no object at '{}'", pending.where, pending.path));
+    const std::string error = pending.resolve(target);
+    if (!error.empty()) throw ContentError(Format("{}: '{}' {}", pending.where, pending.path, error));
+  }
+}
+
+void SceneLoader::BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth) {
+  if (!list.is_array()) ctx.Fail("expected an array of objects");
+  for (size_t i = 0; i < list.size(); ++i) {
+    ctx.Push(std::to_string(i));
+    BuildObject(list[i], parent, ctx, depth);
+    ctx.Pop();
+  }
+}
+
+void SceneLoader::BuildObject(const Json& spec, Transform* parent, LoadContext& ctx, int depth) {
+  if (depth > kMaxDepth) ctx.Fail("objects nest too deeply (an include or prefab that uses itself?)");
+  if (!spec.is_object()) ctx.Fail("expected an object");
+  for (const auto& [key, value] : spec.items()) {
+    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
+      ctx.Fail(Format("unknown key '{}' (expected one of name, tag, active, position, rotation, scale, components, "
+                      "children, include, prefab, set)",
+                      key));
+    }
+  }
+
+  if (spec.contains("include")) {
+    if (spec.size() != 1) ctx.Fail("an include stands alone: {\"include\": \"file.json\"}");
+    if (!spec["include"].is_string()) ctx.Fail("expected a file name after \"include\"");
+    const auto file = Locate(spec["include"].get<std::string>(), ctx);
+    const Json included = ReadJsonFile(file);
+    LoadContext inner(DisplayPath(file));
+    if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
+      inner.Fail("expected an object with only \"objects\": [...]");
+    }
+    inner.Push("objects");
+    BuildObjects(included["objects"], parent, inner, depth + 1);
+    for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
+    return;
+  }
+
+  GameObject* object = nullptr;
+  if (spec.contains("prefab")) {
+    if (!spec["prefab"].is_string()) ctx.Fail("expected a file name after \"prefab\"");
+    const auto file = Locate(spec["prefab"].get<std::string>(), ctx);
+    const Json prefab = ReadJsonFile(file);
+    LoadContext inner(DisplayPath(file));
+    if (!prefab.is_object() || !prefab.contains("object") || prefab.size() != 1) {
+      inner.Fail("expected an object with only \"object\": {...}");
+    }
+    inner.Push("object");
+    const size_t before = parent != nullptr ? parent->children().size() : scene_->roots().size();
+    BuildObject(prefab["object"], parent, inner, depth + 1);
+    for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
+    object = parent != nullptr ? &parent->GetChild(static_cast<int>(before))->gameObject() : scene_->roots()[before];
+    ApplyObjectFields(*object, spec, ctx, true);
+  } else {
+    if (!spec.contains("name") || !spec["name"].is_string()) ctx.Fail("expected \"name\": string");
+    object = scene_->CreateObject(spec["name"].get<std::string>(), parent);
+    ApplyObjectFields(*object, spec, ctx, false);
+  }
+
+  if (spec.contains("components")) {
+    ctx.Push("components");
+    AddComponents(*object, spec["components"], ctx);
+    ctx.Pop();
+  }
+  if (spec.contains("set")) {
+    ctx.Push("set");
+    ApplyOverrides(*object, spec["set"], ctx);
+    ctx.Pop();
+  }
+  if (spec.contains("children")) {
+    ctx.Push("children");
+    BuildObjects(spec["children"], &object->transform(), ctx, depth + 1);
+    ctx.Pop();
+  }
+}
+
+void SceneLoader::ApplyObjectFields(GameObject& object, const Json& spec, LoadContext& ctx, bool isPrefabUse) {
+  auto field = [&](const char* key, auto&& apply) {
+    if (!spec.contains(key)) return;
+    ctx.Push(key);
+    apply(spec[key]);
+    ctx.Pop();
+  };
+  field("name", [&](const Json& j) {
+    if (!j.is_string() || j.get<std::string>().empty()) ctx.Fail("expected a non-empty name");
+    const std::string name = j.get<std::string>();
+    if (name.find('/') != std::string::npos) ctx.Fail("a name cannot hold '/'");
+    object.name = name;
+  });
+  field("tag", [&](const Json& j) {
+    if (!j.is_string()) ctx.Fail("expected a tag string");
+    object.tag = j.get<std::string>();
+  });
+  field("active", [&](const Json& j) {
+    if (!j.is_boolean()) ctx.Fail("expected true or false");
+    object.SetActive(j.get<bool>());
+  });
+  field("position", [&](const Json& j) {
+    Vec3 v;
+    FieldCodec<Vec3>::Read(v, j, ctx);
+    object.transform().SetLocalPosition(v);
+  });
+  field("rotation", [&](const Json& j) {
+    Quat q;
+    FieldCodec<Quat>::Read(q, j, ctx);
+    object.transform().SetLocalRotation(q);
+  });
+  field("scale", [&](const Json& j) {
+    Vec3 v;
+    FieldCodec<Vec3>::Read(v, j, ctx);
+    object.transform().SetLocalScale(v);
+  });
+  (void)isPrefabUse;
+}
+
+void SceneLoader::AddComponents(GameObject& object, const Json& list, LoadContext& ctx) {
+  if (!list.is_array()) ctx.Fail("expected an array of components");
+  for (size_t i = 0; i < list.size(); ++i) {
+    ctx.Push(std::to_string(i));
+    const Json& c = list[i];
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.Fail("expected {\"type\": ...}");
+    const std::string typeName = c["type"].get<std::string>();
+    const TypeInfo* type = Registry::Find(typeName);
+    if (type == nullptr) {
+      ctx.Push("type");
+      ctx.Fail(Format("unknown component type '{}'", typeName));
+    }
+    Component* component = object.AddComponentOfType(*type);
+    if (component == nullptr) ctx.Fail(Format("a second {} on one object", typeName));
+    ctx.self = &object;
+    for (const auto& [key, value] : c.items()) {
+      if (key == "type") continue;
+      ctx.Push(key);
+      if (key == "enabled") {
+        if (!value.is_boolean()) ctx.Fail("expected true or false");
+        component->SetEnabled(value.get<bool>());
+      } else {
+        const FieldInfo* f = type->FindField(key);
+        if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", key, typeName));
+        f->read(component, value, ctx);
+      }
+      ctx.Pop();
+    }
+    ctx.Pop();
+  }
+}
+
+void SceneLoader::ApplyOverrides(GameObject& object, const Json& set, LoadContext& ctx) {
+  // {"Path/To/Child#Type": {...}} or {"Type": {...}}: fields of a component of the prefab's objects.
+  if (!set.is_object()) ctx.Fail("expected {\"Type\": {\"field\": value}}");
+  for (const auto& [key, fields] : set.items()) {
+    ctx.Push(key);
+    std::string childPath;
+    std::string typeName = key;
+    if (const auto hash = key.find('#'); hash != std::string::npos) {
+      childPath = key.substr(0, hash);
+      typeName = key.substr(hash + 1);
+    }
+    Transform* t = object.transform().Find(childPath);
+    if (t == nullptr) ctx.Fail(Format("no child '{}' in this object", childPath));
+    Component* component = t->gameObject().GetComponentByTypeName(typeName);
+    if (component == nullptr) ctx.Fail(Format("'{}' has no {}", t->gameObject().Path(), typeName));
+    if (!fields.is_object()) ctx.Fail("expected {\"field\": value}");
+    ctx.self = &t->gameObject();
+    for (const auto& [name, value] : fields.items()) {
+      ctx.Push(name);
+      if (name == "enabled") {
+        if (!value.is_boolean()) ctx.Fail("expected true or false");
+        component->SetEnabled(value.get<bool>());
+      } else {
+        const FieldInfo* f = component->type().FindField(name);
+        if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", name, typeName));
+        f->read(component, value, ctx);
+      }
+      ctx.Pop();
+    }
+    ctx.Pop();
+  }
+}
+
+}  // namespace rw

@@ -1,0 +1,49 @@
+// Plays a text script of timed inputs and clicks, one command a line, '#' starts a comment:
+//   wait SECONDS | frames N | axis NAME VALUE | hold BUTTON | release BUTTON | key KEY down|up
+//   press OPERATION [ARG] | load SCENE | dump FILE | quit
+// Other parts of the platform add their own commands with ScriptRunner::AddCommand. The run ends with the script.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace rw {
+
+class ScriptRunner : public Subsystem {
+ public:
+  // A command's action returns an error text, empty when it went well.
+  using Action = std::function<std::string(const std::vector<std::string>& args)>;
+  static void AddCommand(const std::string& name, int minArgs, int maxArgs, Action action);
+
+  // Reads and checks the whole script; throws ContentError naming the file and line.
+  static std::unique_ptr<ScriptRunner> FromFile(const std::filesystem::path& file);
+  static std::unique_ptr<ScriptRunner> FromText(const std::string& text, const std::string& name);
+
+  void PollInput(InputState& input) override;
+  int Priority() const override { return 100; }  // after the devices, so a script's input wins the frame
+  bool finished() const { return next_ >= lines_.size(); }
+
+ private:
+  struct Line {
+    int number;
+    std::vector<std::string> words;
+  };
+  std::string RunCommand(const Line& line, InputState& input);
+
+  std::string name_;
+  std::vector<Line> lines_;
+  size_t next_ = 0;
+  double waitUntil_ = -1;
+  uint64_t waitFrame_ = 0;
+  bool failed_ = false;
+};
+
+// The first active, interactable, uncovered button whose handlers call this operation (with this argument).
+class Button;
+Button* FindButtonFor(const std::string& op, const Json* arg);
+
+}  // namespace rw

@@ -1,0 +1,35 @@
+// A button: handlers run on a click that reaches it (active, interactable and not covered by another element).
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/EventHandler.h"
+
+namespace rw {
+
+enum class ButtonLook { Normal, Hovered, Pressed, Disabled };
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<EventHandler> onClick;
+  Color normalColor{1, 1, 1, 1};
+  Color hoveredColor{0.92f, 0.92f, 0.92f, 1};
+  Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+  Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
+
+  // What a tap would do: runs the handlers in order when the button can take the click. Returns whether it ran.
+  bool Click();
+  // Active in the hierarchy, interactable (its groups too) and enabled.
+  bool CanBeClicked() const;
+  // Another element drawn above covers the centre of the button.
+  bool IsCovered() const;
+  bool CallsOperation(std::string_view op, const Json* arg) const;
+
+  ButtonLook look() const;
+  bool hovered = false;
+  bool pressed = false;
+};
+
+}  // namespace rw

@@ -1,0 +1,32 @@
+// A screen-space canvas, scaled from a reference resolution; it can be told which camera renders it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/RectTransform.h"
+
+namespace rw {
+
+class Camera;
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1920, 1080};
+  // 0 matches the width, 1 the height, in between blends (logarithmically).
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;
+  Ref<Camera> renderCamera;
+
+  // Canvas units per screen pixel for a screen of this size.
+  float ScaleFactor(const Vec2& screenSize) const;
+  // The canvas rectangle in canvas units.
+  Rect CanvasRect(const Vec2& screenSize) const;
+};
+
+// Rectangle of a UI object in canvas units (its own RectTransform within its parents'), and screen conversion.
+Rect LayoutRect(const GameObject& object, const Vec2& screenSize);
+Canvas* CanvasOf(const GameObject& object);
+// Screen pixels (y down) to canvas units (y up) of the object's canvas.
+Vec2 ScreenToCanvas(const Canvas& canvas, const Vec2& screenPoint, const Vec2& screenSize);
+Vec2 CanvasToScreen(const Canvas& canvas, const Vec2& canvasPoint, const Vec2& screenSize);
+
+}  // namespace rw

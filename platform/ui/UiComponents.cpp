@@ -1,0 +1,248 @@
+// Layout, groups, buttons and hit-testing of the interface, and the registration of its components.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiQuery.h"
+
+namespace rw {
+
+RW_COMPONENT(RectTransform) {
+  t.SinglePerObject();
+  t.Field("anchorMin", &RectTransform::anchorMin);
+  t.Field("anchorMax", &RectTransform::anchorMax);
+  t.Field("pivot", &RectTransform::pivot);
+  t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+  t.Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+RW_COMPONENT(Canvas) {
+  t.SinglePerObject();
+  t.Field("referenceResolution", &Canvas::referenceResolution);
+  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.Field("sortingOrder", &Canvas::sortingOrder);
+  t.Field("renderCamera", &Canvas::renderCamera);
+}
+
+RW_COMPONENT(Image) {
+  t.SinglePerObject();
+  t.Field("color", &Image::color);
+  t.Field("raycastTarget", &Image::raycastTarget);
+  t.Field("sprite", &Image::sprite);
+  t.Field("cornerRadius", &Image::cornerRadius);
+  t.Field("preserveAspect", &Image::preserveAspect);
+}
+
+RW_COMPONENT(Text) {
+  t.SinglePerObject();
+  t.Field("text", &Text::text);
+  t.Field("color", &Text::color);
+  t.Field("raycastTarget", &Text::raycastTarget);
+  t.Field("fontSize", &Text::fontSize);
+  t.Field("alignment", &Text::alignment);
+  t.Field("bold", &Text::bold);
+}
+
+RW_COMPONENT(CanvasGroup) {
+  t.SinglePerObject();
+  t.Field("alpha", &CanvasGroup::alpha);
+  t.Field("interactable", &CanvasGroup::interactable);
+  t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
+RW_COMPONENT(Button) {
+  t.SinglePerObject();
+  t.Field("interactable", &Button::interactable);
+  t.Field("onClick", &Button::onClick);
+  t.Field("normalColor", &Button::normalColor);
+  t.Field("hoveredColor", &Button::hoveredColor);
+  t.Field("pressedColor", &Button::pressedColor);
+  t.Field("disabledColor", &Button::disabledColor);
+}
+
+Rect RectTransform::ComputeRect(const Rect& parentRect) const {
+  const Vec2 parentSize = parentRect.size();
+  const Vec2 lo = parentRect.min + parentSize * anchorMin;
+  const Vec2 hi = parentRect.min + parentSize * anchorMax;
+  const Vec2 size = (hi - lo) + sizeDelta;
+  const Vec2 pivotAt = lo + (hi - lo) * pivot + anchoredPosition;
+  Rect r;
+  r.min = pivotAt - size * pivot;
+  r.max = r.min + size;
+  return r;
+}
+
+float Canvas::ScaleFactor(const Vec2& screenSize) const {
+  const Vec2 ref = glm::max(referenceResolution, Vec2(1));
+  const float logW = std::log2(std::max(screenSize.x, 1.0f) / ref.x);
+  const float logH = std::log2(std::max(screenSize.y, 1.0f) / ref.y);
+  const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::pow(2.0f, logW + (logH - logW) * match);
+}
+
+Rect Canvas::CanvasRect(const Vec2& screenSize) const {
+  Rect r;
+  r.max = screenSize / ScaleFactor(screenSize);
+  return r;
+}
+
+Canvas* CanvasOf(const GameObject& object) {
+  Canvas* found = nullptr;
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (auto* c = t->gameObject().GetComponent<Canvas>()) found = c;
+  }
+  return found;
+}
+
+Rect LayoutRect(const GameObject& object, const Vec2& screenSize) {
+  std::vector<const GameObject*> chain;
+  const Canvas* canvas = nullptr;
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    chain.push_back(&t->gameObject());
+    if (auto* c = t->gameObject().GetComponent<Canvas>()) canvas = c;
+  }
+  if (canvas == nullptr) return Rect{{0, 0}, screenSize};
+  Rect rect = canvas->CanvasRect(screenSize);
+  bool inside = false;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (*it == &canvas->gameObject()) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (auto* rt = (*it)->GetComponent<RectTransform>()) rect = rt->ComputeRect(rect);
+  }
+  return rect;
+}
+
+Vec2 ScreenToCanvas(const Canvas& canvas, const Vec2& p, const Vec2& screenSize) {
+  const float s = canvas.ScaleFactor(screenSize);
+  return {p.x / s, (screenSize.y - p.y) / s};
+}
+
+Vec2 CanvasToScreen(const Canvas& canvas, const Vec2& p, const Vec2& screenSize) {
+  const float s = canvas.ScaleFactor(screenSize);
+  return {p.x * s, screenSize.y - p.y * s};
+}
+
+float GroupAlpha(const GameObject& object) {
+  float alpha = 1;
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled()) alpha *= g->alpha;
+  }
+  return alpha;
+}
+
+bool GroupInteractable(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled() && !g->interactable) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GroupBlocksRaycasts(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g != nullptr && g->enabled() && !g->blocksRaycasts) {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+Vec2 g_screenSize{1280, 720};
+
+void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
+  if (!object.activeInHierarchy()) return;
+  for (Graphic* g : object.GetComponents<Graphic>()) {
+    if (g->isActiveAndEnabled()) out.push_back(g);
+  }
+  for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out);
+}
+}  // namespace
+
+Vec2 ScreenSize() { return g_screenSize; }
+void SetScreenSize(const Vec2& size) { g_screenSize = glm::max(size, Vec2(1)); }
+
+std::vector<Graphic*> GraphicsInDrawOrder(const Scene& scene) {
+  std::vector<Canvas*> canvases;
+  for (GameObject* root : scene.roots()) {
+    for (Canvas* c : root->GetComponentsInChildren<Canvas>()) {
+      if (c->isActiveAndEnabled() && CanvasOf(c->gameObject()) == c) canvases.push_back(c);
+    }
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Graphic*> out;
+  for (Canvas* c : canvases) CollectGraphics(c->gameObject(), out);
+  return out;
+}
+
+Graphic* HitTest(const Scene& scene, const Vec2& screenPoint, const Vec2& screenSize) {
+  const auto graphics = GraphicsInDrawOrder(scene);
+  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget || !GroupBlocksRaycasts(g->gameObject())) continue;
+    const Canvas* canvas = CanvasOf(g->gameObject());
+    const Vec2 p = ScreenToCanvas(*canvas, screenPoint, screenSize);
+    if (LayoutRect(g->gameObject(), screenSize).Contains(p)) return g;
+  }
+  return nullptr;
+}
+
+Button* ButtonAt(const Scene& scene, const Vec2& screenPoint, const Vec2& screenSize) {
+  Graphic* hit = HitTest(scene, screenPoint, screenSize);
+  if (hit == nullptr) return nullptr;
+  for (const Transform* t = &hit->transform(); t != nullptr; t = t->parent()) {
+    if (auto* b = t->gameObject().GetComponent<Button>(); b != nullptr && b->isActiveAndEnabled()) {
+      return b->CanBeClicked() ? b : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool Button::CanBeClicked() const {
+  return isActiveAndEnabled() && interactable && GroupInteractable(gameObject());
+}
+
+bool Button::IsCovered() const {
+  const Canvas* canvas = CanvasOf(gameObject());
+  if (canvas == nullptr) return false;
+  const Vec2 screen = ScreenSize();
+  const Vec2 center = CanvasToScreen(*canvas, LayoutRect(gameObject(), screen).center(), screen);
+  Graphic* hit = HitTest(gameObject().scene(), center, screen);
+  return hit != nullptr && !hit->transform().IsChildOf(transform());
+}
+
+bool Button::Click() {
+  if (!CanBeClicked() || IsCovered()) return false;
+  // Copied: a handler may change the list (or load a scene) while we run it.
+  const std::vector<EventHandler> handlers = onClick;
+  for (const EventHandler& h : handlers) h.Invoke();
+  return true;
+}
+
+bool Button::CallsOperation(std::string_view op, const Json* arg) const {
+  return std::any_of(onClick.begin(), onClick.end(), [&](const EventHandler& h) {
+    return h.op == op && (arg == nullptr || h.arg == *arg);
+  });
+}
+
+ButtonLook Button::look() const {
+  if (!CanBeClicked()) return ButtonLook::Disabled;
+  if (pressed) return ButtonLook::Pressed;
+  if (hovered) return ButtonLook::Hovered;
+  return ButtonLook::Normal;
+}
+
+}  // namespace rw

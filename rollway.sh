@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Set-up, build, play and test in one place: ./rollway.sh play | test | bench | shot
+set -euo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+usage() {
+  cat <<USAGE
+usage: ./rollway.sh COMMAND [game options]
+  play    install what is missing, build the release game and start it (options go to the game)
+  test    install what is missing, build with sanitizers and run every test
+  bench   build the release benchmarks and run them
+  shot    build the release game and save a screenshot under Xvfb: ./rollway.sh shot OUT.png [options]
+USAGE
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  play)
+    ./scripts/install-deps.sh
+    build build/release -DCMAKE_BUILD_TYPE=Release -DROLLWAY_TESTS=OFF
+    exec build/release/rollway "$@"
+    ;;
+  test)
+    ./scripts/install-deps.sh
+    build build/test -DCMAKE_BUILD_TYPE=Debug -DROLLWAY_SANITIZE=ON -DROLLWAY_WERROR=ON -DROLLWAY_TESTS=ON
+    ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+    ;;
+  bench)
+    ./scripts/install-deps.sh
+    build build/bench -DCMAKE_BUILD_TYPE=Release -DROLLWAY_TESTS=OFF -DROLLWAY_BENCH=ON
+    for b in build/bench/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $(basename "$b")"
+      SDL_AUDIODRIVER=dummy "$b" "$@"
+    done
+    ;;
+  shot)
+    out=${1:-shot.png}; [ $# -gt 0 ] && shift
+    ./scripts/install-deps.sh
+    build build/release -DCMAKE_BUILD_TYPE=Release -DROLLWAY_TESTS=OFF
+    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+      build/release/rollway --frames 90 --fixed-dt 0.016667 --screenshot "$out" "$@"
+    echo "saved $out"
+    ;;
+  *) usage; [ -z "$cmd" ] || exit 2 ;;
+esac
