@@ -36,7 +36,8 @@ void OnSignal(int) { g_signalQuit = true; }
 
 }  // namespace
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), scene_(std::make_unique<Scene>("", -1)) {
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), scene_(std::make_unique<Scene>("", -1)), previous_(g_current) {
   g_current = this;
   fixedDt_ = options_.fixedDt;
   seed_ = options_.seed ? *options_.seed : std::random_device{}();
@@ -51,7 +52,7 @@ Engine::~Engine() {
   routines_.clear();
   scene_.reset();
   subsystems_.clear();
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) g_current = previous_;
 }
 
 Engine* Engine::Current() { return g_current; }

@@ -177,6 +177,7 @@ class Engine {
   int exitStatus_ = 0;
   unsigned seed_ = 0;
   bool vsyncActive_ = false;
+  Engine* previous_ = nullptr;
   std::vector<Component*> snapshot_;
 };
 
