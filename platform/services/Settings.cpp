@@ -1,0 +1,173 @@
+// Reads content/settings.json into Settings, collecting every problem with its place.
+#include "platform/services/Settings.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/services/UrlPolicy.h"
+
+namespace rw {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr double kMaxRewardedSeconds = 60;
+
+class Reader {
+ public:
+  explicit Reader(std::string fileName) : fileName_(std::move(fileName)) {}
+
+  void Problem(const std::string& path, const std::string& what) {
+    problems_.push_back(Format("{}: {}: {}", fileName_, path, what));
+  }
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+  // Calls read(key, value, path) for each member; members that no reader knows are problems, since a typo
+  // would otherwise leave a default in place without a word.
+  void Object(const Json& j, const std::string& path,
+              const std::map<std::string, std::function<void(const Json&, const std::string&)>>& readers) {
+    if (!j.is_object()) {
+      Problem(path.empty() ? "/" : path, Format("expected an object, found {}", j.type_name()));
+      return;
+    }
+    for (const auto& [key, value] : j.items()) {
+      const std::string at = path + "/" + key;
+      const auto it = readers.find(key);
+      if (it == readers.end()) {
+        Problem(at, "unknown setting");
+        continue;
+      }
+      it->second(value, at);
+    }
+  }
+
+  auto Url(std::string& out) {
+    return [this, &out](const Json& j, const std::string& at) {
+      if (!j.is_string()) return Problem(at, Format("expected an address text, found {}", j.type_name()));
+      const std::string url = j.get<std::string>();
+      if (const auto refusal = UrlRefusal(url)) return Problem(at, Format("'{}' cannot be opened: {}", url, *refusal));
+      out = url;
+    };
+  }
+  auto Flag(bool& out) {
+    return [this, &out](const Json& j, const std::string& at) {
+      if (!j.is_boolean()) return Problem(at, Format("expected true or false, found {}", j.type_name()));
+      out = j.get<bool>();
+    };
+  }
+  auto Count(int& out, int min, int max) {
+    return [this, &out, min, max](const Json& j, const std::string& at) {
+      if (!j.is_number_integer() || j.get<long long>() < min || j.get<long long>() > max) {
+        return Problem(at, Format("expected a whole number from {} to {}, found {}", min, max, j.dump()));
+      }
+      out = j.get<int>();
+    };
+  }
+  auto Seconds(double& out, double max) {
+    return [this, &out, max](const Json& j, const std::string& at) {
+      if (!j.is_number() || j.get<double>() <= 0 || j.get<double>() > max) {
+        return Problem(at, Format("expected a number of seconds above 0 and at most {}, found {}", max, j.dump()));
+      }
+      out = j.get<double>();
+    };
+  }
+  auto Outcome(AdOutcome& out) {
+    return [this, &out](const Json& j, const std::string& at) {
+      const auto outcome = j.is_string() ? ParseAdOutcome(j.get<std::string>()) : std::nullopt;
+      if (!outcome) return Problem(at, Format("expected \"fill\", \"no-fill\" or \"fail\", found {}", j.dump()));
+      out = *outcome;
+    };
+  }
+
+ private:
+  std::string fileName_;
+  std::vector<std::string> problems_;
+};
+
+std::pair<int, int> LineAndColumn(std::string_view text, std::size_t byte) {
+  int line = 1;
+  int column = 1;
+  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+}  // namespace
+
+std::filesystem::path Settings::DefaultPath() { return std::filesystem::path(ROLLWAY_CONTENT_DIR) / "settings.json"; }
+
+Settings Settings::Load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SettingsError(Format("{}: cannot be read", path.string()));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path.string());
+}
+
+Settings Settings::Parse(std::string_view text, const std::string& fileName) {
+  Json root;
+  try {
+    root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    const auto [line, column] = LineAndColumn(text, e.byte);
+    std::string what = e.what();
+    if (const auto at = what.find(": "); at != std::string::npos) what = what.substr(at + 2);
+    throw SettingsError(Format("{}:{}:{}: invalid JSON: {}", fileName, line, column, what));
+  }
+  Settings s;
+  Reader r(fileName);
+  r.Object(root, "", {
+    {"links", [&](const Json& j, const std::string& at) {
+       r.Object(j, at, {{"developerPage", r.Url(s.links.developerPage)},
+                        {"privacyPolicy", r.Url(s.links.privacyPolicy)},
+                        {"website", r.Url(s.links.website)},
+                        {"storePage", r.Url(s.links.storePage)}});
+     }},
+    {"analytics", [&](const Json& j, const std::string& at) {
+       r.Object(j, at, {{"initializeOnStartup", r.Flag(s.analytics.initializeOnStartup)}});
+     }},
+    {"ads", [&](const Json& j, const std::string& at) {
+       r.Object(j, at, {{"rewardedSeconds", r.Seconds(s.ads.rewardedSeconds, kMaxRewardedSeconds)},
+                        {"outcome", r.Outcome(s.ads.outcome)}});
+     }},
+    {"rating", [&](const Json& j, const std::string& at) {
+       r.Object(j, at, {{"showAfterEvents", r.Count(s.rating.showAfterEvents, 1, 1000000)}});
+     }},
+    {"device", [&](const Json& j, const std::string& at) {
+       r.Object(j, at, {{"internetReachable", r.Flag(s.device.internetReachable)}});
+     }},
+  });
+  if (r.Problems().empty()) return s;
+  std::string message;
+  for (const std::string& p : r.Problems()) message += (message.empty() ? "" : "\n") + p;
+  throw SettingsError(message);
+}
+
+std::optional<AdOutcome> ParseAdOutcome(std::string_view text) {
+  if (text == "fill") return AdOutcome::Fill;
+  if (text == "no-fill") return AdOutcome::NoFill;
+  if (text == "fail") return AdOutcome::Fail;
+  return std::nullopt;
+}
+
+const char* AdOutcomeName(AdOutcome outcome) {
+  switch (outcome) {
+    case AdOutcome::Fill: return "fill";
+    case AdOutcome::NoFill: return "no-fill";
+    case AdOutcome::Fail: return "fail";
+  }
+  return "fill";
+}
+
+}  // namespace rw
