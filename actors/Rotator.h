@@ -1,0 +1,11 @@
+// A constant spinner about the object's own z axis.
+#pragma once
+
+#include "platform/core/Component.h"
+
+class Rotator : public rw::Component {
+ public:
+  float speed = 3;  // hundreds of degrees per second
+
+  void Update() override;
+};
