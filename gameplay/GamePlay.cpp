@@ -1,0 +1,333 @@
+// The gameplay controller's start-up: the stored level and ball, level activation, the rig at the spawn point,
+// the fade-in, the per-frame step, the in-level controls and the time scale.
+#include "gameplay/GamePlay.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/services/DeviceServices.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
+#include "services/AnalyticsReporter.h"
+#include "services/GamePrefs.h"
+#include "services/PrefKeys.h"
+
+rw::Ref<GamePlay> GamePlay::Instance;
+
+namespace {
+
+// Before every component that reads GamePlay::Instance in its own steps.
+constexpr int kExecutionOrder = -100;
+constexpr double kRigPlacementDelay = 0.1;
+constexpr double kClickMuteSeconds = 1.0;
+constexpr float kFadePerSecond = 0.5f;
+
+// Shows or hides an object the controller points to; a reference left unset is named, not dereferenced.
+void SetShown(const rw::Ref<rw::GameObject>& object, bool shown, const char* field) {
+  if (!object) {
+    rw::Log::Warn("GamePlay: '{}' is not set", field);
+    return;
+  }
+  object->SetActive(shown);
+}
+
+// The index into 0..count-1 nearest to value, with a warning when it had to move.
+int ClampIndex(int value, int count, const char* what, const char* key) {
+  const int clamped = std::clamp(value, 0, count - 1);
+  if (clamped != value) {
+    rw::Log::Warn("GamePlay: stored {} index {} (\"{}\") is outside 0..{}; playing {} {}", what, value, key,
+                  count - 1, what, clamped);
+  }
+  return clamped;
+}
+
+// A stored ball index outside 0..3 plays ball 0; the warning is written once, at creation.
+int StoredBallIndex() {
+  const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
+  return (stored >= 0 && stored < GamePlay::kBallCount) ? stored : 0;
+}
+
+}  // namespace
+
+RW_COMPONENT(GamePlay) {
+  t.Order(kExecutionOrder);
+  t.SinglePerObject();
+  t.Field("Ball1DontDestroy", &GamePlay::Ball1DontDestroy);
+  t.Field("Ball2DontDestroy", &GamePlay::Ball2DontDestroy);
+  t.Field("Ball3DontDestroy", &GamePlay::Ball3DontDestroy);
+  t.Field("Ball4DontDestroy", &GamePlay::Ball4DontDestroy);
+  t.Field("Ball1", &GamePlay::Ball1);
+  t.Field("Ball2", &GamePlay::Ball2);
+  t.Field("Ball3", &GamePlay::Ball3);
+  t.Field("Ball4", &GamePlay::Ball4);
+  t.Field("CurrentBall", &GamePlay::CurrentBall);
+  t.Field("StartTeleportPoint", &GamePlay::StartTeleportPoint);
+  t.Field("allCar", &GamePlay::allCar);
+  t.Field("DefaultSpawnPont", &GamePlay::DefaultSpawnPont);
+  t.Field("Levels_Container", &GamePlay::Levels_Container);
+  t.Field("Ball1Image", &GamePlay::Ball1Image);
+  t.Field("Ball2Image", &GamePlay::Ball2Image);
+  t.Field("Ball3Image", &GamePlay::Ball3Image);
+  t.Field("Ball4Image", &GamePlay::Ball4Image);
+  t.Field("WatchAdButton", &GamePlay::WatchAdButton);
+  t.Field("LevelNumber", &GamePlay::LevelNumber);
+  t.Field("LivesText", &GamePlay::LivesText);
+  t.Field("LivesGameObject", &GamePlay::LivesGameObject);
+  t.Field("ResetButton", &GamePlay::ResetButton);
+  t.Field("PauseButton", &GamePlay::PauseButton);
+  t.Field("RccCanvas", &GamePlay::RccCanvas);
+  t.Field("StandardCamera", &GamePlay::StandardCamera);
+  t.Field("TimerUI", &GamePlay::TimerUI);
+  t.Field("Timer", &GamePlay::Timer);
+  t.Field("LevelCompleteCoinsText", &GamePlay::LevelCompleteCoinsText);
+  t.Field("TimerOverText", &GamePlay::TimerOverText);
+  t.Field("LevelFailedText", &GamePlay::LevelFailedText);
+  t.Field("DoYouReallyWannaWatchAd", &GamePlay::DoYouReallyWannaWatchAd);
+  t.Field("LevelCompleteCutScene", &GamePlay::LevelCompleteCutScene);
+  t.Field("CoverRewardedWellDone", &GamePlay::CoverRewardedWellDone);
+  t.Field("RestartLastlevel", &GamePlay::RestartLastlevel);
+  t.Field("MainMenuSimple", &GamePlay::MainMenuSimple);
+  t.Field("RestartSimple", &GamePlay::RestartSimple);
+  t.Field("UiCamera", &GamePlay::UiCamera);
+  t.Field("LastLevelMainMenu", &GamePlay::LastLevelMainMenu);
+  t.Field("NoAdAvailable", &GamePlay::NoAdAvailable);
+  t.Field("NoInternetConnection", &GamePlay::NoInternetConnection);
+  t.Field("rewardButton", &GamePlay::rewardButton);
+  t.Field("LoadingImage", &GamePlay::LoadingImage);
+  t.Field("nextButtonGO", &GamePlay::nextButtonGO);
+  t.Field("FadeCanvasGroup", &GamePlay::FadeCanvasGroup);
+  t.Field("LoadingScreenPanel", &GamePlay::LoadingScreenPanel);
+  t.Field("LevelComplete", &GamePlay::LevelComplete);
+  t.Field("GameOver", &GamePlay::GameOver);
+  t.Field("PausePanel", &GamePlay::PausePanel);
+  t.Field("DoubleRewardConfirmationPopUp", &GamePlay::DoubleRewardConfirmationPopUp);
+  t.Field("DoubleCoins_Button", &GamePlay::DoubleCoins_Button);
+  t.Field("LevelCompleteImage", &GamePlay::LevelCompleteImage);
+  t.Field("WellDoneImage", &GamePlay::WellDoneImage);
+  t.Field("GraveYardAmbienceSound", &GamePlay::GraveYardAmbienceSound);
+  t.Field("BallFallingDown", &GamePlay::BallFallingDown);
+  t.Field("LevelCompleteSound", &GamePlay::LevelCompleteSound);
+  t.Field("GameOverFailed", &GamePlay::GameOverFailed);
+  t.Field("GamePlaySound", &GamePlay::GamePlaySound);
+  t.Field("BallJump", &GamePlay::BallJump);
+  t.Field("ScoreCounter", &GamePlay::ScoreCounter);
+  t.Field("TimerSound", &GamePlay::TimerSound);
+  t.Field("EndScore", &GamePlay::EndScore);
+  t.Field("LevelEndPoint", &GamePlay::LevelEndPoint);
+  t.Field("CheckpointSound", &GamePlay::CheckpointSound);
+  t.Field("ButtonHitSound", &GamePlay::ButtonHitSound);
+  t.Field("OnPipe", &GamePlay::OnPipe);
+  t.Field("CheckPointSuccessed", &GamePlay::CheckPointSuccessed);
+  t.Field("Lives", &GamePlay::Lives);
+  t.Field("isInternetAvailable", &GamePlay::isInternetAvailable);
+  t.Field("FadeCheck", &GamePlay::FadeCheck);
+  t.Field("SkyBoxRotationSpeed", &GamePlay::SkyBoxRotationSpeed);
+  t.Field("currentLevelIndex", &GamePlay::currentLevelIndex);
+  t.Field("currentCarIndex", &GamePlay::currentCarIndex);
+  t.Field("isGameOver", &GamePlay::isGameOver);
+  t.Field("isComplete", &GamePlay::isComplete);
+  t.Field("isNeeded", &GamePlay::isNeeded);
+  t.Field("isTrigger", &GamePlay::isTrigger);
+  t.Op("LevelSelection", &GamePlay::LevelSelection);
+  t.Op("GunSelection", &GamePlay::GunSelection);
+  t.Op("FadeSetup", &GamePlay::FadeSetup);
+  t.Op("ControlsActive", &GamePlay::ControlsActive);
+  t.Op("TimeScale", &GamePlay::TimeScale);
+  t.Op("SettingTimeScale", &GamePlay::SettingTimeScale);
+  t.Op("CheckAllSoundsWorking", &GamePlay::CheckAllSoundsWorking);
+  t.Op("SoundOn", &GamePlay::SoundOn);
+  t.Op("SoundOff", &GamePlay::SoundOff);
+  t.Op("MusicOn", &GamePlay::MusicOn);
+  t.Op("MusicOff", &GamePlay::MusicOff);
+  t.Op("AudioListenerController", &GamePlay::AudioListenerController);
+  t.Op("TapSound", &GamePlay::TapSound);
+  t.Op("OkaySoundSetup", &GamePlay::OkaySoundSetup);
+  t.Op("LevelComplete_Func", &GamePlay::LevelComplete_Func);
+  t.Op("GameOver_Func", &GamePlay::GameOver_Func);
+  t.Op("GameplaySound_Func", &GamePlay::GameplaySound_Func);
+  t.Op("TimerSound_Func", &GamePlay::TimerSound_Func);
+  t.Op("GraveYardZombieSound_Func", &GamePlay::GraveYardZombieSound_Func);
+  t.Op("EngineSound", &GamePlay::EngineSound);
+}
+
+// ---- creation, first frame, every frame ----
+
+void GamePlay::Awake() {
+  rw::DeviceServices::SetScreenNeverSleep(true);
+
+  const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveLevelValue);
+  int level = stored;
+  if (rw::PlayerPrefs::GetInt(PrefKeys::kRestartButtonClicked) == 1) {
+    level = stored - 1;
+    rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
+  }
+  currentLevelIndex = ClampIndex(level, kLevelCount, "level", PrefKeys::kSaveLevelValue);
+  currentCarIndex =
+      ClampIndex(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue), kBallCount, "ball", PrefKeys::kSaveBikeValue);
+
+  CheckAllSoundsWorking();
+  isNeeded = rw::AudioListener::pause();
+  StartRoutine(AudioBlockerFromStart());
+
+  // Registered here already, so that components reading Instance in their first-frame step find it.
+  RegisterInstance();
+  rw::Engine::Get().AddDumpContributor("gameplay", [] {
+    if (!Instance) return rw::Json(nullptr);
+    rw::Json shownLevels = rw::Json::array();
+    for (size_t i = 0; i < Instance->Levels_Container.size(); ++i) {
+      if (Instance->Levels_Container[i] && Instance->Levels_Container[i]->activeSelf()) shownLevels.push_back(i);
+    }
+    return rw::Json{{"currentLevelIndex", Instance->currentLevelIndex},
+                    {"shownLevels", shownLevels},
+                    {"currentCarIndex", Instance->currentCarIndex},
+                    {"Lives", Instance->Lives},
+                    {"CurrentBall", Instance->CurrentBall ? Instance->CurrentBall->Path() : ""},
+                    {"FadeCheck", Instance->FadeCheck},
+                    {"skyboxRotation", rw::RenderSettings::Skybox().GetFloat(rw::SkyboxMaterial::kRotation)}};
+  });
+}
+
+void GamePlay::Start() {
+  SetShown(StartTeleportPoint, true, "StartTeleportPoint");
+  Lives = kStartLives;
+
+  const int ball = StoredBallIndex();
+  for (int i = 0; i < kBallCount; ++i) {
+    rw::GameObject* b = BallAt(i);
+    if (b == nullptr) {
+      rw::Log::Warn("GamePlay: 'Ball{}' is not set", i + 1);
+      continue;
+    }
+    b->SetActive(i == ball);
+  }
+  CurrentBall = BallAt(ball);
+
+  RegisterInstance();
+  LevelSelection();
+  GunSelection();
+}
+
+void GamePlay::Update() {
+  if (LivesText) LivesText->text = std::to_string(Lives);
+  if (rw::Joystick::AnyDragged() && StartTeleportPoint) StartTeleportPoint->SetActive(false);
+  UpdateFade();
+  UpdateSkybox();
+}
+
+void GamePlay::RegisterInstance() {
+  if (!Instance) Instance = this;
+}
+
+rw::GameObject* GamePlay::BallAt(int index) const {
+  switch (index) {
+    case 0: return Ball1;
+    case 1: return Ball2;
+    case 2: return Ball3;
+    case 3: return Ball4;
+    default: return nullptr;
+  }
+}
+
+// ---- level and rig ----
+
+void GamePlay::LevelSelection() {
+  AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::CurrentLevel,
+                                 GamePrefs::LevelNumberText());
+  for (const auto& level : Levels_Container) {
+    if (level) level->SetActive(false);
+  }
+  if (currentLevelIndex >= static_cast<int>(Levels_Container.size()) || !Levels_Container[currentLevelIndex]) {
+    rw::Log::Warn("GamePlay: 'Levels_Container' has no level {} (it holds {})", currentLevelIndex,
+                  Levels_Container.size());
+    return;
+  }
+  SetShown(TimerUI, true, "TimerUI");
+  Levels_Container[currentLevelIndex]->SetActive(true);
+  StartRoutine(CarPositionassignDelay());
+}
+
+void GamePlay::GunSelection() {
+  currentCarIndex = StoredBallIndex();
+  rw::Log::Info("GamePlay: ball index {}", currentCarIndex);
+  const int rigs = std::min(static_cast<int>(allCar.size()), kBallCount);
+  for (int i = 0; i < rigs; ++i) {
+    if (allCar[i]) allCar[i]->SetActive(i == currentCarIndex);
+  }
+  PlaceRigAtSpawn();
+}
+
+void GamePlay::PlaceRigAtSpawn() {
+  if (currentCarIndex >= static_cast<int>(allCar.size()) || !allCar[currentCarIndex]) {
+    rw::Log::Warn("GamePlay: 'allCar' has no rig {} (it holds {})", currentCarIndex, allCar.size());
+    return;
+  }
+  if (!DefaultSpawnPont) {
+    rw::Log::Warn("GamePlay: 'DefaultSpawnPont' is not set");
+    return;
+  }
+  rw::Transform& rig = allCar[currentCarIndex]->transform();
+  rig.SetPosition(DefaultSpawnPont->transform().position());
+  rig.SetRotation(DefaultSpawnPont->transform().rotation());
+}
+
+rw::Routine GamePlay::CarPositionassignDelay() {
+  co_await rw::WaitSeconds{kRigPlacementDelay};
+  FadeSetup();
+  PlaceRigAtSpawn();
+}
+
+rw::Routine GamePlay::AudioBlockerFromStart() {
+  if (ButtonHitSound) ButtonHitSound->mute = true;
+  co_await rw::WaitSeconds{kClickMuteSeconds};
+  if (ButtonHitSound) ButtonHitSound->mute = isNeeded;
+}
+
+// ---- fade and sky ----
+
+void GamePlay::FadeSetup() {
+  if (!FadeCanvasGroup) {
+    rw::Log::Warn("GamePlay: 'FadeCanvasGroup' is not set");
+    return;
+  }
+  if (auto* image = FadeCanvasGroup->GetComponent<rw::Image>()) image->SetEnabled(true);
+  FadeCanvasGroup->alpha = 1;
+  FadeCheck = true;
+}
+
+void GamePlay::UpdateFade() {
+  if (!FadeCheck || !FadeCanvasGroup) return;
+  FadeCanvasGroup->alpha -= kFadePerSecond * rw::Time::DeltaTime();
+  if (FadeCanvasGroup->alpha > 0) return;
+  if (auto* image = FadeCanvasGroup->GetComponent<rw::Image>()) image->SetEnabled(false);
+  FadeCheck = false;
+}
+
+void GamePlay::UpdateSkybox() {
+  rw::RenderSettings::Skybox().SetFloat(rw::SkyboxMaterial::kRotation,
+                                        static_cast<float>(rw::Time::Now() * SkyBoxRotationSpeed));
+}
+
+// ---- controls and time ----
+
+void GamePlay::ControlsActive(bool Needed) {
+  SetShown(LevelNumber, Needed, "LevelNumber");
+  SetShown(Timer, Needed, "Timer");
+  SetShown(TimerUI, Needed, "TimerUI");
+  SetShown(PauseButton, Needed, "PauseButton");
+  SetShown(ResetButton, Needed, "ResetButton");
+  SetShown(LivesGameObject, Needed, "LivesGameObject");
+  SetShown(StandardCamera, Needed, "StandardCamera");
+}
+
+void GamePlay::TimeScale(bool timeScale) { rw::Time::SetTimeScale(timeScale ? 0.0f : 1.0f); }
+
+void GamePlay::SettingTimeScale(float timescale) { rw::Time::SetTimeScale(timescale); }

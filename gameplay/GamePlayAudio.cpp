@@ -1,0 +1,121 @@
+// The gameplay controller's audio: the stored sound and music settings applied to the level's sources and the
+// global listener, and the one-shot hooks that buttons and animation events call.
+#include "gameplay/GamePlay.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "services/GamePrefs.h"
+#include "services/PrefKeys.h"
+
+namespace {
+
+// A step that needs a source left unset names it instead of failing.
+rw::AudioSource* Source(const rw::Ref<rw::AudioSource>& source, const char* field) {
+  if (!source) rw::Log::Warn("GamePlay: audio source '{}' is not set", field);
+  return source.get();
+}
+
+void Play(const rw::Ref<rw::AudioSource>& source, const char* field) {
+  if (auto* s = Source(source, field)) s->Play();
+}
+
+}  // namespace
+
+void GamePlay::CheckAllSoundsWorking() {
+  switch (GamePrefs::ReadSetting(PrefKeys::kSound)) {
+    case SettingState::On: SoundOn(); break;
+    case SettingState::Off: SoundOff(); break;
+    case SettingState::Other: break;
+  }
+  auto* music = Source(GamePlaySound, "GamePlaySound");
+  if (music == nullptr) return;
+  switch (GamePrefs::ReadSetting(PrefKeys::kMusic)) {
+    case SettingState::On: music->mute = false; break;
+    case SettingState::Off: music->mute = true; break;
+    case SettingState::Other: break;
+  }
+}
+
+void GamePlay::SetEffectsMuted(bool muted) {
+  const std::pair<const rw::Ref<rw::AudioSource>*, const char*> effects[] = {
+      {&BallFallingDown, "BallFallingDown"},       {&TimerSound, "TimerSound"},
+      {&CheckpointSound, "CheckpointSound"},       {&GamePlaySound, "GamePlaySound"},
+      {&LevelCompleteSound, "LevelCompleteSound"}, {&GameOverFailed, "GameOverFailed"},
+  };
+  for (const auto& [source, field] : effects) {
+    if (auto* s = Source(*source, field)) s->mute = muted;
+  }
+}
+
+void GamePlay::SoundOn() {
+  rw::Log::Info("Sound On Func Called");
+  GamePrefs::StoreSetting(PrefKeys::kSound, true);
+  SetEffectsMuted(false);
+  rw::AudioListener::SetPause(false);
+  rw::AudioListener::SetVolume(1);
+  if (!GamePrefs::IsOn(PrefKeys::kMusic)) return;
+  rw::Log::Info("Music On Again");
+  if (auto* music = Source(GamePlaySound, "GamePlaySound")) music->ignoreListenerPause = false;
+}
+
+void GamePlay::SoundOff() {
+  rw::Log::Info("Sound Off Func Called");
+  GamePrefs::StoreSetting(PrefKeys::kSound, false);
+  SetEffectsMuted(true);
+  rw::AudioListener::SetPause(true);
+  rw::AudioListener::SetVolume(0);
+  if (!GamePrefs::IsOn(PrefKeys::kMusic)) return;
+  if (auto* music = Source(GamePlaySound, "GamePlaySound")) {
+    music->ignoreListenerPause = true;
+    music->ignoreListenerVolume = true;
+  }
+  rw::Log::Info("Ignore hoo gya hai");
+}
+
+void GamePlay::MusicOn() { Play(GamePlaySound, "GamePlaySound"); }
+
+void GamePlay::MusicOff() {
+  if (auto* music = Source(GamePlaySound, "GamePlaySound")) music->Stop();
+}
+
+void GamePlay::AudioListenerController(bool audio) { rw::AudioListener::SetPause(audio); }
+
+void GamePlay::TapSound() {
+  if (!GamePrefs::IsOn(PrefKeys::kSound)) return;
+  auto* click = Source(ButtonHitSound, "ButtonHitSound");
+  if (click == nullptr) return;
+  click->ignoreListenerPause = true;
+  click->Play();
+}
+
+void GamePlay::OkaySoundSetup() {
+  if (!GamePrefs::IsOn(PrefKeys::kSound)) return;
+  auto* click = Source(ButtonHitSound, "ButtonHitSound");
+  if (click == nullptr) return;
+  click->ignoreListenerPause = true;
+  click->ignoreListenerVolume = true;
+  click->mute = false;
+  click->Play();
+}
+
+void GamePlay::LevelComplete_Func() { Play(LevelCompleteSound, "LevelCompleteSound"); }
+
+void GamePlay::GameOver_Func() { Play(GameOverFailed, "GameOverFailed"); }
+
+void GamePlay::GameplaySound_Func() { Play(GamePlaySound, "GamePlaySound"); }
+
+void GamePlay::TimerSound_Func() { Play(TimerSound, "TimerSound"); }
+
+void GamePlay::GraveYardZombieSound_Func() { Play(GraveYardAmbienceSound, "GraveYardAmbienceSound"); }
+
+void GamePlay::EngineSound() {
+  rw::GameObject* body = rw::FindWithTag("Body");
+  rw::AudioSource* source = body != nullptr ? body->GetComponent<rw::AudioSource>() : nullptr;
+  if (source == nullptr) {
+    rw::Log::Warn("GamePlay: EngineSound found no active object tagged \"Body\" with an audio source");
+    return;
+  }
+  source->Play();
+}
