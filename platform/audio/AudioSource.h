@@ -1,0 +1,68 @@
+// A sound emitter on a scene object: which clip, how loud, and whether the global listener's pause and volume
+// govern it. Its state is kept with or without an audio device, so tests can ask what would be heard.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace rw {
+
+class AudioSystem;
+struct AudioClip;
+
+class AudioSource : public Component {
+ public:
+  AudioSource();
+  ~AudioSource() override;
+
+  // A clip name of the audio system ("jump", "menu_music"); see SoundSynth::ClipNames().
+  std::string clip;
+  bool loop = false;
+  float volume = 1;  // 0 .. 1
+  bool mute = false;
+  // Plays from the start whenever the component becomes enabled on an active object.
+  bool playOnAwake = false;
+  bool ignoreListenerPause = false;
+  bool ignoreListenerVolume = false;
+
+  // From the start; refused with a warning while the component is disabled or its object inactive.
+  void Play();
+  void Stop();
+  // True from Play() until Stop(), the end of a one-shot clip, or the component being disabled. A source held by
+  // the listener's pause is still playing: it resumes where it was.
+  bool isPlaying() const { return playing_; }
+  // Playing, enabled, not muted, and neither held by the listener's pause nor silenced by its volume, unless
+  // exempt from them.
+  bool IsHeard() const;
+  // Held where it is by the listener's pause.
+  bool IsHeldByPause() const;
+  // Source volume × listener volume (unless exempt), 0 when muted.
+  float EffectiveVolume() const;
+  // Seconds into the clip, in real time: audio runs on while the game's time scale is 0.
+  double time() const { return position_; }
+  // Of the resolved clip; 0 when the clip is unknown or not resolved yet.
+  double clipLength() const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class AudioSystem;
+  const AudioClip* Resolve();
+
+  AudioSystem* system_ = nullptr;
+  const AudioClip* resolved_ = nullptr;
+  std::string resolvedName_;
+  std::optional<std::string> warnedName_;
+  bool playing_ = false;
+  double position_ = 0;
+  // The mixer channel while the device plays this source, and what it was last told.
+  int channel_ = -1;
+  bool channelPaused_ = false;
+  int channelVolume_ = -1;
+};
+
+}  // namespace rw

@@ -1,0 +1,84 @@
+// The audio subsystem: the listener's state, the clip cache, the sources' play positions and, when a device is
+// open, the SDL_mixer channels that sound them. Without a device the same state is kept, silently.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/SoundSynth.h"
+#include "platform/core/Engine.h"
+
+struct Mix_Chunk;
+
+namespace rw {
+
+class AudioSource;
+
+struct AudioClip {
+  std::string name;
+  std::shared_ptr<const PcmClip> pcm;
+  double length = 0;
+  // The samples in the device's format, while a device is open.
+  Mix_Chunk* chunk = nullptr;
+};
+
+class AudioSystem : public Subsystem {
+ public:
+  AudioSystem();
+  ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  // The running engine's audio system, created on first use.
+  static AudioSystem& Get();
+
+  // Opens the default device through SDL_mixer and renders every clip for it. Without one (no driver, no sound
+  // card) it logs one line and returns false; the game carries on silent.
+  bool OpenDevice();
+  void CloseDevice();
+  bool deviceOpen() const { return deviceOpen_; }
+
+  // A clip by name, rendered on first use; null for a name the game has no sound for.
+  const AudioClip* FindClip(std::string_view name);
+  static bool HasClip(std::string_view name);
+
+  bool listenerPaused() const { return listenerPaused_; }
+  float listenerVolume() const { return listenerVolume_; }
+  void SetListenerPause(bool paused);
+  void SetListenerVolume(float volume);
+
+  // What the mixer was told for a source, while the device plays it (for tests of the device path).
+  struct ChannelState {
+    int channel = -1;
+    bool paused = false;
+    int volume = 0;  // 0 .. MIX_MAX_VOLUME
+  };
+  std::optional<ChannelState> MixerState(const AudioSource& source) const;
+
+  // End of one-shot clips, play positions, and the mixer following mute, volume and pause changes.
+  void Tick(double realDelta) override;
+
+ private:
+  friend class AudioSource;
+  void Register(AudioSource& source);
+  void Unregister(AudioSource& source);
+  void StartChannel(AudioSource& source, const AudioClip& clip);
+  void StopChannel(AudioSource& source);
+  void SyncChannel(AudioSource& source);
+  void SyncAllChannels();
+  Mix_Chunk* MakeChunk(const PcmClip& pcm) const;
+  nlohmann::json Dump() const;
+
+  std::vector<AudioSource*> sources_;
+  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+  std::vector<AudioSource*> channelOwners_;
+  bool listenerPaused_ = false;
+  float listenerVolume_ = 1;
+  bool deviceOpen_ = false;
+};
+
+}  // namespace rw
