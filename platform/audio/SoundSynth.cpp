@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace rw {
@@ -16,6 +15,31 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr float kEffectPeak = 0.8f;
 constexpr float kMusicPeak = 0.6f;
 constexpr float kAmbiencePeak = 0.45f;
+
+// A table sine, several times cheaper than std::sin and far finer than 16-bit output needs.
+class SineTable {
+ public:
+  SineTable() {
+    for (int i = 0; i <= kSize; ++i) table_[static_cast<size_t>(i)] = std::sin(kTwoPi * i / kSize);
+  }
+  double operator()(double phase) const {
+    double x = phase / kTwoPi;
+    x -= std::floor(x);
+    const double at = x * kSize;
+    const auto i = static_cast<size_t>(at);
+    const double frac = at - static_cast<double>(i);
+    return table_[i] + (table_[i + 1] - table_[i]) * frac;
+  }
+
+ private:
+  static constexpr int kSize = 4096;
+  std::array<double, kSize + 1> table_{};
+};
+
+double Sin(double phase) {
+  static const SineTable table;
+  return table(phase);
+}
 
 double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
@@ -61,7 +85,8 @@ class Track {
   Track(double seconds, bool wrap) : samples_(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f), wrap_(wrap) {}
 
   // Adds voice(t) for t from 0 to `seconds`, starting `start` seconds into the track.
-  void Add(double start, double seconds, const std::function<float(double)>& voice) {
+  template <class Voice>
+  void Add(double start, double seconds, Voice&& voice) {
     const long first = std::lround(start * kRate);
     const long count = std::lround(seconds * kRate);
     const long n = static_cast<long>(samples_.size());
@@ -110,8 +135,8 @@ void Bell(Track& track, double start, double hz, float amp, double tau = 0.35) {
   const double length = tau * 6;
   track.Add(start, length, [=](double t) {
     const double index = 3.0 * std::exp(-t / (tau * 0.4));
-    const double mod = std::sin(kTwoPi * hz * 1.4 * t) * index;
-    return amp * Strike(t, 0.002, tau) * static_cast<float>(std::sin(kTwoPi * hz * t + mod));
+    const double mod = Sin(kTwoPi * hz * 1.4 * t) * index;
+    return amp * Strike(t, 0.002, tau) * static_cast<float>(Sin(kTwoPi * hz * t + mod));
   });
 }
 
@@ -119,17 +144,17 @@ void Bell(Track& track, double start, double hz, float amp, double tau = 0.35) {
 void Lead(Track& track, double start, double held, double hz, float amp, double brightness = 1.2) {
   const double release = 0.12;
   track.Add(start, held + release, [=](double t) {
-    const double vibrato = 1.0 + 0.004 * std::sin(kTwoPi * 5.5 * t) * std::min(1.0, t / 0.3);
+    const double vibrato = 1.0 + 0.004 * Sin(kTwoPi * 5.5 * t) * std::min(1.0, t / 0.3);
     const double index = brightness * (0.4 + 0.6 * std::exp(-t / 0.15));
-    const double mod = std::sin(kTwoPi * hz * 2.0 * vibrato * t) * index;
+    const double mod = Sin(kTwoPi * hz * 2.0 * vibrato * t) * index;
     const float env = Adsr(t, held, 0.012, 0.15, 0.65, release);
-    return amp * env * static_cast<float>(std::sin(kTwoPi * hz * vibrato * t + mod));
+    return amp * env * static_cast<float>(Sin(kTwoPi * hz * vibrato * t + mod));
   });
 }
 
 // A soft square: the first odd harmonics only, so it beeps without buzzing.
 double SoftSquare(double phase) {
-  return std::sin(phase) + std::sin(3 * phase) / 3.0 + std::sin(5 * phase) / 5.0 + std::sin(7 * phase) / 7.0;
+  return Sin(phase) + Sin(3 * phase) / 3.0 + Sin(5 * phase) / 5.0 + Sin(7 * phase) / 7.0;
 }
 
 double Triangle(double phase) {
@@ -142,15 +167,15 @@ void Bass(Track& track, double start, double held, double hz, float amp) {
   track.Add(start, held + release, [=](double t) {
     const double phase = kTwoPi * hz * t;
     const float env = Adsr(t, held, 0.006, 0.2, 0.7, release);
-    return amp * env * static_cast<float>(0.6 * Triangle(phase) + 0.5 * std::sin(phase));
+    return amp * env * static_cast<float>(0.6 * Triangle(phase) + 0.5 * Sin(phase));
   });
 }
 
 void Pad(Track& track, double start, double held, double hz, float amp) {
   const double release = 0.4;
   track.Add(start, held + release, [=](double t) {
-    const double a = std::sin(kTwoPi * hz * t);
-    const double b = std::sin(kTwoPi * hz * 1.003 * t);
+    const double a = Sin(kTwoPi * hz * t);
+    const double b = Sin(kTwoPi * hz * 1.003 * t);
     return amp * Adsr(t, held, 0.3, 0.3, 0.8, release) * static_cast<float>(0.5 * (a + b));
   });
 }
@@ -160,7 +185,7 @@ void Kick(Track& track, double start, float amp) {
   track.Add(start, 0.3, [=](double t) mutable {
     const double hz = 45.0 + 90.0 * std::exp(-t / 0.03);
     phase += kTwoPi * hz / kRate;
-    return amp * Strike(t, 0.001, 0.09) * static_cast<float>(std::sin(phase));
+    return amp * Strike(t, 0.001, 0.09) * static_cast<float>(Sin(phase));
   });
 }
 
@@ -170,7 +195,7 @@ void Snare(Track& track, double start, float amp, uint32_t seed) {
   filter.Set(3500, 0.8);
   track.Add(start, 0.25, [=](double t) mutable {
     filter.Step(noise.Next());
-    const double tone = std::sin(kTwoPi * 185.0 * t) * std::exp(-t / 0.03);
+    const double tone = Sin(kTwoPi * 185.0 * t) * std::exp(-t / 0.03);
     return amp * (Strike(t, 0.001, 0.05) * filter.band() * 1.2f + static_cast<float>(0.5 * tone));
   });
 }
@@ -192,11 +217,10 @@ void Glide(Track& track, double start, double seconds, double fromHz, double toH
   track.Add(start, seconds, [=](double t) mutable {
     const double k = t / seconds;
     double hz = fromHz * std::pow(toHz / fromHz, k);
-    if (vibratoHz > 0) hz *= 1.0 + 0.03 * std::sin(kTwoPi * vibratoHz * t);
+    if (vibratoHz > 0) hz *= 1.0 + 0.03 * Sin(kTwoPi * vibratoHz * t);
     phase += kTwoPi * hz / kRate;
     const float fadeOut = static_cast<float>(std::min(1.0, (seconds - t) / 0.03));
-    return amp * Strike(t, 0.004, decayTau) * fadeOut *
-           static_cast<float>(0.4 * SoftSquare(phase) + 0.5 * std::sin(phase));
+    return amp * Strike(t, 0.004, decayTau) * fadeOut * static_cast<float>(0.4 * SoftSquare(phase) + 0.5 * Sin(phase));
   });
 }
 
@@ -242,7 +266,7 @@ PcmClip Click() {
   Track track(0.05, false);
   Noise noise(7);
   track.Add(0, 0.05, [&](double t) {
-    return Strike(t, 0.0005, 0.006) * (0.6f * static_cast<float>(std::sin(kTwoPi * 1700 * t)) + 0.25f * noise.Next());
+    return Strike(t, 0.0005, 0.006) * (0.6f * static_cast<float>(Sin(kTwoPi * 1700 * t)) + 0.25f * noise.Next());
   });
   FadeEdges(track, 0.002);
   return Master(track, 0.6f, false);
@@ -252,7 +276,7 @@ PcmClip Step() {
   Track track(0.08, false);
   Noise noise(11);
   track.Add(0, 0.08, [&](double t) {
-    return Strike(t, 0.001, 0.015) * (0.8f * static_cast<float>(std::sin(kTwoPi * 660 * t)) + 0.15f * noise.Next());
+    return Strike(t, 0.001, 0.015) * (0.8f * static_cast<float>(Sin(kTwoPi * 660 * t)) + 0.15f * noise.Next());
   });
   FadeEdges(track, 0.002);
   return Master(track, 0.55f, false);
@@ -274,7 +298,7 @@ PcmClip PageTurn() {
     const double k = t / 0.24;
     filter.Set(900 + 3200 * k, 0.7);
     filter.Step(noise.Next());
-    const double env = std::sin(std::numbers::pi * k);
+    const double env = Sin(std::numbers::pi * k);
     return static_cast<float>(env * env) * filter.band();
   });
   FadeEdges(track);
@@ -337,7 +361,7 @@ PcmClip Finish() {
   filter.Set(9000, 0.5);
   track.Add(0.3, 1.0, [&](double t) {
     filter.Step(noise.Next());
-    const double shimmer = 0.5 + 0.5 * std::sin(kTwoPi * 13 * t);
+    const double shimmer = 0.5 + 0.5 * Sin(kTwoPi * 13 * t);
     return 0.12f * Strike(t, 0.05, 0.25) * static_cast<float>(shimmer) * filter.high();
   });
   FadeEdges(track);
@@ -369,7 +393,7 @@ PcmClip LoseJingle() {
   // The last note sags and wobbles.
   double phase = 0;
   track.Add(1.2, 1.25, [&](double t) {
-    const double hz = MidiToHz(64) * (1.0 - 0.03 * std::min(1.0, t / 1.0)) * (1.0 + 0.012 * std::sin(kTwoPi * 5 * t));
+    const double hz = MidiToHz(64) * (1.0 - 0.03 * std::min(1.0, t / 1.0)) * (1.0 + 0.012 * Sin(kTwoPi * 5 * t));
     phase += kTwoPi * hz / kRate;
     return 0.55f * Adsr(t, 0.9, 0.01, 0.2, 0.8, 0.3) * static_cast<float>(Triangle(phase));
   });
@@ -389,13 +413,13 @@ PcmClip Ambience() {
   Noise noise(47);
   SvFilter wind;
   track.Add(0, kLength + kFade, [&](double t) {
-    const double sweep = 0.5 + 0.3 * std::sin(kTwoPi * t / kLength) + 0.2 * std::sin(kTwoPi * 3 * t / kLength + 1.3);
+    const double sweep = 0.5 + 0.3 * Sin(kTwoPi * t / kLength) + 0.2 * Sin(kTwoPi * 3 * t / kLength + 1.3);
     wind.Set(250 + 900 * sweep, 0.35);
     wind.Step(noise.Next());
-    const double gust = 0.6 + 0.4 * std::sin(kTwoPi * 2 * t / kLength + 0.4);
-    const double drone = 0.35 * std::sin(kTwoPi * 55.0 * t) + 0.2 * std::sin(kTwoPi * 82.5 * t) +
-                         0.08 * std::sin(kTwoPi * 110.0 * t + 0.5);
-    const double swell = 0.7 + 0.3 * std::sin(kTwoPi * t / kLength * 2);
+    const double gust = 0.6 + 0.4 * Sin(kTwoPi * 2 * t / kLength + 0.4);
+    const double drone =
+        0.35 * Sin(kTwoPi * 55.0 * t) + 0.2 * Sin(kTwoPi * 82.5 * t) + 0.08 * Sin(kTwoPi * 110.0 * t + 0.5);
+    const double swell = 0.7 + 0.3 * Sin(kTwoPi * t / kLength * 2);
     return static_cast<float>(0.5 * gust) * wind.band() + static_cast<float>(drone * swell * 0.5);
   });
   auto& s = track.samples();
