@@ -4,54 +4,100 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
+#include "platform/services/ActiveServices.h"
+#include "platform/services/DataDir.h"
+#include "platform/services/DesktopServices.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/RewardedOverlay.h"
+#include "services/RatingReport.h"
+#include "services/PrefKeys.h"
 
 namespace {
-
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    return std::filesystem::path(xdg) / "rollway";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::filesystem::path(home) / ".local/share/rollway";
-  }
-  return std::filesystem::temp_directory_path() / "rollway";
-}
-
-std::filesystem::path PrepareDataDir(const CommandLine& cl) {
-  std::filesystem::path dir = cl.dataDir ? std::filesystem::path(*cl.dataDir) : DefaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    const auto fallback = std::filesystem::temp_directory_path() / "rollway";
-    rw::Log::Warn("cannot use the data directory {} ({}); using {} for this run", dir.string(), ec.message(),
-                  fallback.string());
-    std::filesystem::create_directories(fallback, ec);
-    dir = fallback;
-  }
-  return dir;
-}
 
 // Every scene of the build list is built once, so broken content stops the game before it starts.
 void CheckContent(rw::Engine& engine) {
   for (int i = 0; i < static_cast<int>(engine.buildList().size()); ++i) engine.BuildScene(i);
 }
 
+// --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
+void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
+  if (!cl.level && !cl.ball) return;
+  if (cl.level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *cl.level - 1);
+  if (cl.ball) rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, *cl.ball - 1);
+  rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
+  options.startScene = "Ball Balancing";
+}
+
+// Script commands for the outside services: online, offline, ads fill|no-fill|fail, ad close|watch.
+void AddServiceScriptCommands() {
+  rw::ScriptRunner::AddCommand("online", 0, 0, [](const std::vector<std::string>&) {
+    rw::ActiveServices().device->SetInternetReachable(true);
+    return std::string();
+  });
+  rw::ScriptRunner::AddCommand("offline", 0, 0, [](const std::vector<std::string>&) {
+    rw::ActiveServices().device->SetInternetReachable(false);
+    return std::string();
+  });
+  rw::ScriptRunner::AddCommand("ads", 1, 1, [](const std::vector<std::string>& args) {
+    const auto outcome = rw::ParseAdOutcome(args[0]);
+    if (!outcome) return std::string("ads takes fill, no-fill or fail");
+    rw::ActiveServices().ads->SetOutcome(*outcome);
+    return std::string();
+  });
+  rw::ScriptRunner::AddCommand("ad", 1, 1, [](const std::vector<std::string>& args) {
+    rw::RewardedOverlay* overlay = rw::ActiveServices().ads->Overlay();
+    if (overlay == nullptr || !overlay->IsShowing()) return std::string("no rewarded video is showing");
+    if (args[0] == "close") {
+      overlay->CloseEarly();
+    } else if (args[0] == "watch") {
+      overlay->SkipToEnd();
+    } else {
+      return std::string("ad takes close or watch");
+    }
+    return std::string();
+  });
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
   rw::EngineOptions options = cl.engine;
-  options.dataDir = PrepareDataDir(cl);
+  options.dataDir = rw::ResolveDataDir(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
   rw::Log::SetFile(options.dataDir / "rollway.log");
+
+  rw::Settings settings;
+  try {
+    const std::filesystem::path contentDir =
+        options.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : options.contentDir;
+    settings = rw::Settings::Load(contentDir / "settings.json");
+  } catch (const rw::SettingsError& e) {
+    rw::Log::Error("{}", e.what());
+    return 1;
+  }
 
   rw::Engine engine(options);
   rw::Engine::InstallSignalHandlers();
   rw::Log::Info("seed {}", engine.seed());
+  rw::DesktopServiceOptions serviceOptions;
+  serviceOptions.dataDir = options.dataDir;
+  serviceOptions.headless = options.headless;
+  serviceOptions.reset = cl.reset;
+  serviceOptions.offline = cl.offline;
+  if (cl.ads) serviceOptions.adsOutcome = rw::ParseAdOutcome(*cl.ads);
+  serviceOptions.clock = [&engine] { return engine.time().realNow; };
+  engine.UseServices(rw::MakeDesktopServices(settings, serviceOptions));
+  InstallRatingReport(*engine.services().rating);
+  rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
+  if (!options.headless) audio.OpenDevice();
+  AddServiceScriptCommands();
   try {
     engine.LoadBuildList();
     CheckContent(engine);
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
+    StoreDirectStart(cl, options);
     if (options.startScene.empty()) {
       engine.LoadNow(0);
     } else {

@@ -11,6 +11,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/services/ActiveServices.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/ui/Text.h"
 
 namespace rw {
@@ -52,6 +54,8 @@ Engine::~Engine() {
   routines_.clear();
   scene_.reset();
   subsystems_.clear();
+  pendingSubsystems_.clear();
+  if (&ActiveServices() == &services_) SetActiveServices(nullptr);
   if (g_current == this) g_current = previous_;
 }
 
@@ -148,7 +152,7 @@ void Engine::LoadSceneFile(const std::filesystem::path& file, std::string name, 
   // Built first and in full, so that broken content leaves the running scene as it was.
   SceneLoader loader(options_.contentDir);
   loader.Build(*next, file);
-  for (auto& s : subsystems_) s->SceneUnloading();
+  ForEachSubsystem([](Subsystem& s) { s.SceneUnloading(); });
   // Every routine ends with a load; loads happen between frames, so none of them is running now.
   for (auto& entry : routines_) {
     if (entry.handle) entry.handle.destroy();
@@ -159,7 +163,7 @@ void Engine::LoadSceneFile(const std::filesystem::path& file, std::string name, 
   scene_ = std::move(next);
   Log::Info("scene '{}' loaded", scene_->name());
   scene_->Wake();
-  for (auto& s : subsystems_) s->SceneLoaded();
+  ForEachSubsystem([](Subsystem& s) { s.SceneLoaded(); });
 }
 
 void Engine::DoLoad(int buildIndex) {
@@ -168,6 +172,14 @@ void Engine::DoLoad(int buildIndex) {
 }
 
 // ---- the loop ----
+
+template <class Fn>
+void Engine::ForEachSubsystem(Fn&& fn) {
+  if (walkingSubsystems_ == 0) MergePendingSubsystems();
+  ++walkingSubsystems_;
+  for (auto& s : subsystems_) fn(*s);
+  --walkingSubsystems_;
+}
 
 template <class Fn>
 void Engine::ForEachActive(Fn&& fn) {
@@ -204,7 +216,7 @@ void Engine::FrameBody(double realDelta) {
 
   // 1. Input.
   input_.BeginFrame();
-  for (auto& s : subsystems_) s->PollInput(input_);
+  ForEachSubsystem([this](Subsystem& s) { s.PollInput(input_); });
 
   // 2. Clocks.
   time_.unscaledDelta = static_cast<float>(std::clamp(realDelta, 0.0, static_cast<double>(Time::kMaxRealDelta)));
@@ -223,15 +235,15 @@ void Engine::FrameBody(double realDelta) {
 
   // 6. Routines, then the services' callbacks.
   ResumeRoutines();
-  for (auto& s : subsystems_) s->Tick(time_.unscaledDelta);
-  if (services_.ads) services_.ads->Tick(time_.unscaledDelta);
-  if (services_.rating) services_.rating->Tick(time_.unscaledDelta);
+  ForEachSubsystem([this](Subsystem& s) { s.Tick(time_.unscaledDelta); });
+  ActiveServices().ads->Tick(time_.unscaledDelta);
+  ActiveServices().rating->Tick(time_.unscaledDelta);
 
   // 7. LateUpdate.
   ForEachActive([](Component& c) { c.LateUpdate(); });
 
   // 8. Render.
-  for (auto& s : subsystems_) s->Render();
+  ForEachSubsystem([](Subsystem& s) { s.Render(); });
 
   // 9. End of frame.
   EndOfFrame();
@@ -258,7 +270,7 @@ void Engine::RunFixedSteps() {
     }
     time_.inFixedStep = true;
     ForEachActive([](Component& c) { c.FixedUpdate(); });
-    for (auto& s : subsystems_) s->FixedStep(Time::kFixedDeltaTime);
+    ForEachSubsystem([](Subsystem& s) { s.FixedStep(Time::kFixedDeltaTime); });
     time_.inFixedStep = false;
     time_.accumulator -= Time::kFixedDeltaTime;
     ++steps;
@@ -392,11 +404,24 @@ void Engine::ResumeRoutines() {
 
 // ---- subsystems ----
 
+void Engine::UseServices(ServiceSet set) {
+  services_ = std::move(set);
+  SetActiveServices(&services_);
+}
+
 void Engine::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
-  subsystems_.push_back(std::move(subsystem));
+  pendingSubsystems_.push_back(std::move(subsystem));
+  if (walkingSubsystems_ == 0) MergePendingSubsystems();
+}
+
+void Engine::MergePendingSubsystems() {
+  if (pendingSubsystems_.empty()) return;
+  for (auto& s : pendingSubsystems_) subsystems_.push_back(std::move(s));
+  pendingSubsystems_.clear();
   std::stable_sort(subsystems_.begin(), subsystems_.end(),
                    [](const auto& a, const auto& b) { return a->Priority() < b->Priority(); });
 }
+
 
 // ---- state dump ----
 
@@ -434,6 +459,8 @@ Json Engine::DumpState() {
   }
   out["objects"] = std::move(objects);
   out["texts"] = std::move(texts);
+  const Json services = ServicesDump(ActiveServices());
+  for (const auto& [key, value] : services.items()) out[key] = value;
   for (auto& [key, contributor] : dumpContributors_) out[key] = contributor();
   return out;
 }

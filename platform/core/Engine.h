@@ -72,6 +72,9 @@ class Engine {
   TimeState& time() { return time_; }
   InputState& input() { return input_; }
   Scene& scene() { return *scene_; }
+  // The engine's own outside services, made the active set (the facades answer from it). Without a call, the
+  // active set stays whatever it was (a test's doubles, or the built-in ones).
+  void UseServices(ServiceSet set);
   ServiceSet& services() { return services_; }
 
   // ---- scenes ----
@@ -118,8 +121,10 @@ class Engine {
   void AddSubsystem(std::unique_ptr<Subsystem> subsystem);
   template <class T>
   T* Find() const {
-    for (const auto& s : subsystems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    for (const auto* list : {&subsystems_, &pendingSubsystems_}) {
+      for (const auto& s : *list) {
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      }
     }
     return nullptr;
   }
@@ -153,6 +158,9 @@ class Engine {
   template <class Fn>
   void ForEachActive(Fn&& fn);
   void TakeSnapshot();
+  template <class Fn>
+  void ForEachSubsystem(Fn&& fn);
+  void MergePendingSubsystems();
 
   struct RoutineEntry {
     Component* owner;
@@ -168,6 +176,9 @@ class Engine {
   std::vector<SceneEntry> buildList_;
   std::optional<int> pendingLoad_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  // Added while the loop walks the list; they join it at the start of the next step.
+  std::vector<std::unique_ptr<Subsystem>> pendingSubsystems_;
+  int walkingSubsystems_ = 0;
   std::vector<RoutineEntry> routines_;
   std::vector<std::pair<std::string, DumpContributor>> dumpContributors_;
   std::optional<double> fixedDt_;
