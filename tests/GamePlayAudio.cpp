@@ -1,0 +1,231 @@
+// The gameplay audio: the stored sound and music settings on the sources and the global listener, the first-second
+// click mute, the click exemptions, the one-shot hooks and the rating pop-up's guard of the coin-count sounds.
+#include <algorithm>
+#include <set>
+
+#include "GamePlayWorld.h"
+#include "gameplay/RateUsSoundIssue.h"
+
+namespace {
+
+using Field = rw::Ref<rw::AudioSource> GamePlay::*;
+
+// Sources governed by the sound setting, the unmuted rest, and the music.
+const Field kEffects[] = {&GamePlay::BallFallingDown, &GamePlay::TimerSound, &GamePlay::CheckpointSound,
+                          &GamePlay::LevelCompleteSound, &GamePlay::GameOverFailed};
+const Field kOthers[] = {&GamePlay::BallJump, &GamePlay::ScoreCounter, &GamePlay::EndScore,
+                         &GamePlay::LevelEndPoint, &GamePlay::GraveYardAmbienceSound};
+
+struct SettingsCase {
+  const char* name;
+  int sound;
+  int music;
+  bool paused;
+  float volume;
+  bool effectsHeard;
+  bool musicHeard;
+  std::vector<std::string> lines;  // the diagnostic lines of the settings, in order
+};
+
+class GamePlaySettingsTest : public GamePlayWorld, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(GamePlaySettingsTest, StoredSettingsDecideWhatIsHeard) {
+  const SettingsCase& c = GetParam();
+  SetPref(PrefKeys::kSound, c.sound);
+  SetPref(PrefKeys::kMusic, c.music);
+  Build();
+
+  EXPECT_EQ(rw::AudioListener::pause(), c.paused);
+  EXPECT_FLOAT_EQ(rw::AudioListener::volume(), c.volume);
+  EXPECT_EQ(gp->isNeeded, c.paused);
+  EXPECT_EQ(Pref(PrefKeys::kSound), c.sound) << "stored again by the toggle";
+  std::vector<std::string> lines;
+  for (const std::string& line : log.Lines()) {
+    if (line == "Sound On Func Called" || line == "Sound Off Func Called" || line == "Music On Again" ||
+        line == "Ignore hoo gya hai") {
+      lines.push_back(line);
+    }
+  }
+  EXPECT_EQ(lines, c.lines);
+
+  for (Field f : kEffects) (gp->*f)->Play();
+  for (Field f : kOthers) (gp->*f)->Play();
+  gp->GamePlaySound->Play();
+  for (Field f : kEffects) EXPECT_EQ((gp->*f)->IsHeard(), c.effectsHeard) << (gp->*f)->name();
+  for (Field f : kOthers) EXPECT_EQ((gp->*f)->IsHeard(), c.effectsHeard) << (gp->*f)->name();
+  EXPECT_EQ(gp->GamePlaySound->IsHeard(), c.musicHeard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundAndMusic, GamePlaySettingsTest,
+    ::testing::Values(
+        SettingsCase{"SoundOnMusicOn", 0, 0, false, 1, true, true, {"Sound On Func Called", "Music On Again"}},
+        SettingsCase{"SoundOnMusicOff", 0, 1, false, 1, true, false, {"Sound On Func Called"}},
+        SettingsCase{"SoundOffMusicOn", 1, 0, true, 0, false, true, {"Sound Off Func Called", "Ignore hoo gya hai"}},
+        SettingsCase{"SoundOffMusicOff", 1, 1, true, 0, false, false, {"Sound Off Func Called"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using GamePlayAudioTest = GamePlayWorld;
+
+TEST_F(GamePlayAudioTest, SoundValueOtherThanZeroOrOneChangesNothing) {
+  for (const int sound : {2, -1, 7}) {
+    SCOPED_TRACE(sound);
+    SetPref(PrefKeys::kSound, sound);
+    SetPref(PrefKeys::kMusic, 5);
+    rw::AudioListener::SetPause(true);
+    rw::AudioListener::SetVolume(0.25f);
+    GamePlay& controller = Build();
+    for (Field f : kEffects) EXPECT_FALSE((controller.*f)->mute);
+    EXPECT_FALSE(controller.GamePlaySound->mute);
+    EXPECT_FALSE(controller.GamePlaySound->ignoreListenerPause);
+    EXPECT_TRUE(rw::AudioListener::pause());
+    EXPECT_FLOAT_EQ(rw::AudioListener::volume(), 0.25f);
+    EXPECT_EQ(Pref(PrefKeys::kSound), sound);
+    EXPECT_FALSE(log.Contains("Sound On Func Called"));
+    EXPECT_FALSE(log.Contains("Sound Off Func Called"));
+    rw::Destroy(controller.gameObject());
+    engine.RunFrame();
+    levels.clear();
+    balls.clear();
+    rigs.clear();
+  }
+}
+
+TEST_F(GamePlayAudioTest, SoundOffAppliedTwiceIsTheSameAsOnce) {
+  SetPref(PrefKeys::kSound, 1);
+  Build();
+  const auto state = [this] {
+    std::vector<bool> flags{rw::AudioListener::pause(), rw::AudioListener::volume() == 0};
+    for (Field f : kEffects) flags.push_back((gp->*f)->mute);
+    flags.push_back(gp->GamePlaySound->mute);
+    flags.push_back(gp->GamePlaySound->ignoreListenerPause);
+    flags.push_back(gp->GamePlaySound->ignoreListenerVolume);
+    return flags;
+  };
+  gp->SoundOff();
+  const std::vector<bool> once = state();
+  gp->SoundOff();
+  EXPECT_EQ(state(), once);
+  EXPECT_EQ(Pref(PrefKeys::kSound), 1);
+}
+
+TEST_F(GamePlayAudioTest, MusicOnPlaysTheMusicWhichStaysMutedWithMusicOff) {
+  SetPref(PrefKeys::kMusic, 1);
+  Build();
+  gp->MusicOn();
+  EXPECT_TRUE(gp->GamePlaySound->isPlaying());
+  EXPECT_FALSE(gp->GamePlaySound->IsHeard());
+  gp->MusicOff();
+  EXPECT_FALSE(gp->GamePlaySound->isPlaying());
+}
+
+TEST_F(GamePlayAudioTest, ClicksAreSilentForTheFirstSecond) {
+  struct Case {
+    int sound;
+    bool mutedAfter;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.sound);
+    SetPref(PrefKeys::kSound, c.sound);
+    GamePlay& controller = Build();
+    EXPECT_TRUE(controller.ButtonHitSound->mute) << "muted at creation";
+    RunGameSeconds(0.5);
+    controller.TapSound();
+    EXPECT_FALSE(controller.ButtonHitSound->IsHeard()) << "a click in the first second is silent";
+    RunGameSeconds(0.55);
+    EXPECT_EQ(controller.ButtonHitSound->mute, c.mutedAfter);
+    controller.TapSound();
+    EXPECT_EQ(controller.ButtonHitSound->IsHeard(), c.sound == 0);
+    rw::Destroy(controller.gameObject());
+    engine.RunFrame();
+    levels.clear();
+    balls.clear();
+    rigs.clear();
+  }
+}
+
+TEST_F(GamePlayAudioTest, ClickExemptions) {
+  Build();
+  RunGameSeconds(1.1);
+  rw::AudioListener::SetPause(true);
+  gp->TapSound();
+  EXPECT_TRUE(gp->ButtonHitSound->ignoreListenerPause);
+  EXPECT_FALSE(gp->ButtonHitSound->ignoreListenerVolume);
+  EXPECT_TRUE(gp->ButtonHitSound->IsHeard()) << "heard through the pause";
+  rw::AudioListener::SetVolume(0);
+  EXPECT_FALSE(gp->ButtonHitSound->IsHeard()) << "but not through a zero volume";
+
+  gp->ButtonHitSound->mute = true;
+  gp->OkaySoundSetup();
+  EXPECT_TRUE(gp->ButtonHitSound->ignoreListenerVolume);
+  EXPECT_FALSE(gp->ButtonHitSound->mute);
+  EXPECT_TRUE(gp->ButtonHitSound->IsHeard()) << "heard through pause and volume";
+
+  gp->ButtonHitSound->Stop();
+  SetPref(PrefKeys::kSound, 1);
+  gp->TapSound();
+  gp->OkaySoundSetup();
+  EXPECT_FALSE(gp->ButtonHitSound->isPlaying()) << "no click with sound off";
+}
+
+TEST_F(GamePlayAudioTest, HooksPlayTheirSourceWhateverTheSetting) {
+  SetPref(PrefKeys::kSound, 1);
+  Build();
+  struct Hook {
+    void (GamePlay::*op)();
+    Field source;
+  };
+  const Hook hooks[] = {
+      {&GamePlay::LevelComplete_Func, &GamePlay::LevelCompleteSound},
+      {&GamePlay::GameOver_Func, &GamePlay::GameOverFailed},
+      {&GamePlay::GameplaySound_Func, &GamePlay::GamePlaySound},
+      {&GamePlay::TimerSound_Func, &GamePlay::TimerSound},
+      {&GamePlay::GraveYardZombieSound_Func, &GamePlay::GraveYardAmbienceSound},
+  };
+  GamePlay& controller = *gp;
+  for (const Hook& hook : hooks) {
+    rw::AudioSource& source = *(controller.*hook.source);
+    EXPECT_FALSE(source.isPlaying());
+    (controller.*hook.op)();
+    EXPECT_TRUE(source.isPlaying()) << source.name();
+  }
+}
+
+TEST_F(GamePlayAudioTest, EngineSoundPlaysTheBodySource) {
+  Build();
+  gp->EngineSound();
+  EXPECT_TRUE(log.Contains("no active object tagged \"Body\""));
+  rw::GameObject* body = Make("Body");
+  body->tag = "Body";
+  auto* source = body->AddComponent<rw::AudioSource>();
+  source->clip = "ambience";
+  gp->EngineSound();
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(GamePlayAudioTest, RatingPopUpSilencesTheCoinCountWhileShown) {
+  Build();
+  engine.RunFrame();
+  rw::GameObject* popup = Make("RateUsPopUp");
+  popup->SetActive(false);
+  popup->AddComponent<RateUsSoundIssue>();
+  engine.RunFrame();
+  EXPECT_EQ(log.Count("PopUp Activate"), 0) << "nothing while hidden";
+
+  popup->SetActive(true);
+  engine.RunFrames(3);
+  EXPECT_TRUE(gp->ScoreCounter->mute);
+  EXPECT_TRUE(gp->EndScore->mute);
+  EXPECT_EQ(log.Count("PopUp Activate"), 3) << "once a frame while shown";
+  gp->ScoreCounter->mute = false;
+  engine.RunFrame();
+  EXPECT_TRUE(gp->ScoreCounter->mute) << "muted again every frame";
+
+  popup->SetActive(false);
+  EXPECT_FALSE(gp->ScoreCounter->mute);
+  EXPECT_FALSE(gp->EndScore->mute);
+  gp->ScoreCounter->Play();
+  EXPECT_TRUE(gp->ScoreCounter->IsHeard());
+}
+
+}  // namespace

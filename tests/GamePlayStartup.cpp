@@ -1,0 +1,243 @@
+// Start-up of the gameplay controller: the stored level (restart mark and out-of-range values), the ball and rig
+// placed twice, the fade-in, the lives label, the controls, the time scale, the sky and the registered instance.
+#include <cmath>
+
+#include "GamePlayWorld.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+struct LevelCase {
+  const char* name;
+  int restartMark;
+  int stored;
+  int played;
+  const char* reported;  // the CurrentLevel parameter: the stored value + 1
+  bool warns;
+};
+
+class GamePlayLevelTest : public GamePlayWorld, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(GamePlayLevelTest, PlaysTheStoredLevelWithCountdownAndFadeIn) {
+  const LevelCase& c = GetParam();
+  SetPref(PrefKeys::kRestartButtonClicked, c.restartMark);
+  SetPref(PrefKeys::kSaveLevelValue, c.stored);
+  Build();
+  engine.RunFrame();
+
+  EXPECT_EQ(gp->currentLevelIndex, c.played);
+  EXPECT_EQ(ActiveLevel(), c.played);
+  EXPECT_TRUE(gp->TimerUI->activeSelf());
+  EXPECT_EQ(Pref(PrefKeys::kRestartButtonClicked), 0);
+  EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), c.stored);
+  ASSERT_EQ(analytics().Sent().size(), 1u);
+  EXPECT_EQ(analytics().Sent()[0].name, "GamePlay");
+  EXPECT_EQ(analytics().Sent()[0].data, (std::map<std::string, std::string>{{"CurrentLevel", c.reported}}));
+
+  bool warned = false;
+  for (const std::string& line : log.Lines()) warned = warned || line.find("stored level index") != std::string::npos;
+  EXPECT_EQ(warned, c.warns);
+
+  RunGameSeconds(0.1);
+  EXPECT_TRUE(gp->FadeCheck) << "the fade-in starts 0.1 s in on every level";
+  EXPECT_FLOAT_EQ(gp->FadeCanvasGroup->alpha, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredLevel, GamePlayLevelTest,
+    ::testing::Values(LevelCase{"RestartMarkPlaysOneLess", 1, 5, 4, "6", false},
+                      LevelCase{"FirstLevel", 0, 0, 0, "1", false},
+                      LevelCase{"LastLevelLikeTheFirst", 0, 24, 24, "25", false},
+                      LevelCase{"PastTheLastIsClamped", 0, 25, 24, "26", true},
+                      LevelCase{"FarPastIsClamped", 0, 1000, 24, "1001", true},
+                      LevelCase{"NegativeIsClamped", 0, -3, 0, "-2", true},
+                      LevelCase{"RestartMarkOnZeroIsClamped", 1, 0, 0, "1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BallCase {
+  const char* name;
+  int stored;
+  int shown;
+  bool warns;
+};
+
+class GamePlayBallTest : public GamePlayWorld, public ::testing::WithParamInterface<BallCase> {};
+
+TEST_P(GamePlayBallTest, ShowsOneBallAndPlacesItsRigTwice) {
+  const BallCase& c = GetParam();
+  SetPref(PrefKeys::kSaveBikeValue, c.stored);
+  Build();
+  engine.RunFrame();
+
+  for (int i = 0; i < GamePlay::kBallCount; ++i) {
+    EXPECT_EQ(balls[i]->activeSelf(), i == c.shown) << "Ball" << i + 1;
+    EXPECT_EQ(rigs[i]->activeSelf(), i == c.shown) << "allCar[" << i << "]";
+  }
+  EXPECT_EQ(gp->CurrentBall.get(), balls[c.shown]);
+  EXPECT_EQ(gp->currentCarIndex, c.shown);
+  EXPECT_EQ(log.Contains("stored ball index"), c.warns);
+
+  rw::Transform& rig = rigs[c.shown]->transform();
+  const rw::Quat spawnRotation = spawn->transform().rotation();
+  EXPECT_LT(glm::distance(rig.position(), kSpawnPosition), 1e-5f) << "placed at once";
+  EXPECT_GT(std::abs(glm::dot(rig.rotation(), spawnRotation)), 1 - 1e-5f);
+
+  rig.SetPosition({50, 0, 50});
+  rig.SetEulerAngles({0, 0, 0});
+  while (!gp->FadeCheck) {
+    EXPECT_LT(rw::Time::Now(), 0.1 + 1e-6);
+    EXPECT_GT(glm::distance(rig.position(), kSpawnPosition), 1.0f) << "not placed again before the fade begins";
+    engine.RunFrame();
+  }
+  EXPECT_GE(rw::Time::Now(), 0.1 - 1e-6);
+  EXPECT_LT(glm::distance(rig.position(), kSpawnPosition), 1e-5f) << "placed again as the fade begins";
+  EXPECT_GT(std::abs(glm::dot(rig.rotation(), spawnRotation)), 1 - 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredBall, GamePlayBallTest,
+                         ::testing::Values(BallCase{"First", 0, 0, false}, BallCase{"Third", 2, 2, false},
+                                           BallCase{"Fourth", 3, 3, false}, BallCase{"PastTheLast", 4, 0, true},
+                                           BallCase{"Negative", -1, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using GamePlayStartupTest = GamePlayWorld;
+
+TEST_F(GamePlayStartupTest, CreationKeepsTheScreenAwakeAndFirstFrameShowsMarkerAndLives) {
+  Build();
+  EXPECT_TRUE(device().ScreenNeverSleeps());
+  EXPECT_FALSE(gp->StartTeleportPoint->activeSelf()) << "shown by the first-frame step, not before";
+  engine.RunFrame();
+  EXPECT_TRUE(gp->StartTeleportPoint->activeSelf());
+  EXPECT_EQ(gp->Lives, 3);
+  EXPECT_EQ(gp->LivesText->text, "3");
+  gp->Lives = 1;
+  engine.RunFrame();
+  EXPECT_EQ(gp->LivesText->text, "1");
+}
+
+TEST_F(GamePlayStartupTest, DraggingTheStickHidesTheStartMarker) {
+  Build();
+  rw::GameObject* stick = Make("Joystick", gp->RccCanvas);
+  stick->AddComponent<rw::RectTransform>();
+  auto* joystick = stick->AddComponent<rw::Joystick>();
+  engine.RunFrames(3);
+  EXPECT_TRUE(gp->StartTeleportPoint->activeSelf());
+  ASSERT_TRUE(joystick->PointerDown(1, {0, 0}));
+  engine.RunFrame();
+  EXPECT_FALSE(gp->StartTeleportPoint->activeSelf());
+}
+
+TEST_F(GamePlayStartupTest, FadeStartedAtTimeScaleZeroWaitsForTheScaleThenClearsInTwoSeconds) {
+  Build();
+  RunGameSeconds(0.2);
+  ASSERT_TRUE(gp->FadeCheck);
+  rw::Time::SetTimeScale(0);
+  gp->FadeSetup();
+  EXPECT_TRUE(fadeImage->enabled());
+  engine.RunSeconds(3);
+  EXPECT_FLOAT_EQ(gp->FadeCanvasGroup->alpha, 1.0f);
+  EXPECT_TRUE(gp->FadeCheck);
+
+  rw::Time::SetTimeScale(1);
+  RunGameSeconds(1.9);
+  EXPECT_TRUE(gp->FadeCheck);
+  EXPECT_TRUE(fadeImage->enabled());
+  EXPECT_NEAR(gp->FadeCanvasGroup->alpha, 0.05f, 0.02f);
+  RunGameSeconds(0.15);
+  EXPECT_FALSE(gp->FadeCheck);
+  EXPECT_FALSE(fadeImage->enabled());
+  EXPECT_LE(gp->FadeCanvasGroup->alpha, 0.0f);
+}
+
+TEST_F(GamePlayStartupTest, SkyTurnsWithGameTimeAndStandsStillAtScaleZero) {
+  Build();
+  engine.SetFixedFrameTime(1.0 / 64);  // exact in binary, so 800 frames make 12.5 s
+  RunGameSeconds(12.5);
+  ASSERT_NEAR(rw::Time::Now(), 12.5, 1e-6);
+  EXPECT_NEAR(rw::RenderSettings::Skybox().GetFloat("_Rotation"), 625.0f, 1e-3f);
+
+  rw::Time::SetTimeScale(0);
+  engine.RunSeconds(1);
+  EXPECT_NEAR(rw::RenderSettings::Skybox().GetFloat("_Rotation"), 625.0f, 1e-3f);
+
+  rw::Time::SetTimeScale(1);
+  gp->SkyBoxRotationSpeed = 10;
+  RunGameSeconds(0.5);
+  EXPECT_NEAR(rw::RenderSettings::Skybox().GetFloat("_Rotation"), 130.0f, 1e-3f);
+}
+
+TEST_F(GamePlayStartupTest, ControlsActiveTogglesTheInLevelControlsOnly) {
+  Build();
+  engine.RunFrame();
+  gp->WatchAdButton->SetActive(true);
+  gp->ControlsActive(false);
+  for (rw::GameObject* o : {gp->LevelNumber.get(), gp->Timer.get(), gp->TimerUI.get(), gp->PauseButton.get(),
+                            gp->ResetButton.get(), gp->LivesGameObject.get(), gp->StandardCamera.get()}) {
+    EXPECT_FALSE(o->activeSelf()) << o->name;
+  }
+  EXPECT_TRUE(gp->RccCanvas->activeSelf());
+  EXPECT_TRUE(gp->WatchAdButton->activeSelf());
+  gp->ControlsActive(true);
+  for (rw::GameObject* o : {gp->LevelNumber.get(), gp->Timer.get(), gp->TimerUI.get(), gp->PauseButton.get(),
+                            gp->ResetButton.get(), gp->LivesGameObject.get(), gp->StandardCamera.get()}) {
+    EXPECT_TRUE(o->activeSelf()) << o->name;
+  }
+}
+
+TEST_F(GamePlayStartupTest, TimeScaleOperations) {
+  Build();
+  gp->TimeScale(true);
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  gp->TimeScale(false);
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  gp->SettingTimeScale(0);
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  gp->SettingTimeScale(1);
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+}
+
+// Reads the controller in its own first-frame step, as the level label and the background picture do.
+class InstanceReader : public rw::Component {
+ public:
+  void Start() override { seen = GamePlay::Instance.get(); }
+  GamePlay* seen = nullptr;
+};
+
+TEST_F(GamePlayStartupTest, InstanceIsRegisteredBeforeOtherFirstFrameStepsAndOnlyOnce) {
+  // Earlier in scene order than the controller, so only the controller's order puts it first.
+  auto* reader = Make("Reader")->AddComponent<InstanceReader>();
+  Build();
+  EXPECT_EQ(GamePlay::Instance.get(), gp) << "registered at creation";
+  engine.RunFrame();
+  EXPECT_EQ(reader->seen, gp);
+
+  rw::GameObject* second = Make("SecondController");
+  second->SetActive(false);
+  auto* other = second->AddComponent<GamePlay>();
+  other->Levels_Container = gp->Levels_Container;
+  second->SetActive(true);
+  engine.RunFrame();
+  EXPECT_EQ(GamePlay::Instance.get(), gp) << "a live controller keeps the registration";
+
+  rw::Destroy(gp->gameObject());
+  engine.RunFrame();
+  EXPECT_FALSE(GamePlay::Instance);
+}
+
+TEST_F(GamePlayStartupTest, MissingReferencesAreNamedNotFollowed) {
+  rw::GameObject* holder = Make("GamePlay");
+  holder->SetActive(false);
+  gp = holder->AddComponent<GamePlay>();
+  holder->SetActive(true);
+  engine.RunFrames(10);
+  gp->ControlsActive(false);
+  gp->FadeSetup();
+  EXPECT_TRUE(log.Contains("'Levels_Container' has no level 0"));
+  EXPECT_TRUE(log.Contains("'allCar' has no rig 0"));
+  EXPECT_TRUE(log.Contains("'TimerUI' is not set"));
+  EXPECT_TRUE(log.Contains("'FadeCanvasGroup' is not set"));
+  EXPECT_TRUE(log.Contains("audio source 'GamePlaySound' is not set"));
+}
+
+}  // namespace

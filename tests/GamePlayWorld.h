@@ -1,0 +1,150 @@
+// A small gameplay world in memory: the controller with every object it points to, fresh service doubles, a
+// clean global listener and sky, and the log captured.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "gameplay/GamePlay.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/services/ActiveServices.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/RecordingAnalytics.h"
+#include "platform/services/RecordingDevice.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/PrefKeys.h"
+
+class GamePlayWorld : public EngineTest {
+ protected:
+  static constexpr rw::Vec3 kSpawnPosition{3, 2, -4};
+  static constexpr rw::Vec3 kSpawnEuler{0, 90, 0};
+
+  void SetUp() override {
+    rw::AudioListener::SetPause(false);
+    rw::AudioListener::SetVolume(1);
+    rw::RenderSettings::Skybox().Reset();
+    GamePlay::Instance = nullptr;
+  }
+  void TearDown() override {
+    rw::AudioListener::SetPause(false);
+    rw::AudioListener::SetVolume(1);
+    GamePlay::Instance = nullptr;
+  }
+
+  static void SetPref(const char* key, int value) { rw::PlayerPrefs::SetInt(key, value); }
+  static int Pref(const char* key) { return rw::PlayerPrefs::GetInt(key); }
+  rw::RecordingAnalytics& analytics() { return dynamic_cast<rw::RecordingAnalytics&>(*services.set().analytics); }
+  rw::RecordingDevice& device() { return dynamic_cast<rw::RecordingDevice&>(*services.set().device); }
+
+  // Builds the world and wakes the controller (its creation step runs here); the first frame is the caller's.
+  GamePlay& Build(int levelCount = GamePlay::kLevelCount) {
+    rw::GameObject* holder = Make("GamePlay");
+    holder->SetActive(false);
+    gp = holder->AddComponent<GamePlay>();
+
+    rw::GameObject* levelRoot = Make("Levels_Container");
+    for (int i = 0; i < levelCount; ++i) {
+      levels.push_back(Make("Level" + std::to_string(i + 1), levelRoot));
+      gp->Levels_Container.push_back(levels.back());
+    }
+    rw::GameObject* ballRoot = Make("Balls");
+    rw::GameObject* rigRoot = Make("Rigs");
+    for (int i = 0; i < GamePlay::kBallCount; ++i) {
+      balls.push_back(Make("Ball" + std::to_string(i + 1), ballRoot));
+      balls.back()->tag = "Player";
+      rigs.push_back(Make("PlayerRig" + std::to_string(i + 1), rigRoot));
+      gp->allCar.push_back(rigs.back());
+    }
+    gp->Ball1 = balls[0];
+    gp->Ball2 = balls[1];
+    gp->Ball3 = balls[2];
+    gp->Ball4 = balls[3];
+
+    spawn = Make("DefaultSpawnPont");
+    spawn->transform().SetPosition(kSpawnPosition);
+    spawn->transform().SetEulerAngles(kSpawnEuler);
+    gp->DefaultSpawnPont = spawn;
+    gp->StartTeleportPoint = Make("StartTeleportPoint");
+    gp->StartTeleportPoint->SetActive(false);
+
+    rw::GameObject* hud = Make("Canvas");
+    auto hudObject = [&](const char* name, bool active) {
+      rw::GameObject* o = Make(name, hud);
+      o->SetActive(active);
+      return o;
+    };
+    gp->TimerUI = hudObject("TimerUI", false);
+    gp->Timer = hudObject("Timer", true);
+    gp->LevelNumber = hudObject("LevelNumber", true);
+    gp->PauseButton = hudObject("PauseButton", true);
+    gp->ResetButton = hudObject("ResetButton", true);
+    gp->LivesGameObject = hudObject("LivesGameObject", true);
+    gp->StandardCamera = hudObject("StandardCamera", true);
+    gp->RccCanvas = hudObject("RccCanvas", true);
+    gp->WatchAdButton = hudObject("WatchAdButton", false);
+    gp->LivesText = Make("LivesText", gp->LivesGameObject)->AddComponent<rw::Text>();
+
+    rw::GameObject* fade = Make("FadeCanvasGroup");
+    fadeImage = fade->AddComponent<rw::Image>();
+    fadeImage->SetEnabled(false);
+    gp->FadeCanvasGroup = fade->AddComponent<rw::CanvasGroup>();
+    gp->FadeCanvasGroup->alpha = 0;
+
+    rw::GameObject* audio = Make("Audio");
+    const std::pair<rw::Ref<rw::AudioSource> GamePlay::*, const char*> sources[] = {
+        {&GamePlay::GraveYardAmbienceSound, "GraveYardAmbienceSound"},
+        {&GamePlay::BallFallingDown, "BallFallingDown"},
+        {&GamePlay::LevelCompleteSound, "LevelCompleteSound"},
+        {&GamePlay::GameOverFailed, "GameOverFailed"},
+        {&GamePlay::GamePlaySound, "GamePlaySound"},
+        {&GamePlay::BallJump, "BallJump"},
+        {&GamePlay::ScoreCounter, "ScoreCounter"},
+        {&GamePlay::TimerSound, "TimerSound"},
+        {&GamePlay::EndScore, "EndScore"},
+        {&GamePlay::LevelEndPoint, "LevelEndPoint"},
+        {&GamePlay::CheckpointSound, "CheckpointSound"},
+        {&GamePlay::ButtonHitSound, "ButtonHitSound"},
+    };
+    for (const auto& [field, name] : sources) {
+      auto* source = Make(name, audio)->AddComponent<rw::AudioSource>();
+      source->clip = "click";
+      source->loop = true;
+      gp->*field = source;
+    }
+
+    holder->SetActive(true);
+    return *gp;
+  }
+
+  // Runs frames until at least `seconds` of game time have passed since now.
+  void RunGameSeconds(double seconds) {
+    const double until = rw::Time::Now() + seconds - 1e-9;
+    while (rw::Time::Now() < until) engine.RunFrame();
+  }
+
+  int ActiveLevel() const {
+    int found = -1;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      if (levels[i]->activeSelf()) {
+        if (found >= 0) return -2;
+        found = static_cast<int>(i);
+      }
+    }
+    return found;
+  }
+
+  rw::ScopedServices services;
+  rw::LogCapture log;
+  GamePlay* gp = nullptr;
+  std::vector<rw::GameObject*> levels;
+  std::vector<rw::GameObject*> balls;
+  std::vector<rw::GameObject*> rigs;
+  rw::GameObject* spawn = nullptr;
+  rw::Image* fadeImage = nullptr;
+};
