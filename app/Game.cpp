@@ -12,6 +12,7 @@
 #include "platform/services/DesktopServices.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/RewardedOverlay.h"
+#include "platform/services/RewardedOverlayView.h"
 #include "services/RatingReport.h"
 #include "services/PrefKeys.h"
 
@@ -93,6 +94,7 @@ int RunGame(const CommandLine& cl) {
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
   if (!options.headless) audio.OpenDevice();
   AddServiceScriptCommands();
+  rw::RewardedOverlayView::Create(engine.scene());
   try {
     engine.LoadBuildList();
     CheckContent(engine);
