@@ -1,0 +1,168 @@
+// The gameplay scene as shipped: every reference of the controller set and named after its field, the start state
+// of the HUD, controls and panels, the buttons wired so far, the instance of each load, and the direct start
+// from the command line.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "gameplay/GamePlay.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/services/ActiveServices.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/JumpButton.h"
+#include "platform/ui/Text.h"
+#include "services/PrefKeys.h"
+
+namespace {
+
+class GamePlaySceneTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    GamePlay::Instance = nullptr;
+    rw::AudioListener::SetPause(false);
+    rw::AudioListener::SetVolume(1);
+  }
+  void TearDown() override { GamePlay::Instance = nullptr; }
+
+  GamePlay& Load() {
+    engine.LoadBuildList();
+    engine.LoadNow("Ball Balancing");
+    EXPECT_TRUE(GamePlay::Instance);
+    return *GamePlay::Instance;
+  }
+  rw::GameObject& Find(const std::string& path) {
+    rw::GameObject* o = rw::FindByPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+
+  rw::ScopedServices services;
+  rw::LogCapture log;
+};
+
+TEST_F(GamePlaySceneTest, EveryReferenceIsSetAndNamedAfterItsField) {
+  GamePlay& gp = Load();
+  const rw::TypeInfo& type = gp.type();
+  for (const rw::FieldInfo& field : type.fields) {
+    const rw::Json value = field.write(&gp);
+    if (field.name == "CurrentBall" || (!value.is_string() && !value.is_array() && !value.is_null())) continue;
+    SCOPED_TRACE(field.name);
+    if (value.is_array()) {
+      const size_t expected = field.name == "Levels_Container" ? GamePlay::kLevelCount : GamePlay::kBallCount;
+      ASSERT_EQ(value.size(), expected);
+      for (const rw::Json& entry : value) EXPECT_TRUE(entry.is_string()) << entry.dump();
+      continue;
+    }
+    ASSERT_TRUE(value.is_string()) << "not set";
+    const std::string path = value.get<std::string>();
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), field.name);
+  }
+}
+
+TEST_F(GamePlaySceneTest, StartShowsHudAndControlsAndHidesPanelsAndPopUps) {
+  GamePlay& gp = Load();
+  engine.RunFrames(10);
+  for (const rw::GameObject* o :
+       {gp.TimerUI.get(), gp.Timer.get(), gp.LivesGameObject.get(), gp.LevelNumber.get(), gp.PauseButton.get(),
+        gp.ResetButton.get(), gp.RccCanvas.get(), gp.StartTeleportPoint.get(), gp.StandardCamera.get()}) {
+    EXPECT_TRUE(o->activeInHierarchy()) << o->Path();
+  }
+  for (const rw::GameObject* o :
+       {gp.WatchAdButton.get(), gp.LevelComplete.get(), gp.GameOver.get(), gp.PausePanel.get(),
+        gp.DoYouReallyWannaWatchAd.get(), gp.NoAdAvailable.get(), gp.NoInternetConnection.get(),
+        gp.DoubleRewardConfirmationPopUp.get(), gp.CoverRewardedWellDone.get(), gp.LoadingScreenPanel.get(),
+        gp.LevelCompleteCutScene.get(), gp.UiCamera.get()}) {
+    EXPECT_FALSE(o->activeInHierarchy()) << o->Path();
+  }
+  EXPECT_EQ(gp.LivesText->text, "3");
+  EXPECT_EQ(gp.LevelNumber->transform().GetChild(0)->gameObject().GetComponent<rw::Text>()->text, "Level No: 1");
+  EXPECT_NE(gp.RccCanvas->GetComponentInChildren<rw::Joystick>(), nullptr);
+  EXPECT_NE(gp.RccCanvas->GetComponentInChildren<rw::JumpButton>(), nullptr);
+  EXPECT_NE(rw::FindWithTag("MainCamera"), nullptr);
+  EXPECT_TRUE(gp.FadeCheck);
+  EXPECT_TRUE(gp.GamePlaySound->isPlaying()) << "the level music starts with the scene";
+
+  engine.RunSeconds(2.1);
+  EXPECT_FALSE(gp.FadeCheck);
+}
+
+TEST_F(GamePlaySceneTest, RespawnTemplatesAreCompleteBallsKeptOutOfPlay) {
+  GamePlay& gp = Load();
+  for (const rw::GameObject* t :
+       {gp.Ball1DontDestroy.get(), gp.Ball2DontDestroy.get(), gp.Ball3DontDestroy.get(), gp.Ball4DontDestroy.get()}) {
+    EXPECT_TRUE(t->activeSelf()) << t->Path() << ": a clone keeps the template's own flag";
+    EXPECT_FALSE(t->activeInHierarchy()) << t->Path();
+    EXPECT_EQ(t->tag, "Player");
+    EXPECT_NE(t->GetComponentByTypeName("Ball"), nullptr) << t->Path();
+  }
+}
+
+TEST_F(GamePlaySceneTest, PauseAndResumeButtonsStopAndRestartTime) {
+  GamePlay& gp = Load();
+  engine.RunSeconds(1.2);
+  ASSERT_TRUE(gp.PauseButton->GetComponent<rw::Button>()->Click());
+  EXPECT_TRUE(gp.PausePanel->activeSelf());
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(gp.ButtonHitSound->isPlaying());
+  ASSERT_TRUE(Find("/PanelsCanvas/PausePanel/Window/ResumeButton").GetComponent<rw::Button>()->Click());
+  EXPECT_FALSE(gp.PausePanel->activeSelf());
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(GamePlaySceneTest, EachLoadRegistersItsOwnControllerAndConsumesTheRestartMark) {
+  GamePlay& first = Load();
+  engine.RunFrames(3);
+  rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 1);
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, 5);
+  engine.RequestLoad("Ball Balancing");
+  EXPECT_EQ(GamePlay::Instance.get(), &first) << "the old controller until the load";
+  engine.RunFrame();
+  ASSERT_TRUE(GamePlay::Instance);
+  EXPECT_NE(GamePlay::Instance.get(), &first);
+  engine.RunFrame();
+  GamePlay& second = *GamePlay::Instance;
+  EXPECT_EQ(second.currentLevelIndex, 4);
+  EXPECT_TRUE(second.Levels_Container[4]->activeSelf());
+  EXPECT_FALSE(second.Levels_Container[5]->activeSelf());
+  EXPECT_EQ(rw::PlayerPrefs::GetInt(PrefKeys::kRestartButtonClicked), 0);
+}
+
+TEST(GamePlayDirectStart, LevelAndBallOptionsStartThatLevelWithThatBall) {
+  const auto dir = std::filesystem::temp_directory_path() / ("rollway-direct-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto dump = dir / "state.json";
+  const auto output = dir / "output.txt";
+  const std::string command = std::string(ROLLWAY_GAME_EXE) + " --headless --fixed-dt 0.016667 --data-dir " +
+                              (dir / "data").string() + " --level 3 --ball 2 --frames 120 --dump-state " +
+                              dump.string() + " > " + output.string() + " 2>&1";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::ifstream(output).rdbuf();
+  std::ifstream in(dump);
+  const rw::Json state = rw::Json::parse(in);
+  EXPECT_EQ(state["scene"], "Ball Balancing");
+  EXPECT_EQ(state["gameplay"]["currentLevelIndex"], 2);
+  EXPECT_EQ(state["gameplay"]["currentCarIndex"], 1);
+  EXPECT_EQ(state["gameplay"]["shownLevels"], rw::Json::array({2}));
+  const auto& objects = state["objects"];
+  const auto visible = [&](const std::string& name) {
+    return std::any_of(objects.begin(), objects.end(), [&](const rw::Json& p) {
+      const std::string path = p.get<std::string>();
+      return path.size() >= name.size() + 1 && path.compare(path.size() - name.size() - 1, std::string::npos,
+                                                            "/" + name) == 0;
+    });
+  };
+  EXPECT_TRUE(visible("Ball2"));
+  EXPECT_FALSE(visible("Ball1"));
+  EXPECT_FALSE(visible("Ball3"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
