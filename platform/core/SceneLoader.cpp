@@ -36,7 +36,30 @@ void LineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& c
   }
 }
 
+std::vector<SceneLoader::ContentCheck>& Checks() {
+  static std::vector<SceneLoader::ContentCheck> checks;
+  return checks;
+}
+
 }  // namespace
+
+bool SceneLoader::AddCheck(ContentCheck check) {
+  Checks().push_back(std::move(check));
+  return true;
+}
+
+void SceneLoader::RunChecks() const {
+  std::string problems;
+  for (const auto& [root, file] : fileRoots_) {
+    for (const ContentCheck& check : Checks()) {
+      for (const std::string& problem : check(*root)) {
+        if (!problems.empty()) problems += '\n';
+        problems += Format("{}: {}", file, problem);
+      }
+    }
+  }
+  if (!problems.empty()) throw ContentError(problems);
+}
 
 Json ReadJsonFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -68,6 +91,7 @@ std::filesystem::path SceneLoader::Locate(const std::string& relative, const Loa
 
 void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile) {
   scene_ = &scene;
+  fileRoots_.clear();
   scene.BeginBuild();
   const auto file = contentDir_ / relativeFile;
   LoadContext ctx(DisplayPath(file));
@@ -77,7 +101,7 @@ void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile)
     if (key != "objects" && key != "scene") ctx.Fail(Format("unknown key '{}'", key));
   }
   ctx.Push("objects");
-  BuildObjects(root["objects"], nullptr, ctx, 0);
+  BuildObjects(root["objects"], nullptr, ctx, 0, true);
   ctx.Pop();
 
   for (auto& pending : ctx.pending()) {
@@ -86,13 +110,21 @@ void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile)
     const std::string error = pending.resolve(target);
     if (!error.empty()) throw ContentError(Format("{}: '{}' {}", pending.where, pending.path, error));
   }
+  RunChecks();
 }
 
-void SceneLoader::BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth) {
+void SceneLoader::BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth, bool fileTop) {
   if (!list.is_array()) ctx.Fail("expected an array of objects");
   for (size_t i = 0; i < list.size(); ++i) {
     ctx.Push(std::to_string(i));
+    const size_t before = parent != nullptr ? parent->children().size() : scene_->roots().size();
     BuildObject(list[i], parent, ctx, depth);
+    // An include records its own file's objects.
+    if (fileTop && !(list[i].is_object() && list[i].contains("include"))) {
+      GameObject* built =
+          parent != nullptr ? &parent->GetChild(static_cast<int>(before))->gameObject() : scene_->roots()[before];
+      fileRoots_.emplace_back(built, ctx.file());
+    }
     ctx.Pop();
   }
 }
@@ -118,7 +150,7 @@ void SceneLoader::BuildObject(const Json& spec, Transform* parent, LoadContext& 
       inner.Fail("expected an object with only \"objects\": [...]");
     }
     inner.Push("objects");
-    BuildObjects(included["objects"], parent, inner, depth + 1);
+    BuildObjects(included["objects"], parent, inner, depth + 1, true);
     for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
     return;
   }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Registry.h"
 
@@ -18,6 +21,13 @@ Json ReadJsonFile(const std::filesystem::path& file);
 
 class SceneLoader {
  public:
+  // A check of built content that the loader cannot judge by itself (a level's required pieces). It is given each
+  // top-level object of each file (the scene's roots, the objects an include brings) once references are resolved,
+  // and returns the problems it found; any problem fails the build with the file's name.
+  using ContentCheck = std::function<std::vector<std::string>(GameObject& fileRoot)>;
+  // Game code adds its checks once, at start-up (a static registration beside the check).
+  static bool AddCheck(ContentCheck check);
+
   explicit SceneLoader(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
   // Builds the file's objects into the scene, which must be empty or in building mode. The scene is left in
@@ -25,15 +35,20 @@ class SceneLoader {
   void Build(Scene& scene, const std::filesystem::path& relativeFile);
 
  private:
-  void BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth);
+  // `fileTop`: the list is a file's own "objects", whose entries the content checks are given.
+  void BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth, bool fileTop = false);
   void BuildObject(const Json& spec, Transform* parent, LoadContext& ctx, int depth);
   void ApplyObjectFields(GameObject& object, const Json& spec, LoadContext& ctx, bool isPrefabUse);
   void AddComponents(GameObject& object, const Json& list, LoadContext& ctx);
   void ApplyOverrides(GameObject& object, const Json& set, LoadContext& ctx);
   std::filesystem::path Locate(const std::string& relative, const LoadContext& ctx) const;
 
+  void RunChecks() const;
+
   std::filesystem::path contentDir_;
   Scene* scene_ = nullptr;
+  // The top-level objects built from each file, for the content checks.
+  std::vector<std::pair<GameObject*, std::string>> fileRoots_;
 };
 
 }  // namespace rw
