@@ -1,0 +1,37 @@
+// The follow camera of the player: finds the ball tagged "Player" while no player is detected, then trails it,
+// smoothly, behind its direction of travel and never inside a wall.
+#pragma once
+
+#include "platform/core/Component.h"
+
+class CameraRig : public rw::Component {
+ public:
+  float distance = 6.5f;        // behind the ball
+  float height = 3.2f;          // above the ball
+  float lookHeight = 0.8f;      // the point looked at, above the ball's centre
+  float positionSmoothing = 5;  // per second: how fast the camera closes on its place
+  float headingSmoothing = 2.5f;  // per second: how fast it swings round behind a new direction
+  float minTravelSpeed = 0.6f;  // slower than this, the ball keeps the heading it had
+  float wallMargin = 0.35f;     // kept between the camera and what blocks its view
+  float snapDistance = 25;      // farther than this from its place, the camera jumps there
+
+  // Whether a rig follows a ball; the respawn clears it so that the rigs look up the new ball.
+  static bool playerDetected;
+  static void ClearPlayerDetected() { playerDetected = false; }
+
+  rw::Ref<rw::Transform> target;  // the ball followed
+  rw::Vec3 heading{0, 0, 1};      // flattened direction of travel
+
+  void LateUpdate() override;
+
+  // Where the camera stands for a ball at `ballPosition` travelling along `travelHeading` (flat, unit).
+  rw::Vec3 PlaceBehind(const rw::Vec3& ballPosition, const rw::Vec3& travelHeading) const;
+
+ private:
+  bool PickUpPlayer();
+  void UpdateHeading(float dt);
+  // Pulls `wanted` in towards `from` when something solid stands between them.
+  rw::Vec3 KeepInView(const rw::Vec3& from, const rw::Vec3& wanted) const;
+
+  rw::Vec3 lastTargetPosition_{0};
+};

@@ -1,0 +1,25 @@
+// A rock brick that drops 1.5 s after the ball touches it and hangs back in its place 5 s after it started falling.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+class RocksBreaker : public rw::Component {
+ public:
+  static constexpr float kDropDelay = 1.5f;
+  static constexpr float kRestoreDelay = 5;
+
+  rw::Vec3 startPosition{0};
+
+  // The first brick that started in the scene, while it lives.
+  static rw::Ref<RocksBreaker> Instance;
+
+  void Start() override;
+  void OnCollisionEnter(const rw::Collision& collision) override;
+
+  // Called on the registered brick after each respawn.
+  void ResetRockBricksPositions();
+
+  rw::Routine DropNow();
+  rw::Routine RocksBreaker_Co();
+};
