@@ -1,0 +1,113 @@
+// The follow camera: picks up the ball tagged "Player" while no player is detected, trails it behind its direction
+// of travel, keeps out of walls, and moves over to a respawned ball once the flag is cleared.
+#include <gtest/gtest.h>
+
+#include "actors/CameraRig.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "tests/EngineFixture.h"
+
+namespace {
+
+class CameraRigTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    engine.SetFixedFrameTime(0.02);
+    CameraRig::ClearPlayerDetected();
+    auto* go = Make("Main Camera");
+    go->tag = "MainCamera";
+    go->AddComponent<rw::Camera>();
+    rig = go->AddComponent<CameraRig>();
+  }
+  void TearDown() override { CameraRig::ClearPlayerDetected(); }
+
+  rw::GameObject* Player(const std::string& name, const rw::Vec3& at) {
+    auto* go = Make(name);
+    go->tag = "Player";
+    go->transform().SetPosition(at);
+    return go;
+  }
+
+  rw::Vec3 CameraPosition() const { return rig->transform().position(); }
+
+  CameraRig* rig = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CameraRigTest, PicksUpThePlayerAndStandsBehindItLookingAtIt) {
+  auto* hidden = Player("Hidden", {50, 0, 0});
+  hidden->SetActive(false);
+  Player("Ball", {0, 0.5f, 0});
+  engine.RunFrame();
+  EXPECT_TRUE(CameraRig::playerDetected);
+  ASSERT_TRUE(rig->target);
+  EXPECT_EQ(rig->target->gameObject().name, "Ball");
+  const rw::Vec3 cam = CameraPosition();
+  EXPECT_NEAR(cam.x, 0, 1e-3f);
+  EXPECT_NEAR(cam.y, 0.5f + rig->height, 1e-3f);
+  EXPECT_NEAR(cam.z, -rig->distance, 1e-3f);
+  const rw::Vec3 toBall = glm::normalize(rw::Vec3(0, 0.5f + rig->lookHeight, 0) - cam);
+  EXPECT_NEAR(glm::dot(rig->transform().forward(), toBall), 1, 1e-4f);
+}
+
+TEST_F(CameraRigTest, WithoutAPlayerItWaitsAndKeepsLooking) {
+  engine.RunFrames(3);
+  EXPECT_FALSE(CameraRig::playerDetected);
+  Player("Late", {0, 0.5f, 10});
+  engine.RunFrame();
+  EXPECT_TRUE(CameraRig::playerDetected);
+  EXPECT_EQ(rig->target->gameObject().name, "Late");
+}
+
+TEST_F(CameraRigTest, SwingsRoundBehindTheDirectionOfTravelSmoothly) {
+  auto* ball = Player("Ball", {0, 0.5f, 0});
+  engine.RunFrame();
+  rw::Vec3 previous = CameraPosition();
+  float largestJump = 0;
+  for (int i = 0; i < 300; ++i) {  // 6 s rolling along +x at 4 units per second
+    ball->transform().SetPosition(ball->transform().position() + rw::Vec3(4 * 0.02f, 0, 0));
+    engine.RunFrame();
+    largestJump = std::max(largestJump, glm::distance(CameraPosition(), previous));
+    previous = CameraPosition();
+  }
+  const rw::Vec3 offset = CameraPosition() - ball->transform().position();
+  EXPECT_LT(offset.x, -rig->distance * 0.9f);
+  EXPECT_NEAR(offset.z, 0, rig->distance * 0.2f);
+  EXPECT_GT(glm::dot(rig->heading, rw::kRight), 0.99f);
+  EXPECT_LT(largestJump, 0.5f);  // no cuts: at most a few ball steps per frame
+}
+
+TEST_F(CameraRigTest, AWallBetweenBallAndCameraPullsTheCameraIn) {
+  auto* wall = Make("Wall");
+  wall->transform().SetPosition({0, 2, -3});
+  wall->AddComponent<rw::BoxCollider>()->size = {10, 10, 0.5f};
+  Player("Ball", {0, 0.5f, 0});
+  engine.RunFrames(10);
+  const rw::Vec3 cam = CameraPosition();
+  // In front of the wall's face at z = -2.75, on the ball's side.
+  EXPECT_GT(cam.z, -2.75f);
+  EXPECT_LT(cam.z, 0);
+  EXPECT_GT(glm::distance(cam, rw::Vec3(0, 0.5f + rig->lookHeight, 0)), 0.5f);
+}
+
+TEST_F(CameraRigTest, AfterTheFlagIsClearedItMovesOverToTheNewBall) {
+  auto* fallen = Player("Ball1", {0, 0.5f, 0});
+  engine.RunFrames(2);
+  ASSERT_EQ(rig->target->gameObject().name, "Ball1");
+
+  // The respawn of one frame: a clone at the checkpoint, the fallen ball destroyed at the end of that frame.
+  Player("Ball1 (clone)", {0, 0.5f, 40});
+  engine.scene().Destroy(*fallen);
+  CameraRig::ClearPlayerDetected();
+  engine.RunFrame();
+  EXPECT_TRUE(CameraRig::playerDetected);
+  ASSERT_TRUE(rig->target);
+  EXPECT_EQ(rig->target->gameObject().name, "Ball1 (clone)");
+  EXPECT_NEAR(CameraPosition().z, 40 - rig->distance, 0.5f);
+
+  // While the flag stays set, a new player elsewhere is not taken.
+  Player("Stranger", {30, 0.5f, 0});
+  engine.RunFrames(3);
+  EXPECT_EQ(rig->target->gameObject().name, "Ball1 (clone)");
+}

@@ -1,0 +1,133 @@
+// The 25 level files: each loads on its own and passes the content check; a level that lacks a countdown, a
+// checkpoint near the spawn point, a finish or a dead zone is refused with its file named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "actors/LevelContent.h"
+#include "actors/LevelRoot.h"
+#include "platform/core/SceneLoader.h"
+#include "tests/EngineFixture.h"
+#include "tests/ServicesTestUtil.h"
+
+namespace {
+
+std::string LevelFile(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "levels/level%02d.json", number);
+  return name;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+// A level written inline, without prefabs, with each required piece present unless switched off.
+struct LevelText {
+  bool countdown = true;
+  rw::Vec3 checkpoint{0, 1.5f, 0};
+  bool finish = true;
+  bool deadZone = true;
+
+  static std::string Array(const rw::Vec3& v) { return rw::Format("[{}, {}, {}]", v.x, v.y, v.z); }
+
+  std::string Text() const {
+    std::string pieces;
+    auto add = [&](const std::string& p) { pieces += (pieces.empty() ? "" : ",\n") + p; };
+    add(R"({"name": "Floor", "position": [0, -0.25, 10], "components": [{"type": "BoxCollider", "size": [4, 0.5, 28]}]})");
+    if (countdown) add(R"({"name": "Countdown"})");
+    add(R"({"name": "Checkpoint", "tag": "Checkpoint", "position": )" + Array(checkpoint) +
+        R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]}],
+            "children": [{"name": "Marker"}]})");
+    if (finish) {
+      add(R"({"name": "Finish", "tag": "Level Complete", "position": [0, 1.5, 20],
+              "components": [{"type": "BoxCollider", "isTrigger": true}]})");
+    }
+    if (deadZone) {
+      add(R"({"name": "DeadZone", "tag": "Dead", "position": [0, -10, 10], "scale": [50, 2, 60],
+              "components": [{"type": "BoxCollider", "isTrigger": true}]})");
+    }
+    return R"({"objects": [{"name": "Level99", "components": [{"type": "LevelRoot"}], "children": [)" + pieces + "]}]}";
+  }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, EveryLevelFileLoadsAndPassesTheContentCheck) {
+  for (int n = 1; n <= 25; ++n) {
+    const std::string file = LevelFile(n);
+    SCOPED_TRACE(file);
+    rw::Scene scene("level", 99);
+    rw::SceneLoader loader(ROLLWAY_CONTENT_DIR);
+    ASSERT_NO_THROW(loader.Build(scene, file));  // the loader runs the check as well
+    ASSERT_EQ(scene.roots().size(), 1u) << "one level root per file";
+    rw::GameObject& root = *scene.roots()[0];
+    char name[16];
+    std::snprintf(name, sizeof name, "Level%02d", n);
+    EXPECT_EQ(root.name, name);
+    EXPECT_NE(root.GetComponent<LevelRoot>(), nullptr);
+    EXPECT_EQ(Joined(CheckLevelContent(root)), "");
+  }
+}
+
+TEST_F(EngineTest, LevelContentCheckNamesWhatIsMissing) {
+  struct Case {
+    const char* what;
+    LevelText level;
+    const char* problem;  // empty: none
+  };
+  const Case cases[] = {
+      {"complete", {}, ""},
+      {"no countdown", {.countdown = false}, "Level99: no countdown (an object named 'Countdown')"},
+      {"checkpoint far from the spawn point", {.checkpoint = {0, 1.5f, 12}},
+       "Level99: no checkpoint within 4 units of the spawn point (0, 1, 0)"},
+      {"no finish", {.finish = false}, "Level99: no finish (a trigger volume tagged 'Level Complete')"},
+      {"no dead zone", {.deadZone = false}, "Level99: no dead zone (a trigger box tagged 'Dead')"},
+  };
+  rw::testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream(dir / "level99.json") << c.level.Text();
+    }
+    rw::Scene scene("level", 99);
+    rw::SceneLoader loader(dir.path());
+    if (std::string(c.problem).empty()) {
+      EXPECT_NO_THROW(loader.Build(scene, "level99.json"));
+      continue;
+    }
+    try {
+      loader.Build(scene, "level99.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const rw::ContentError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("level99.json: " + std::string(c.problem)), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(EngineTest, LevelContentCheckFindsTheScenesSpawnMarkerAndUncoveredFloors) {
+  rw::testing::TempDir dir;
+  LevelText level;
+  level.checkpoint = {30, 1.5f, 0};
+  {
+    std::ofstream(dir / "level99.json") << level.Text();
+    std::ofstream(dir / "scene.json") << R"({"objects": [
+      {"name": "DefaultSpawnPont", "position": [30, 1, 1]},
+      {"include": "level99.json"},
+      {"name": "Far", "position": [500, 0, 0], "components": [{"type": "BoxCollider"}]}]})";
+  }
+  rw::Scene scene("scene", 0);
+  rw::SceneLoader loader(dir.path());
+  ASSERT_NO_THROW(loader.Build(scene, "scene.json"));  // the checkpoint stands by the scene's marker
+
+  rw::GameObject* root = scene.FindByPath("/Level99");
+  ASSERT_NE(root, nullptr);
+  rw::GameObject* floor = scene.FindByPath("/Level99/Floor");
+  floor->transform().SetPosition({0, -0.25f, 200});
+  const std::string problems = Joined(CheckLevelContent(*root));
+  EXPECT_NE(problems.find("no dead zone under '/Level99/Floor'"), std::string::npos) << problems;
+}

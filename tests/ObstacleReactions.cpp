@@ -1,0 +1,139 @@
+// The reacting pieces: the rock brick's drop and return, its registered instance and reset, the bounce pad's
+// contact normal, and the hurdle that only records its pose.
+#include <gtest/gtest.h>
+
+#include "actors/Bounce.h"
+#include "actors/HurdleMover.h"
+#include "actors/RocksBreaker.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "tests/EngineFixture.h"
+
+namespace {
+
+constexpr double kFrame = 0.02;
+
+class ObstacleReactionTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    engine.SetFixedFrameTime(kFrame);
+    RocksBreaker::Instance = nullptr;
+  }
+  void TearDown() override { RocksBreaker::Instance = nullptr; }
+
+  rw::GameObject* Brick(const std::string& name, const rw::Vec3& at) {
+    auto* go = Make(name);
+    go->transform().SetPosition(at);
+    go->AddComponent<rw::BoxCollider>()->size = {2, 0.5f, 2};
+    go->AddComponent<RocksBreaker>();
+    return go;
+  }
+
+  rw::GameObject* Ball(const rw::Vec3& at, const std::string& tag = "Player") {
+    auto* go = Make("Ball");
+    go->tag = tag;
+    go->transform().SetPosition(at);
+    go->AddComponent<rw::SphereCollider>();
+    go->AddComponent<rw::Rigidbody>();
+    return go;
+  }
+
+  // Runs frames until `seconds` of game time have passed since `since`.
+  void RunUntil(double since, double seconds) {
+    while (rw::Time::Now() + 1e-9 < since + seconds) engine.RunFrame();
+  }
+};
+
+}  // namespace
+
+TEST_F(ObstacleReactionTest, BrickDropsOneAndAHalfSecondsAfterATouchAndHangsBackFiveSecondsLater) {
+  auto* brick = Brick("Brick", {0, 5, 0});
+  auto* ball = Ball({0, 5.76f, 0});  // resting on the brick's top at 5.25
+  const rw::Vec3 start = brick->transform().localPosition();
+  engine.RunFrame();  // the first step brings the touch
+  const double touched = rw::Time::Now();
+  EXPECT_EQ(brick->GetComponent<RocksBreaker>()->startPosition, start);
+
+  RunUntil(touched, 1.5 - 2 * kFrame);
+  EXPECT_EQ(brick->GetComponent<rw::Rigidbody>(), nullptr);
+  EXPECT_EQ(brick->transform().position(), start);
+  RunUntil(touched, 1.5 + kFrame);
+  auto* body = brick->GetComponent<rw::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->constraints, rw::RigidbodyConstraints::FreezeRotation);
+  const double dropped = rw::Time::Now();
+  engine.scene().Destroy(*ball);
+
+  RunUntil(dropped, 5 - 2 * kFrame);
+  EXPECT_LT(brick->transform().position().y, start.y - 10);  // falling for almost 5 s
+  EXPECT_NE(brick->GetComponent<rw::Rigidbody>(), nullptr);
+  RunUntil(dropped, 5 + kFrame);
+  EXPECT_EQ(brick->transform().localPosition(), start);
+  EXPECT_EQ(brick->GetComponent<rw::Rigidbody>(), nullptr);
+  engine.RunFrames(25);
+  EXPECT_EQ(brick->transform().localPosition(), start);  // hanging still
+}
+
+TEST_F(ObstacleReactionTest, OnlyThePlayerSetsTheBrickOff) {
+  auto* brick = Brick("Brick", {0, 5, 0});
+  Ball({0, 5.76f, 0}, "Untagged");
+  engine.RunFrames(150);
+  EXPECT_EQ(brick->GetComponent<rw::Rigidbody>(), nullptr);
+  EXPECT_EQ(brick->transform().position(), rw::Vec3(0, 5, 0));
+}
+
+TEST_F(ObstacleReactionTest, FirstBrickRegistersAndItsResetRestoresItFiveSecondsLater) {
+  auto* first = Brick("First", {0, 5, 0});
+  Brick("Second", {10, 5, 0});
+  engine.RunFrame();
+  ASSERT_EQ(RocksBreaker::Instance.get(), first->GetComponent<RocksBreaker>());
+
+  rw::LogCapture log;
+  first->transform().SetPosition({0, -20, 3});
+  const double asked = rw::Time::Now();
+  RocksBreaker::Instance->ResetRockBricksPositions();
+  EXPECT_EQ(log.Count("Reset"), 1);
+  RunUntil(asked, 5 - 2 * kFrame);
+  EXPECT_EQ(first->transform().position(), rw::Vec3(0, -20, 3));
+  RunUntil(asked, 5 + kFrame);
+  EXPECT_EQ(first->transform().position(), rw::Vec3(0, 5, 0));
+
+  // A destroyed brick counts as none: the next brick that starts takes its place.
+  engine.scene().Destroy(*first);
+  engine.RunFrame();
+  EXPECT_FALSE(RocksBreaker::Instance);
+  auto* third = Brick("Third", {20, 5, 0});
+  engine.RunFrame();
+  EXPECT_EQ(RocksBreaker::Instance.get(), third->GetComponent<RocksBreaker>());
+}
+
+TEST_F(ObstacleReactionTest, BouncePadRecordsTheBallsContactNormalAndAppliesNoForce) {
+  auto* pad = Make("Pad");
+  pad->AddComponent<rw::BoxCollider>()->size = {4, 1, 4};  // top at 0.5
+  auto* bounce = pad->AddComponent<Bounce>();
+  auto* other = Make("Crate");
+  other->transform().SetPosition({1.2f, 0.9f, 1.2f});
+  other->AddComponent<rw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  other->AddComponent<rw::Rigidbody>();
+  engine.RunFrames(10);
+  EXPECT_EQ(bounce->hitDir, rw::Vec3(0));  // a contact, but not with the player
+
+  auto* ball = Ball({-1, 1.5f, -1});
+  engine.RunFrames(40);
+  EXPECT_NEAR(bounce->hitDir.y, -1, 1e-2f);  // from the ball towards the pad
+  EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f);  // resting: no rebound
+}
+
+TEST_F(EngineTest, HurdleRecordsItsStartPoseAndStaysPut) {
+  auto* go = Make("Hurdle");
+  go->transform().SetPosition({1, 2, 3});
+  go->transform().SetEulerAngles({0, 30, 0});
+  auto* hurdle = go->AddComponent<HurdleMover>();
+  hurdle->EndPosition = {9, 9, 9};
+  hurdle->PositionTime = 1;
+  engine.RunFrames(120);
+  EXPECT_EQ(hurdle->StartPosition, rw::Vec3(1, 2, 3));
+  EXPECT_NEAR(std::abs(glm::dot(hurdle->StartRotation, rw::EulerToQuat({0, 30, 0}))), 1, 1e-6f);
+  EXPECT_EQ(go->transform().position(), rw::Vec3(1, 2, 3));
+}
