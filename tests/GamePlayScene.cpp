@@ -117,6 +117,27 @@ TEST_F(GamePlaySceneTest, PauseAndResumeButtonsStopAndRestartTime) {
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
 }
 
+TEST_F(GamePlaySceneTest, RatingPopUpFollowsThePromptAndSilencesTheCoinCount) {
+  GamePlay& gp = Load();
+  engine.RunFrames(2);
+  rw::GameObject& popup = Find("/PanelsCanvas/RateUsPopUp");
+  EXPECT_FALSE(popup.activeSelf());
+  rw::ActiveServices().rating->CountCustomEvent();
+  rw::ActiveServices().rating->CountCustomEvent();
+  rw::ActiveServices().rating->CountCustomEvent();
+  rw::ActiveServices().rating->RequestShow();
+  ASSERT_TRUE(rw::ActiveServices().rating->IsShowing());
+  engine.RunFrames(2);
+  EXPECT_TRUE(popup.activeSelf());
+  EXPECT_TRUE(gp.ScoreCounter->mute);
+  EXPECT_TRUE(log.Contains("PopUp Activate"));
+  ASSERT_TRUE(Find("/PanelsCanvas/RateUsPopUp/Window/LaterButton").GetComponent<rw::Button>()->Click());
+  engine.RunFrames(2);
+  EXPECT_FALSE(popup.activeSelf());
+  EXPECT_FALSE(gp.ScoreCounter->mute);
+  EXPECT_FALSE(gp.EndScore->mute);
+}
+
 TEST_F(GamePlaySceneTest, EachLoadRegistersItsOwnControllerAndConsumesTheRestartMark) {
   GamePlay& first = Load();
   engine.RunFrames(3);
