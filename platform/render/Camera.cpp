@@ -13,6 +13,7 @@ RW_COMPONENT(Camera) {
   t.Field("depth", &Camera::depth);
   t.Field("clearFlags", &Camera::clearFlags);
   t.Field("backgroundColor", &Camera::backgroundColor);
+  t.Field("drawScene", &Camera::drawScene);
 }
 
 Mat4 Camera::ViewMatrix() const {

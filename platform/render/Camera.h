@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/render/InstanceList.h"
 
 namespace rw {
 
@@ -9,15 +10,26 @@ enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
  public:
+  Camera() : instances_(this) {}
+
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;
   float depth = 0;
   ClearFlags clearFlags = ClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  // False for a camera that only clears and carries an interface: it draws no meshes, sky or particles.
+  bool drawScene = true;
 
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix(float aspect) const;
+  // Clip space of this camera for a viewport of the given aspect (width / height).
+  Mat4 ViewProjection(float aspect) const { return ProjectionMatrix(aspect) * ViewMatrix(); }
+
+  static const std::vector<Camera*>& All() { return InstanceList<Camera>::All(); }
+
+ private:
+  InstanceList<Camera> instances_;
 };
 
 template <>

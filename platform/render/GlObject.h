@@ -1,0 +1,55 @@
+// Owning handles of GL objects (buffers, vertex arrays, textures, framebuffers), shared by the 3D renderer and the
+// interface drawing. A handle frees its object only while a GL context is current, so a window closed first is safe.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace rw {
+
+enum class GlKind { Buffer, VertexArray, Texture, Framebuffer };
+
+class GlObject {
+ public:
+  explicit GlObject(GlKind kind) : kind_(kind) {}
+  ~GlObject() { Reset(); }
+  GlObject(const GlObject&) = delete;
+  GlObject& operator=(const GlObject&) = delete;
+  GlObject(GlObject&& other) noexcept : kind_(other.kind_), id_(std::exchange(other.id_, 0)) {}
+  GlObject& operator=(GlObject&& other) noexcept;
+
+  // Makes the object if there is none yet; returns its name.
+  GLuint Create();
+  void Reset();
+  GLuint id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+
+ private:
+  GlKind kind_;
+  GLuint id_ = 0;
+};
+
+// Uploads a whole buffer, growing its store only when the data outgrows it (no reallocation per frame).
+void UploadDynamic(GLenum target, GlObject& buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes);
+
+// Mesa (llvmpipe) keeps a few hundred bytes per context and per compiled shader variant that it never frees, from
+// code it unloads before the leak checker could name it; what the driver allocates inside such a scope is not
+// reported. Scopes: opening the window and drawing the frame.
+class IgnoreDriverAllocations {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  IgnoreDriverAllocations() { __lsan_disable(); }
+  ~IgnoreDriverAllocations() { __lsan_enable(); }
+#else
+  IgnoreDriverAllocations() = default;
+#endif
+  IgnoreDriverAllocations(const IgnoreDriverAllocations&) = delete;
+  IgnoreDriverAllocations& operator=(const IgnoreDriverAllocations&) = delete;
+};
+
+}  // namespace rw

@@ -1,0 +1,307 @@
+// Collecting, culling, batching and drawing the scene's meshes, and the shadow map.
+#include "platform/render/MeshPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderShaders.h"
+
+namespace rw {
+namespace {
+
+// How far towards the light, beyond the shadowed region, casters still throw shadows into it.
+constexpr float kCasterReach = 60;
+constexpr int kMinShadowSize = 256;
+constexpr int kMaxShadowSize = 4096;
+constexpr uint64_t kTransparentBit = 1ull << 63;
+constexpr float kNormalOffsetTexels = 1.5f;
+
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+}  // namespace
+
+bool MeshPass::Init() {
+  if (!lit_.Build("lit meshes", shaders::kLitVertex, shaders::kLitFragment)) return false;
+  if (!depth_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment)) return false;
+  auto& u = litUniforms_;
+  u.viewProjection = lit_.Uniform("uViewProjection");
+  u.lightViewProjection = lit_.Uniform("uLightViewProjection");
+  u.shadowNormalOffset = lit_.Uniform("uShadowNormalOffset");
+  u.texture = lit_.Uniform("uTexture");
+  u.shadowMap = lit_.Uniform("uShadowMap");
+  u.lightDirection = lit_.Uniform("uLightDirection");
+  u.lightColor = lit_.Uniform("uLightColor");
+  u.ambient = lit_.Uniform("uAmbient");
+  u.cameraPosition = lit_.Uniform("uCameraPosition");
+  u.fogColor = lit_.Uniform("uFogColor");
+  u.fog = lit_.Uniform("uFog");
+  u.shadowOn = lit_.Uniform("uShadowOn");
+  u.shadowStrength = lit_.Uniform("uShadowStrength");
+  u.shadowTexel = lit_.Uniform("uShadowTexel");
+  depthLightViewProjection_ = depth_.Uniform("uLightViewProjection");
+  lit_.Use();
+  SetUniform(u.texture, 0);
+  SetUniform(u.shadowMap, 1);
+  glUseProgram(0);
+  EnsureShadowMap(WorldLook{}.shadowResolution);
+  return true;
+}
+
+void MeshPass::EnsureShadowMap(int size) {
+  size = std::clamp(size, kMinShadowSize, kMaxShadowSize);
+  if (size == shadowSize_) return;
+  shadowSize_ = size;
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.Create());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.Create());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.id(), 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Warn("the shadow map framebuffer is incomplete; shadows are off");
+    shadowFramebuffer_.Reset();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+MeshPass::GpuMesh& MeshPass::MeshFor(const MeshData& data) {
+  auto it = meshes_.find(&data);
+  if (it != meshes_.end()) return *it->second;
+  auto mesh = std::make_unique<GpuMesh>();
+  mesh->id = nextMeshId_++;
+  std::vector<Vertex> vertices(data.positions.size());
+  Vec3 lo = data.positions.empty() ? Vec3(0) : data.positions.front();
+  Vec3 hi = lo;
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    vertices[i] = {data.positions[i], i < data.normals.size() ? data.normals[i] : kUp,
+                   i < data.uvs.size() ? data.uvs[i] : Vec2(0)};
+    lo = glm::min(lo, data.positions[i]);
+    hi = glm::max(hi, data.positions[i]);
+  }
+  mesh->center = (lo + hi) * 0.5f;
+  for (const Vec3& p : data.positions) mesh->radius = std::max(mesh->radius, glm::length(p - mesh->center));
+  mesh->indexCount = static_cast<GLsizei>(data.indices.size());
+
+  glBindVertexArray(mesh->vertexArray.Create());
+  glBindBuffer(GL_ARRAY_BUFFER, mesh->vertices.Create());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indices.Create());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(shaders::kPosition);
+  glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(shaders::kNormal);
+  glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(shaders::kUv);
+  glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+  for (GLuint a = shaders::kModel; a <= shaders::kParams; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  GpuMesh& ref = *mesh;
+  meshes_.emplace(&data, std::move(mesh));
+  return ref;
+}
+
+void MeshPass::Collect() {
+  items_.clear();
+  for (MeshRenderer* r : MeshRenderer::All()) {
+    if (!r->isActiveAndEnabled()) continue;
+    const MeshFilter* filter = r->GetComponent<MeshFilter>();
+    if (filter == nullptr) continue;
+    const MeshData& data = filter->Mesh();
+    if (data.empty()) continue;
+    const Mat4 model = r->transform().LocalToWorld();
+    const glm::mat3 linear(model);
+    if (std::abs(glm::determinant(linear)) < 1e-12f) continue;  // scaled flat to nothing
+    const GpuMesh& mesh = MeshFor(data);
+    Item item;
+    item.mesh = &mesh;
+    item.texture = textures_.Get(r->texture, r->gameObject());
+    item.center = Vec3(model * Vec4(mesh.center, 1));
+    item.radius = mesh.radius * std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    item.castsShadows = r->castShadows;
+    const bool transparent = r->color.a < 0.999f;
+    item.key = (transparent ? kTransparentBit : 0) | (static_cast<uint64_t>(mesh.id) << 32) | item.texture;
+    Instance& in = item.instance;
+    std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+    const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
+    std::memcpy(in.normalMatrix, glm::value_ptr(normalMatrix), sizeof in.normalMatrix);
+    std::memcpy(in.color, glm::value_ptr(r->color), sizeof in.color);
+    in.params[0] = std::clamp(r->specular, 0.0f, 4.0f);
+    in.params[1] = r->receiveShadows ? 1.0f : 0.0f;
+    in.params[2] = r->textureScale.x;
+    in.params[3] = r->textureScale.y;
+    items_.push_back(item);
+  }
+}
+
+void MeshPass::DrawShadows(const RenderView& view, const Light* light, const WorldLook& look) {
+  shadowsReady_ = false;
+  if (light == nullptr || !light->shadows || light->shadowStrength <= 0) return;
+  EnsureShadowMap(look.shadowResolution);
+  if (!shadowFramebuffer_) return;
+
+  // A sphere around the part of the view that gets shadows, fixed in size so the map does not swim as the view
+  // turns, and moved in whole texels for the same reason.
+  const Vec3 dir = SafeNormalize(light->Direction());
+  const float nearD = view.nearClip;
+  const float farD = std::max(nearD + 1, std::min(look.shadowDistance, view.farClip));
+  const float tanY = std::tan(glm::radians(view.fieldOfView) * 0.5f);
+  const float tanX = tanY * view.aspect;
+  const float k2 = tanX * tanX + tanY * tanY;
+  const float zc = std::min(farD, 0.5f * (farD + nearD) * (1 + k2));
+  const float radius = std::max(std::sqrt((farD - zc) * (farD - zc) + farD * farD * k2),
+                                std::sqrt((zc - nearD) * (zc - nearD) + nearD * nearD * k2));
+  const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
+  const Mat4 turn = glm::lookAtLH(Vec3(0), dir, up);
+  Vec3 c = Vec3(turn * Vec4(view.position + view.forward * zc, 1));
+  const float texel = 2 * radius / static_cast<float>(shadowSize_);
+  shadowWorldTexel_ = texel;
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const Vec3 center = Vec3(glm::inverse(turn) * Vec4(c, 1));
+  const Mat4 lightView = glm::lookAtLH(center - dir * (radius + kCasterReach), center, up);
+  const Mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2 * radius + kCasterReach);
+  lightViewProjection_ = lightProjection * lightView;
+
+  const Frustum volume(lightViewProjection_);
+  chosen_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].castsShadows && volume.Intersects(items_[i].center, items_[i].radius)) chosen_.push_back(i);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.id());
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  depth_.Use();
+  SetUniform(depthLightViewProjection_, lightViewProjection_);
+  DrawBatches(true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  stats_.shadowCasters += static_cast<int>(chosen_.size());
+  shadowsReady_ = true;
+}
+
+void MeshPass::Draw(const RenderView& view, const Light* light, const WorldLook& look) {
+  const Frustum frustum(view.viewProjection);
+  chosen_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    if (frustum.Intersects(items_[i].center, items_[i].radius)) chosen_.push_back(i);
+  }
+  if (chosen_.empty()) return;
+  const auto& u = litUniforms_;
+  lit_.Use();
+  SetUniform(u.viewProjection, view.viewProjection);
+  SetUniform(u.cameraPosition, view.position);
+  SetUniform(u.ambient, Vec3(look.ambientLight));
+  SetUniform(u.fogColor, Vec3(look.fogColor));
+  SetUniform(u.fog, Vec3(look.fogStart, 1 / std::max(look.fogEnd - look.fogStart, 1e-3f), look.fog ? 1.0f : 0.0f));
+  SetUniform(u.lightDirection, light != nullptr ? SafeNormalize(light->Direction()) : -kUp);
+  SetUniform(u.lightColor, light != nullptr ? Vec3(light->color) * light->intensity : Vec3(0));
+  SetUniform(u.shadowOn, shadowsReady_ ? 1.0f : 0.0f);
+  SetUniform(u.shadowStrength, light != nullptr ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
+  SetUniform(u.lightViewProjection, lightViewProjection_);
+  const float texel = 1.0f / static_cast<float>(std::max(shadowSize_, 1));
+  SetUniform(u.shadowTexel, Vec2(texel));
+  SetUniform(u.shadowNormalOffset, shadowWorldTexel_ * kNormalOffsetTexels);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
+  glActiveTexture(GL_TEXTURE0);
+  DrawBatches(false);
+}
+
+void MeshPass::BindInstances(size_t first) const {
+  const size_t base = first * sizeof(Instance);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+  for (GLuint c = 0; c < 4; ++c) {
+    glVertexAttribPointer(shaders::kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+  }
+  // Set in the shadow pass too: an enabled attribute must never point past the buffer.
+  for (GLuint c = 0; c < 3; ++c) {
+    glVertexAttribPointer(shaders::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(Instance, normalMatrix) + c * 3 * sizeof(float)));
+  }
+  glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, color)));
+  glVertexAttribPointer(shaders::kParams, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, params)));
+}
+
+void MeshPass::DrawBatches(bool shadowPass) {
+  auto keyOf = [this, shadowPass](uint32_t i) {
+    return shadowPass ? static_cast<uint64_t>(items_[i].mesh->id) : items_[i].key;
+  };
+  std::sort(chosen_.begin(), chosen_.end(), [&](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); });
+  instances_.clear();
+  for (uint32_t i : chosen_) instances_.push_back(items_[i].instance);
+  UploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
+                static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
+  GLuint boundTexture = 0;
+  bool blending = false;
+  for (size_t start = 0; start < chosen_.size();) {
+    const uint64_t key = keyOf(chosen_[start]);
+    size_t end = start + 1;
+    while (end < chosen_.size() && keyOf(chosen_[end]) == key) ++end;
+    const Item& first = items_[chosen_[start]];
+    if (!shadowPass) {
+      if (first.texture != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, first.texture);
+        boundTexture = first.texture;
+      }
+      if ((first.key & kTransparentBit) != 0 && !blending) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        blending = true;
+      }
+    }
+    glBindVertexArray(first.mesh->vertexArray.id());
+    BindInstances(start);
+    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(end - start));
+    if (shadowPass) {
+      ++stats_.shadowDrawCalls;
+    } else {
+      ++stats_.drawCalls;
+      stats_.instances += static_cast<int>(end - start);
+    }
+    start = end;
+  }
+  if (blending) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace rw

@@ -1,0 +1,97 @@
+// The meshes of the scene: collected once a frame, culled per view, sorted by mesh and texture and drawn as
+// instanced batches, lit by the directional light with its shadow map, ambient light and fog.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/GlObject.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderView.h"
+#include "platform/render/TextureCache.h"
+
+namespace rw {
+
+class Light;
+
+struct MeshPassStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int shadowDrawCalls = 0;
+  int shadowCasters = 0;
+};
+
+class MeshPass {
+ public:
+  explicit MeshPass(TextureCache& textures) : textures_(textures) {}
+  bool Init();
+  // Gathers every visible mesh renderer; once a frame, before the views.
+  void Collect();
+  // Renders the shadow map for the view (when the light casts shadows); leaves the framebuffer to the caller.
+  void DrawShadows(const RenderView& view, const Light* light, const WorldLook& look);
+  void Draw(const RenderView& view, const Light* light, const WorldLook& look);
+  const MeshPassStats& stats() const { return stats_; }
+  void ResetStats() { stats_ = {}; }
+
+ private:
+  struct GpuMesh {
+    GlObject vertexArray{GlKind::VertexArray};
+    GlObject vertices{GlKind::Buffer};
+    GlObject indices{GlKind::Buffer};
+    GLsizei indexCount = 0;
+    Vec3 center{0};
+    float radius = 0;
+    uint32_t id = 0;
+  };
+  // One instance as the shaders read it (attribute locations in RenderShaders.h).
+  struct Instance {
+    float model[16];
+    float normalMatrix[9];
+    float color[4];
+    float params[4];  // specular, receives shadows, texture scale x, y
+  };
+  struct Item {
+    uint64_t key = 0;
+    const GpuMesh* mesh = nullptr;
+    GLuint texture = 0;
+    Vec3 center{0};
+    float radius = 0;
+    bool castsShadows = false;
+    Instance instance{};
+  };
+
+  GpuMesh& MeshFor(const MeshData& data);
+  void EnsureShadowMap(int size);
+  // Sorts the chosen items, uploads their instances and draws one call per run of equal keys.
+  void DrawBatches(bool shadowPass);
+  void BindInstances(size_t first) const;
+
+  TextureCache& textures_;
+  GlProgram lit_;
+  GlProgram depth_;
+  std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
+  uint32_t nextMeshId_ = 1;
+  std::vector<Item> items_;
+  std::vector<uint32_t> chosen_;
+  std::vector<Instance> instances_;
+  GlObject instanceBuffer_{GlKind::Buffer};
+  GLsizeiptr instanceCapacity_ = 0;
+  GlObject shadowFramebuffer_{GlKind::Framebuffer};
+  GlObject shadowMap_{GlKind::Texture};
+  int shadowSize_ = 0;
+  Mat4 lightViewProjection_{1};
+  bool shadowsReady_ = false;
+  float shadowWorldTexel_ = 0;
+  MeshPassStats stats_;
+  struct {
+    GLint viewProjection, lightViewProjection, shadowNormalOffset, texture, shadowMap, lightDirection, lightColor,
+        ambient, cameraPosition, fogColor, fog, shadowOn, shadowStrength, shadowTexel;
+  } litUniforms_{};
+  GLint depthLightViewProjection_ = -1;
+};
+
+}  // namespace rw

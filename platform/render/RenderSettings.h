@@ -1,0 +1,40 @@
+// The look of a scene's world: ambient light, distance fog, the sky's colours and the shadow quality. One per
+// scene (the first active one counts); a scene without one gets the defaults.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/InstanceList.h"
+#include "platform/render/SkyboxMaterial.h"
+
+namespace rw {
+
+// The values themselves, apart from the component, so defaults need no scene object.
+struct WorldLook {
+  Color ambientLight{0.42f, 0.46f, 0.55f, 1};
+  bool fog = true;
+  Color fogColor{0.72f, 0.82f, 0.93f, 1};
+  float fogStart = 40;
+  float fogEnd = 160;
+  Color skyTopColor{0.22f, 0.45f, 0.85f, 1};
+  Color skyHorizonColor{0.72f, 0.82f, 0.93f, 1};
+  Color groundColor{0.36f, 0.38f, 0.42f, 1};
+  // Sun direction in the sky's own frame as elevation and azimuth, degrees; "_Rotation" turns it with the sky.
+  Vec2 sunAngles{35, 30};
+  float shadowDistance = 60;
+  int shadowResolution = 2048;
+};
+
+class RenderSettings : public Component, public WorldLook {
+ public:
+  RenderSettings() : instances_(this) {}
+
+  // The process-wide sky material ("_Rotation" and friends).
+  static SkyboxMaterial& Skybox() { return SkyboxMaterial::Shared(); }
+  // The settings that apply now: the first active component, or the defaults.
+  static const WorldLook& Current();
+
+ private:
+  InstanceList<RenderSettings> instances_;
+};
+
+}  // namespace rw

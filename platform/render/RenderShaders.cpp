@@ -1,0 +1,218 @@
+// The shaders of the 3D passes: lit instanced meshes with a shadow map and fog, shadow depth, the procedural sky,
+// particles and debug lines.
+#include "platform/render/RenderShaders.h"
+
+namespace rw::shaders {
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMatrix;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iParams;  // specular, receives shadows, texture scale
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vParams;
+out vec4 vShadow;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vNormal = normalize(iNormalMatrix * aNormal);
+  vWorld = world.xyz;
+  vUv = aUv * iParams.zw;
+  vColor = iColor;
+  vParams = iParams.xy;
+  vShadow = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vParams;
+in vec4 vShadow;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), on
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+float Shadow() {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  vec2 d = uShadowTexel * 0.75;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+  return s * 0.25;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 l = -uLightDirection;
+  float diffuse = max(dot(n, l), 0.0);
+  float lit = 1.0;
+  if (uShadowOn > 0.5 && vParams.y > 0.5 && diffuse > 0.0) lit = mix(1.0, Shadow(), uShadowStrength);
+  vec3 albedo = vColor.rgb * texture(uTexture, vUv).rgb;
+  vec3 toEye = uCameraPosition - vWorld;
+  float distance = length(toEye);
+  vec3 h = normalize(l + toEye / max(distance, 1e-4));
+  float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * vParams.x : 0.0;
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  vec3 color = albedo * (ambient + uLightColor * diffuse * lit) + uLightColor * specular * lit;
+  float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (iModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;  // of the camera's rotation only
+out vec4 vDirection;
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(corner, 1.0, 1.0);
+  vDirection = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec4 vDirection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;  // in the sky's own frame
+uniform vec3 uSunColor;
+uniform float uSunCos;
+uniform vec2 uRotation;      // cos, sin of the sky's turn
+uniform float uExposure;
+uniform float uCloudCover;
+out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+             u.y);
+}
+float Clouds(vec2 p) {
+  float v = 0.0;
+  float a = 0.5;
+  for (int i = 0; i < 4; ++i) {
+    v += a * Noise(p);
+    p = p * 2.07 + vec2(17.1, 9.2);
+    a *= 0.5;
+  }
+  return v;
+}
+void main() {
+  vec3 w = normalize(vDirection.xyz / vDirection.w);
+  // The sky turned by the rotation shows at world direction w what its own frame holds at the inverse turn.
+  vec3 d = vec3(uRotation.x * w.x - uRotation.y * w.z, w.y, uRotation.y * w.x + uRotation.x * w.z);
+  float y = d.y;
+  vec3 color = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
+                        : mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
+  float toSun = dot(d, uSunDirection);
+  if (y > 0.0) {
+    vec2 p = d.xz / (y + 0.12) * 1.4;
+    float n = Clouds(p);
+    float cover = smoothstep(1.0 - uCloudCover, 1.25 - uCloudCover * 0.7, n);
+    vec3 cloud = mix(vec3(1.0), uHorizon * 0.85, 0.35 * (1.0 - n)) + uSunColor * 0.15 * max(toSun, 0.0);
+    color = mix(color, cloud, cover * smoothstep(0.0, 0.18, y));
+  }
+  color += uSunColor * (smoothstep(uSunCos - 0.002, uSunCos, toSun) * 2.0 + pow(max(toSun, 0.0), 90.0) * 0.5);
+  fragColor = vec4(color * uExposure, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec4 iPositionSize;
+layout(location = 1) in vec4 iColor;
+layout(location = 2) in vec4 iShape;  // angle, flutter, look (0 confetti, 1 spark)
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec4 vColor;
+out vec2 vCorner;
+flat out float vLook;
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
+  vec2 q = corner;
+  vec4 color = iColor;
+  if (iShape.z < 0.5) {
+    float flip = cos(iShape.y);
+    q *= vec2(flip, 0.55);
+    color.rgb *= 0.6 + 0.4 * abs(flip);
+  }
+  float c = cos(iShape.x);
+  float s = sin(iShape.x);
+  q = vec2(c * q.x - s * q.y, s * q.x + c * q.y);
+  vec3 world = iPositionSize.xyz + (uCameraRight * q.x + uCameraUp * q.y) * iPositionSize.w;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+  vColor = color;
+  vCorner = corner;
+  vLook = iShape.z;
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec4 vColor;
+in vec2 vCorner;
+flat in float vLook;
+out vec4 fragColor;
+void main() {
+  float alpha = vColor.a;
+  if (vLook > 0.5) {
+    float r = dot(vCorner, vCorner);
+    alpha *= clamp(1.0 - r, 0.0, 1.0);
+    alpha *= alpha;
+  }
+  if (alpha < 0.01) discard;
+  fragColor = vec4(vColor.rgb * (vLook > 0.5 ? 1.6 : 1.0), alpha);
+}
+)";
+
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+}  // namespace rw::shaders

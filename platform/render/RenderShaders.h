@@ -1,0 +1,26 @@
+// GLSL sources of the 3D passes (the #version line is added by GlProgram).
+#pragma once
+
+namespace rw::shaders {
+
+// Vertex attribute locations shared by the mesh passes and the vertex layouts built for them.
+inline constexpr unsigned kPosition = 0;
+inline constexpr unsigned kNormal = 1;
+inline constexpr unsigned kUv = 2;
+inline constexpr unsigned kModel = 3;        // four columns: 3..6
+inline constexpr unsigned kNormalMatrix = 7;  // three columns: 7..9
+inline constexpr unsigned kColor = 10;
+inline constexpr unsigned kParams = 11;
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+
+}  // namespace rw::shaders

@@ -1,0 +1,68 @@
+// Frame read-back and PNG writing (stb_image_write).
+#include "platform/render/Screenshot.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/core/Log.h"
+
+namespace rw {
+
+Color FrameImage::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color{0};
+  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return Color{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]} / 255.0f;
+}
+
+void ReadFrame(glm::ivec2 pixels, FrameImage& out) {
+  out.width = std::max(pixels.x, 0);
+  out.height = std::max(pixels.y, 0);
+  const size_t row = static_cast<size_t>(out.width) * 4;
+  out.rgba.resize(row * static_cast<size_t>(out.height));
+  if (out.rgba.empty()) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  // GL rows start at the bottom.
+  for (int y = 0; y < out.height / 2; ++y) {
+    auto top = out.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row);
+    auto bottom = out.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(out.height - 1 - y) * row);
+    std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(row), bottom);
+  }
+  // The window has no alpha channel worth keeping; a PNG should be opaque.
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+}
+
+bool WritePng(const FrameImage& image, const std::filesystem::path& file) {
+  if (image.empty()) {
+    Log::Error("screenshot {}: there is no frame to save", file.string());
+    return false;
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
+    Log::Error("cannot write the screenshot {}", file.string());
+    return false;
+  }
+  Log::Info("screenshot saved to {}", file.string());
+  return true;
+}
+
+std::filesystem::path TimestampedScreenshotPath(const std::filesystem::path& dir) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path path = dir / (std::string("rollway-") + stamp + ".png");
+  for (int n = 2; std::filesystem::exists(path); ++n) {
+    path = dir / (std::string("rollway-") + stamp + "-" + std::to_string(n) + ".png");
+  }
+  return path;
+}
+
+}  // namespace rw

@@ -1,0 +1,52 @@
+// Loading of mesh textures.
+#include "platform/render/TextureCache.h"
+
+#include <stb_image.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace rw {
+namespace {
+
+void Upload(GLuint texture, int width, int height, const unsigned char* rgba) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+}  // namespace
+
+void TextureCache::Init() {
+  const unsigned char white[4] = {255, 255, 255, 255};
+  Upload(white_.Create(), 1, 1, white);
+}
+
+GLuint TextureCache::Get(const std::string& file, const GameObject& user) {
+  if (file.empty()) return white_.id();
+  auto it = textures_.find(file);
+  if (it != textures_.end()) return it->second ? it->second.id() : white_.id();
+
+  const std::filesystem::path path = directory_ / file;
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+  GlObject texture(GlKind::Texture);
+  if (pixels == nullptr) {
+    Log::Warn("{}: cannot read texture {} ({}); drawing it untextured", user.Path(), path.string(),
+              stbi_failure_reason());
+  } else {
+    Upload(texture.Create(), width, height, pixels);
+    stbi_image_free(pixels);
+  }
+  const GLuint id = texture ? texture.id() : white_.id();
+  textures_.emplace(file, std::move(texture));
+  return id;
+}
+
+}  // namespace rw

@@ -1,0 +1,82 @@
+// The game's window and its OpenGL 3.3 core context (SDL2 + libepoxy). It owns SDL's video, game-controller and
+// event subsystems and pumps the events once per frame in PollInput, handing each one to every listener
+// (input devices register here); it handles quitting, resizing, F11 (fullscreen) and F12 (screenshot) itself.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace rw {
+
+struct WindowSettings {
+  int width = 1280;   // points
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string title = "Rollway";
+};
+
+class Window : public Subsystem {
+ public:
+  using EventListener = std::function<void(const SDL_Event&)>;
+
+  // Opens the window; on failure returns null and says why in `error` (also logged).
+  static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void PollInput(InputState& input) override;
+  int Priority() const override { return -100; }
+
+  // Listeners see every event, in the order they were added; the id removes one again.
+  int AddEventListener(EventListener listener);
+  void RemoveEventListener(int id);
+  // Called just before the GL context goes, so GL resources can be released while it still exists.
+  int AddCloseListener(std::function<void()> listener);
+  void RemoveCloseListener(int id);
+
+  // Size in points (what pointer events use) and in pixels (the drawable; larger on high-DPI screens).
+  Vec2 SizeInPoints() const { return Vec2(pointSize_); }
+  Vec2 DrawableSize() const { return Vec2(pixelSize_); }
+  glm::ivec2 DrawablePixels() const { return pixelSize_; }
+  bool fullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool on);
+  bool vsyncActive() const { return vsyncActive_; }
+
+  void Swap();
+  // True once after F12 was pressed.
+  bool TakeScreenshotRequest();
+  SDL_Window* handle() const { return window_; }
+
+ private:
+  Window() = default;
+  void RefreshSizes();
+  void HandleOwnEvent(const SDL_Event& e);
+  void WatchVsync();
+  void ReportVsync(bool active, const char* why);
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  glm::ivec2 pointSize_{0};
+  glm::ivec2 pixelSize_{0};
+  bool fullscreen_ = false;
+  bool vsyncActive_ = false;
+  bool screenshotRequested_ = false;
+  bool gameControllerStarted_ = false;
+  int nextListenerId_ = 1;
+  std::vector<std::pair<int, EventListener>> listeners_;
+  std::vector<std::pair<int, std::function<void()>>> closeListeners_;
+  // Swaps timed while vsync is claimed: a driver that accepts the swap interval but does not wait is caught here.
+  int vsyncSamples_ = 0;
+  Uint64 vsyncWatchStart_ = 0;
+  float refreshRate_ = 60;
+};
+
+}  // namespace rw

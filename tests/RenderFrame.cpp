@@ -1,0 +1,187 @@
+// A real window and renderer under SDL_VIDEODRIVER=offscreen: the frame read back shows the clear colour, a lit
+// box facing the camera (so the winding and the projection agree), its shadow, the sky turning with "_Rotation",
+// and particles drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderView.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "tests/EngineFixture.h"
+
+namespace {
+
+using rw::Color;
+using rw::Vec3;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+class RenderFrame : public EngineTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    rw::WindowSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.vsync = false;
+    std::string error;
+    auto window = rw::Window::Open(settings, error);
+    if (!window) GTEST_SKIP() << "no GL context can be made here: " << error;
+    window_ = window.get();
+    engine.AddSubsystem(std::move(window));
+    auto renderer = std::make_unique<rw::Renderer>(*window_, rw::RendererOptions{});
+    ASSERT_TRUE(renderer->Init(error)) << error;
+    renderer_ = renderer.get();
+    engine.AddSubsystem(std::move(renderer));
+    rw::SkyboxMaterial::Shared().Reset();
+  }
+  void TearDown() override { rw::SkyboxMaterial::Shared().Reset(); }
+
+  rw::Camera* MakeCamera(Vec3 position, Vec3 euler, rw::ClearFlags clear = rw::ClearFlags::SolidColor) {
+    auto* go = Make("Camera");
+    go->transform().SetPosition(position);
+    go->transform().SetEulerAngles(euler);
+    auto* camera = go->AddComponent<rw::Camera>();
+    camera->clearFlags = clear;
+    camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    return camera;
+  }
+  rw::MeshRenderer* MakeMesh(const char* name, rw::PrimitiveShape shape, Vec3 position, Vec3 size, Color color) {
+    auto* go = Make(name);
+    go->transform().SetPosition(position);
+    auto* filter = go->AddComponent<rw::MeshFilter>();
+    filter->shape = shape;
+    filter->size = size;
+    auto* r = go->AddComponent<rw::MeshRenderer>();
+    r->color = color;
+    r->specular = 0;
+    return r;
+  }
+  rw::Light* MakeLight(Vec3 euler) {
+    auto* go = Make("Sun");
+    go->transform().SetEulerAngles(euler);
+    auto* light = go->AddComponent<rw::Light>();
+    light->color = {1, 1, 1, 1};
+    return light;
+  }
+  // No ambient light and no fog, so a colour read back is the light's work alone.
+  void DarkWorld() {
+    auto* s = Make("Settings")->AddComponent<rw::RenderSettings>();
+    s->ambientLight = {0, 0, 0, 1};
+    s->fog = false;
+  }
+  // With ROLLWAY_TEST_FRAMES=DIR each frame is also saved there, to look at.
+  const rw::FrameImage& Frame() {
+    renderer_->CaptureNextFrame();
+    engine.RunFrame();
+    if (const char* dir = std::getenv("ROLLWAY_TEST_FRAMES")) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      rw::WritePng(renderer_->capturedFrame(),
+                   std::filesystem::path(dir) / (std::string(info->name()) + "-" + std::to_string(++shots_) + ".png"));
+    }
+    return renderer_->capturedFrame();
+  }
+  static glm::ivec2 PixelOf(const rw::Camera& camera, Vec3 world) {
+    const rw::RenderView view = rw::RenderView::For(camera, {kWidth, kHeight});
+    const rw::Vec4 clip = view.viewProjection * rw::Vec4(world, 1);
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth), static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight)};
+  }
+  static void ExpectColor(const Color& got, const Color& want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 0.02f) << what;
+    EXPECT_NEAR(got.g, want.g, 0.02f) << what;
+    EXPECT_NEAR(got.b, want.b, 0.02f) << what;
+  }
+
+  rw::Window* window_ = nullptr;
+  rw::Renderer* renderer_ = nullptr;
+  int shots_ = 0;
+};
+
+TEST_F(RenderFrame, ClearColourAroundALitBoxThatFacesTheCamera) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  DarkWorld();
+  MakeLight({0, 0, 0});  // shining along +z, straight at the face the camera sees
+  MakeMesh("Box", rw::PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, {1, 0.5f, 0, 1});
+  const rw::FrameImage& frame = Frame();
+  ASSERT_EQ(frame.width, kWidth);
+  ASSERT_EQ(frame.height, kHeight);
+  ExpectColor(frame.Pixel(3, 3), {0.2f, 0.4f, 0.6f, 1}, "the corner shows the clear colour");
+  // An inside-out box would show its far face, turned away from the light: black.
+  ExpectColor(frame.Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, "the near face, fully lit");
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+TEST_F(RenderFrame, ManyBoxesOfOneShapeAreOneDrawCallAndOffscreenOnesAreCulled) {
+  MakeCamera({0, 0, -20}, {0, 0, 0});
+  MakeLight({50, 30, 0});
+  for (int i = 0; i < 50; ++i) {
+    MakeMesh("Box", rw::PrimitiveShape::Box, {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 2, 0},
+             {0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, 0.8f, 1});
+  }
+  MakeMesh("Behind", rw::PrimitiveShape::Box, {0, 0, -40}, {1, 1, 1}, {1, 1, 1, 1});
+  MakeMesh("Ball", rw::PrimitiveShape::Sphere, {0, 4, 0}, {1, 1, 1}, {1, 1, 1, 1});
+  Frame();
+  EXPECT_EQ(renderer_->stats().drawCalls, 2);
+  EXPECT_EQ(renderer_->stats().instances, 51);
+}
+
+TEST_F(RenderFrame, AFloatingBoxShadowsTheGroundBelowIt) {
+  const rw::Camera* camera = MakeCamera({0, 6, -8}, {36.87f, 0, 0});
+  DarkWorld();
+  MakeLight({90, 0, 0});  // straight down
+  MakeMesh("Ground", rw::PrimitiveShape::Plane, {0, 0, 0}, {20, 1, 20}, {1, 1, 1, 1});
+  MakeMesh("Box", rw::PrimitiveShape::Box, {0, 2, 0}, {1.5f, 1, 1.5f}, {1, 1, 1, 1});
+  const rw::FrameImage& frame = Frame();
+  const glm::ivec2 under = PixelOf(*camera, {0, 0, 0});
+  const glm::ivec2 aside = PixelOf(*camera, {3, 0, 0});
+  const float shadowed = frame.Pixel(under.x, under.y).r;
+  const float lit = frame.Pixel(aside.x, aside.y).r;
+  EXPECT_GT(lit, 0.8f);
+  EXPECT_LT(shadowed, lit * (1 - 0.7f)) << "the default shadow strength darkens the light by 80%";
+}
+
+TEST_F(RenderFrame, TheSkyTurnsWithRotationAndAFullTurnLooksTheSame) {
+  const rw::Camera* camera = MakeCamera({0, 0, 0}, {-20, 0, 0}, rw::ClearFlags::Skybox);
+  (void)camera;
+  auto& sky = rw::RenderSettings::Skybox();
+  const rw::FrameImage first = Frame();
+  sky.SetFloat("_Rotation", 90);
+  const rw::FrameImage turned = Frame();
+  sky.SetFloat("_Rotation", 360);
+  const rw::FrameImage fullTurn = Frame();
+  int differing = 0;
+  int differingAfterFullTurn = 0;
+  for (size_t i = 0; i < first.rgba.size(); ++i) {
+    differing += std::abs(first.rgba[i] - turned.rgba[i]) > 8 ? 1 : 0;
+    differingAfterFullTurn += std::abs(first.rgba[i] - fullTurn.rgba[i]) > 8 ? 1 : 0;
+  }
+  EXPECT_GT(differing, static_cast<int>(first.rgba.size() / 50)) << "a quarter turn changes the clouds in view";
+  EXPECT_LT(differingAfterFullTurn, static_cast<int>(first.rgba.size() / 1000));
+}
+
+TEST_F(RenderFrame, ParticlesOfAPlayingSystemAreDrawn) {
+  MakeCamera({0, 0, -6}, {0, 0, 0});
+  auto* go = Make("Confetti");
+  auto* particles = go->AddComponent<rw::ParticleSystem>();
+  particles->burstCount = 200;
+  particles->startSize = 0.4f;
+  engine.RunFrame();
+  const rw::FrameImage before = Frame();
+  particles->Play();
+  const rw::FrameImage after = Frame();
+  EXPECT_EQ(renderer_->stats().particles, 200);
+  int changed = 0;
+  for (size_t i = 0; i < before.rgba.size(); i += 4) changed += before.rgba[i] != after.rgba[i] ? 1 : 0;
+  EXPECT_GT(changed, 100);
+}
+
+}  // namespace
