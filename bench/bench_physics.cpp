@@ -1,0 +1,119 @@
+// Physics cost: a ball rolled by a turning moment over a 2,000-triangle floor among 100 kinematic movers and
+// 20 triggers, one physics step per frame, nothing drawn. Prints steps per second (goal: 20,000 on one core).
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace {
+
+constexpr int kColumns = 25;  // 25 × 40 quads: 2,000 triangles
+constexpr int kRows = 40;
+constexpr float kFloorSize = 40;
+constexpr int kMovers = 100;
+constexpr int kTriggers = 20;
+
+// A floor of gentle waves, so the ball meets many different triangles.
+rw::MeshData WavyFloor() {
+  rw::MeshData mesh;
+  for (int r = 0; r <= kRows; ++r) {
+    for (int c = 0; c <= kColumns; ++c) {
+      const float x = (static_cast<float>(c) / kColumns - 0.5f) * kFloorSize;
+      const float z = (static_cast<float>(r) / kRows - 0.5f) * kFloorSize;
+      mesh.positions.push_back({x, 0.15f * std::sin(x * 0.5f) * std::cos(z * 0.4f), z});
+    }
+  }
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const uint32_t i = static_cast<uint32_t>(r * (kColumns + 1) + c);
+      const uint32_t below = i + kColumns + 1;
+      mesh.indices.insert(mesh.indices.end(), {i, below, i + 1, i + 1, below, below + 1});
+    }
+  }
+  return mesh;
+}
+
+// Slides its object back and forth along x in Update, as the level's movers do.
+class Slider : public rw::Component {
+ public:
+  rw::Vec3 origin{0};
+  float phase = 0;
+  void Update() override {
+    const float t = static_cast<float>(rw::Time::Now()) + phase;
+    transform().SetPosition(origin + rw::Vec3(1.5f * std::sin(t), 0, 0));
+  }
+};
+
+// Rolls the ball by a turning moment whose direction turns slowly, so it circles the floor.
+class Roller : public rw::Component {
+ public:
+  rw::Rigidbody* body = nullptr;
+  int triggers = 0;
+  void Start() override { body = GetComponent<rw::Rigidbody>(); }
+  void FixedUpdate() override {
+    const float a = static_cast<float>(rw::Time::Now()) * 0.4f;
+    const rw::Vec3 move(std::cos(a), 0, std::sin(a));
+    body->AddTorque({move.z * 5, 0, -move.x * 5});
+    if (transform().position().y < -5) transform().SetPosition({0, 1, 0});
+  }
+  void OnTriggerEnter(rw::Collider&) override { ++triggers; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int steps = argc > 1 ? std::atoi(argv[1]) : 20000;
+  rw::Log::SetStderrLevel(rw::LogLevel::Warn);
+  rw::EngineOptions options;
+  options.headless = true;
+  options.fixedDt = rw::Time::kFixedDeltaTime;
+  rw::Engine engine(options);
+  auto& scene = engine.scene();
+
+  scene.CreateObject("Floor")->AddComponent<rw::MeshCollider>()->SetMesh(WavyFloor());
+  for (int i = 0; i < kMovers; ++i) {
+    auto* mover = scene.CreateObject("Mover" + std::to_string(i));
+    auto* slider = mover->AddComponent<Slider>();
+    slider->origin = {static_cast<float>(i % 10) * 4 - 18, 0.4f, static_cast<float>(i / 10) * 4 - 18};
+    slider->phase = static_cast<float>(i);
+    mover->transform().SetPosition(slider->origin);
+    mover->AddComponent<rw::BoxCollider>()->size = {1, 0.5f, 1};
+    mover->AddComponent<rw::Rigidbody>()->isKinematic = true;
+  }
+  for (int i = 0; i < kTriggers; ++i) {
+    auto* zone = scene.CreateObject("Zone" + std::to_string(i));
+    const float a = static_cast<float>(i) * 6.2831853f / kTriggers;
+    zone->transform().SetPosition({8 * std::cos(a), 0.5f, 8 * std::sin(a)});
+    auto* box = zone->AddComponent<rw::BoxCollider>();
+    box->size = {1.5f, 2, 1.5f};
+    box->isTrigger = true;
+  }
+  auto* ball = scene.CreateObject("Ball");
+  ball->transform().SetPosition({0, 1, 0});
+  ball->AddComponent<rw::SphereCollider>()->radius = 0.5f;
+  ball->AddComponent<rw::Rigidbody>()->mass = 1;
+  auto* roller = ball->AddComponent<Roller>();
+
+  engine.RunFrames(100);  // settle and warm up
+  const auto* world = engine.Find<rw::PhysicsWorld>();
+  const uint64_t before = world->stepCount();
+  const auto start = std::chrono::steady_clock::now();
+  engine.RunFrames(steps);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const uint64_t stepped = world->stepCount() - before;
+  const rw::Vec3 p = ball->transform().position();
+  std::printf("physics: %llu steps in %.3f s = %.0f steps/s (%.1f us per frame with one step)\n",
+              static_cast<unsigned long long>(stepped), seconds, static_cast<double>(stepped) / seconds,
+              seconds / static_cast<double>(stepped) * 1e6);
+  std::printf("physics: ball at (%.2f, %.2f, %.2f), %d trigger entries\n", p.x, p.y, p.z, roller->triggers);
+  return 0;
+}

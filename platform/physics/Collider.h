@@ -1,0 +1,58 @@
+// The base of every collision volume: trigger flag, material and centre, and its place in the physics world.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Component.h"
+
+namespace rw {
+
+class Rigidbody;
+struct ColliderSlot;
+
+// Friction and bounciness of a surface; two touching surfaces use the average of each.
+struct PhysicMaterial {
+  float friction = 0.6f;
+  float bounciness = 0;
+};
+
+enum class ColliderShape { Box, Sphere, Capsule, Mesh };
+
+// A collider moves with the nearest enabled Rigidbody up its parent chain (several colliders under one body make
+// one compound body); without one it is a static collider, which may still be moved by setting its transform.
+// The shape follows the object's lossy scale. Shape fields may be changed at any time; they apply at the next step.
+class Collider : public Component {
+ public:
+  ~Collider() override;
+
+  bool isTrigger = false;
+  PhysicMaterial material;
+  Vec3 center{0};  // in the object's own axes, scaled with it
+
+  virtual ColliderShape shape() const = 0;
+  // The body this collider moves with, or null for a static collider.
+  Rigidbody* attachedRigidbody() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorldImpl;
+  ColliderSlot* slot_ = nullptr;
+  uint64_t order_ = 0;  // when it first joined the world: the stable order of contact events
+};
+
+// The fields every collider type registers.
+template <class T>
+void DescribeCollider(TypeBuilder<T>& t) {
+  t.Field("isTrigger", &T::isTrigger);
+  t.Field("material", &T::material);
+  t.Field("center", &T::center);
+}
+
+}  // namespace rw
+
+RW_STRUCT(rw::PhysicMaterial) {
+  t.Field("friction", &rw::PhysicMaterial::friction);
+  t.Field("bounciness", &rw::PhysicMaterial::bounciness);
+}

@@ -1,0 +1,39 @@
+// The hinge joint component, made into a Bullet hinge between bodies or with the world.
+#include "platform/physics/HingeJoint.h"
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace rw {
+
+RW_COMPONENT(HingeJoint) {
+  t.Field("connectedBody", &HingeJoint::connectedBody);
+  t.Field("anchor", &HingeJoint::anchor);
+  t.Field("axis", &HingeJoint::axis);
+  t.Field("useLimits", &HingeJoint::useLimits);
+  t.Field("limits", &HingeJoint::limits);
+  t.Field("useMotor", &HingeJoint::useMotor);
+  t.Field("motor", &HingeJoint::motor);
+}
+
+HingeJoint::~HingeJoint() {
+  if (slot_ == nullptr) return;
+  if (Engine* engine = Engine::Current()) {
+    if (auto* world = engine->Find<PhysicsWorld>()) world->impl().Remove(*this);
+  }
+}
+
+void HingeJoint::OnEnable() { PhysicsWorld::Get().impl().Add(*this); }
+
+void HingeJoint::OnDisable() {
+  if (slot_ != nullptr) PhysicsWorld::Get().impl().Remove(*this);
+}
+
+float HingeJoint::angle() const {
+  if (slot_ == nullptr) return 0;
+  PhysicsWorld::Get().impl().Settle();
+  if (slot_ == nullptr || !slot_->constraint) return 0;
+  return glm::degrees(static_cast<float>(slot_->constraint->getHingeAngle()));
+}
+
+}  // namespace rw

@@ -1,0 +1,30 @@
+// The mesh collider's triangles: set in code, or the MeshFilter's on the same object.
+#include "platform/physics/MeshCollider.h"
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/render/MeshFilter.h"
+
+namespace rw {
+
+RW_COMPONENT(MeshCollider) {
+  DescribeCollider(t);
+  t.Field("convex", &MeshCollider::convex);
+}
+
+void MeshCollider::SetMesh(MeshData mesh) { SetMesh(std::make_shared<const MeshData>(std::move(mesh))); }
+
+void MeshCollider::SetMesh(std::shared_ptr<const MeshData> mesh) {
+  mesh_ = std::move(mesh);
+  if (Engine* engine = Engine::Current()) {
+    if (auto* world = engine->Find<PhysicsWorld>()) world->impl().MarkDirty(*this);
+  }
+}
+
+std::shared_ptr<const MeshData> MeshCollider::SharedMesh() const {
+  if (mesh_) return mesh_;
+  if (const auto* filter = GetComponent<MeshFilter>()) return filter->SharedMesh();
+  return nullptr;
+}
+
+}  // namespace rw
