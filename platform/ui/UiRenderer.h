@@ -20,6 +20,13 @@ class UiRenderer {
   // (window points, the size pointer events arrive in).
   void Draw(Scene& scene, const Vec2& screenSize, const Vec2& pixelSize);
 
+  // What the last Draw sent to GL, for tests and benchmarks.
+  struct Stats {
+    int quads = 0;
+    int drawCalls = 0;
+  };
+  Stats lastStats() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,53 @@
+// Game controllers (SDL_GameController): hot-plugged, left stick and d-pad to the axes, A to "Jump", B and Back
+// as the back key; the open pad is there for rumble.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/core/Input.h"
+
+namespace rw {
+
+class GamepadDevice {
+ public:
+  static constexpr float kDeadZone = 0.25f;
+
+  GamepadDevice() = default;
+  ~GamepadDevice();
+  GamepadDevice(const GamepadDevice&) = delete;
+  GamepadDevice& operator=(const GamepadDevice&) = delete;
+
+  // Opens pads as they are added (when SDL's game-controller subsystem runs) and closes them when removed;
+  // axis and button events are taken from any pad.
+  void HandleEvent(const SDL_Event& e);
+  void Write(InputState& input) const;
+
+  // The left stick with the dead zone taken out, x right, y up, within the unit circle.
+  Vec2 Stick() const;
+  // The d-pad as -1, 0 or 1 per axis, y up.
+  Vec2 Dpad() const;
+  bool Held(SDL_GameControllerButton button) const;
+  // Whether the button went down since the last call; clears it.
+  bool TakePress(SDL_GameControllerButton button);
+  bool connected() const { return !pads_.empty(); }
+
+ private:
+  void Open(int deviceIndex);
+  void Close(SDL_JoystickID instance);
+
+  std::vector<SDL_GameController*> pads_;
+  std::array<float, SDL_CONTROLLER_AXIS_MAX> axes_{};
+  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> held_{};
+  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> pressed_{};
+};
+
+// A stick position (each axis -1..1) with a radial dead zone: 0 inside it, rescaled to reach 1 at the rim.
+Vec2 ApplyDeadZone(const Vec2& raw, float deadZone);
+
+// The first open game controller, or null: vibration rumbles it.
+SDL_GameController* OpenGameController();
+
+}  // namespace rw

@@ -1,0 +1,75 @@
+// The input devices subsystem and the menu keys.
+#include "platform/input/InputDevices.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/ScriptRunner.h"
+#include "platform/core/Time.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiQuery.h"
+
+namespace rw {
+namespace {
+std::string& PauseOperationSetting() {
+  static std::string operation = InputDevices::kDefaultPauseOperation;
+  return operation;
+}
+
+// Menus are where no stick steers: none on screen, or the game stopped behind a panel.
+bool InMenus() { return Time::TimeScale() == 0 || !Joystick::AnyShown(); }
+}  // namespace
+
+InputDevices& InputDevices::Install(Engine& engine, Window* window) {
+  engine.Ensure<UiInput>();
+  InputDevices& devices = engine.Ensure<InputDevices>();
+  if (window != nullptr) devices.AttachTo(*window);
+  return devices;
+}
+
+void InputDevices::AttachTo(Window& window) {
+  window.AddEventListener([this, alive = std::weak_ptr<char>(alive_)](const SDL_Event& e) {
+    if (!alive.expired()) HandleEvent(e);
+  });
+}
+
+void InputDevices::SetPauseOperation(std::string operation) { PauseOperationSetting() = std::move(operation); }
+const std::string& InputDevices::PauseOperation() { return PauseOperationSetting(); }
+
+void InputDevices::HandleEvent(const SDL_Event& e) {
+  keyboard_.HandleEvent(e);
+  gamepad_.HandleEvent(e);
+  pointers_.HandleEvent(e, ScreenSize(), pending_);
+}
+
+void InputDevices::PollInput(InputState& input) {
+  keyboard_.Write(input);
+  gamepad_.Write(input);
+  for (const PointerEvent& p : pending_) input.PushPointer(p);
+  pending_.clear();
+  MenuActions();
+}
+
+void InputDevices::MenuActions() {
+  const bool pause = keyboard_.TakePress(Key::P) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_START);
+  const bool enter = keyboard_.TakePress(Key::Return);
+  const bool padA = gamepad_.TakePress(SDL_CONTROLLER_BUTTON_A);
+  Vec2 move{0};  // screen points, y down
+  if (keyboard_.TakePress(Key::Left) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) move = {-1, 0};
+  if (keyboard_.TakePress(Key::Right) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) move = {1, 0};
+  if (keyboard_.TakePress(Key::Up) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_UP)) move = {0, -1};
+  if (keyboard_.TakePress(Key::Down) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) move = {0, 1};
+
+  if (pause) {
+    if (Button* b = FindButtonFor(PauseOperation(), nullptr)) b->Click();
+  }
+  UiInput* ui = Engine::Get().Find<UiInput>();
+  if (ui == nullptr) return;
+  const bool menus = InMenus();
+  if (menus && move != Vec2(0)) ui->MoveFocus(move);
+  // A jumps while a stick steers; Enter presses the focused button anywhere.
+  if (enter || (padA && menus)) ui->ClickFocus();
+}
+
+}  // namespace rw

@@ -1,0 +1,54 @@
+// The input devices as one subsystem: keyboard, mouse, touch and gamepads feed the input state each frame, and
+// the keys and pad buttons that drive menus (pause, move the focus, press the focused button) act on the interface.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/GamepadDevice.h"
+#include "platform/input/KeyboardDevice.h"
+#include "platform/input/PointerDevice.h"
+
+namespace rw {
+
+class Window;
+
+class InputDevices : public Subsystem {
+ public:
+  static constexpr const char* kDefaultPauseOperation = "PauseButtonHit";
+
+  // The devices and the interface pointer handling (UiInput) for this engine, listening to the window's events
+  // when there is a window.
+  static InputDevices& Install(Engine& engine, Window* window);
+
+  InputDevices() = default;
+  // Every event the window pumps comes here; the listener stays harmless if this goes first.
+  void AttachTo(Window& window);
+  void HandleEvent(const SDL_Event& e);
+
+  void PollInput(InputState& input) override;
+  // After the window pumps its events (-100), before the interface handles the pointers (UiInput, 50).
+  int Priority() const override { return 40; }
+
+  // The operation whose button P (or the pad's Start) presses: the first clickable, uncovered button calling it.
+  static void SetPauseOperation(std::string operation);
+  static const std::string& PauseOperation();
+
+  const KeyboardDevice& keyboard() const { return keyboard_; }
+  const GamepadDevice& gamepad() const { return gamepad_; }
+
+ private:
+  void MenuActions();
+
+  KeyboardDevice keyboard_;
+  GamepadDevice gamepad_;
+  PointerDevice pointers_;
+  std::vector<PointerEvent> pending_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace rw

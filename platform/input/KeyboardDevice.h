@@ -1,0 +1,33 @@
+// The keyboard: held keys, WASD and the arrows to the axes, Space to "Jump", and the presses of this frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+
+#include "platform/core/Input.h"
+
+namespace rw {
+
+// Our key for a physical key (by position, so WASD stays put on other layouts), if it is one we use.
+std::optional<Key> KeyFromScancode(SDL_Scancode scancode);
+
+class KeyboardDevice {
+ public:
+  void HandleEvent(const SDL_Event& e);
+  // Held keys, the axes "Horizontal" and "Vertical" and the button "Jump", all from the keyboard source.
+  void Write(InputState& input) const;
+  bool Held(Key key) const { return held_[Index(key)]; }
+  // Whether the key went down since the last call (repeats do not count); clears it.
+  bool TakePress(Key key);
+  // Everything up (the window lost the focus, so the ups would never come).
+  void ReleaseAll();
+
+ private:
+  static size_t Index(Key key) { return static_cast<size_t>(key); }
+  std::array<bool, static_cast<size_t>(Key::kCount)> held_{};
+  std::array<bool, static_cast<size_t>(Key::kCount)> pressed_{};
+};
+
+}  // namespace rw

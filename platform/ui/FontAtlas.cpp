@@ -1,0 +1,261 @@
+// Baking glyphs with stb_truetype and laying out text.
+#include "platform/ui/FontAtlas.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+namespace rw {
+namespace {
+
+// Printable ASCII, Latin-1, and the punctuation typed texts tend to hold (dashes, quotes, bullet, ellipsis, euro).
+constexpr int kAsciiFirst = 32;
+constexpr int kAsciiCount = 95;
+constexpr int kLatinFirst = 160;
+constexpr int kLatinCount = 96;
+int g_extras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC};
+constexpr int kExtraCount = static_cast<int>(std::size(g_extras));
+constexpr int kGlyphCount = kAsciiCount + kLatinCount + kExtraCount;
+constexpr uint32_t kReplacement = '?';
+
+int GlyphIndex(uint32_t cp) {
+  if (cp >= kAsciiFirst && cp < kAsciiFirst + kAsciiCount) return static_cast<int>(cp) - kAsciiFirst;
+  if (cp >= kLatinFirst && cp < kLatinFirst + kLatinCount) return kAsciiCount + static_cast<int>(cp) - kLatinFirst;
+  for (int i = 0; i < kExtraCount; ++i) {
+    if (static_cast<uint32_t>(g_extras[i]) == cp) return kAsciiCount + kLatinCount + i;
+  }
+  return -1;
+}
+
+// Malformed bytes become the replacement character, one per byte.
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t extra = 0;
+    uint32_t cp = lead;
+    if ((lead & 0xE0u) == 0xC0u) {
+      extra = 1;
+      cp = lead & 0x1Fu;
+    } else if ((lead & 0xF0u) == 0xE0u) {
+      extra = 2;
+      cp = lead & 0x0Fu;
+    } else if ((lead & 0xF8u) == 0xF0u) {
+      extra = 3;
+      cp = lead & 0x07u;
+    } else if (lead >= 0x80u) {
+      extra = text.size();  // a stray continuation byte or worse
+    }
+    bool ok = i + extra < text.size();
+    for (size_t k = 1; ok && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      ok = (c & 0xC0u) == 0x80u;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (!ok) {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+}
+
+}  // namespace
+
+struct FontAtlas::Face {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int ascent = 0;
+  int descent = 0;
+  int lineGap = 0;
+};
+
+struct FontAtlas::Bucket {
+  int face = 0;
+  float size = 0;
+  std::array<stbtt_packedchar, kGlyphCount> chars{};
+};
+
+struct FontAtlas::Packer {
+  stbtt_pack_context context{};
+  std::vector<unsigned char> bitmap = std::vector<unsigned char>(static_cast<size_t>(kAtlasSize) * kAtlasSize);
+  bool begun = false;
+};
+
+FontAtlas::FontAtlas() : packer_(std::make_unique<Packer>()) {}
+
+FontAtlas::~FontAtlas() {
+  if (packer_->begun) stbtt_PackEnd(&packer_->context);
+}
+
+bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold) {
+  const std::filesystem::path files[2] = {regular, bold};
+  for (int i = 0; i < 2; ++i) {
+    std::ifstream in(files[i], std::ios::binary);
+    if (!in) {
+      Log::Warn("font {} cannot be read; the other face stands in", files[i].string());
+      continue;
+    }
+    auto face = std::make_unique<Face>();
+    face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+    if (face->data.empty() || offset < 0 || stbtt_InitFont(&face->info, face->data.data(), offset) == 0) {
+      Log::Warn("font {} is not a TrueType font; the other face stands in", files[i].string());
+      continue;
+    }
+    stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+    faces_[static_cast<size_t>(i)] = std::move(face);
+  }
+  if (!loaded()) {
+    Log::Error("no interface font could be read ({}, {}); texts are not drawn", regular.string(), bold.string());
+    return false;
+  }
+  if (!packer_->begun) {
+    packer_->begun = stbtt_PackBegin(&packer_->context, packer_->bitmap.data(), kAtlasSize, kAtlasSize, 0, 1,
+                                     nullptr) != 0;
+    stbtt_PackSetOversampling(&packer_->context, 1, 1);
+  }
+  return packer_->begun;
+}
+
+bool FontAtlas::loaded() const { return faces_[0] != nullptr || faces_[1] != nullptr; }
+
+const unsigned char* FontAtlas::pixels() const { return packer_->bitmap.data(); }
+
+FontAtlas::Bucket* FontAtlas::BucketFor(int face, float pixelSize) {
+  if (faces_[static_cast<size_t>(face)] == nullptr) face = 1 - face;
+  if (faces_[static_cast<size_t>(face)] == nullptr || !packer_->begun) return nullptr;
+  const auto bigger = std::lower_bound(kBuckets.begin(), kBuckets.end(), pixelSize);
+  const float size = bigger == kBuckets.end() ? kBuckets.back() : *bigger;
+  Bucket* nearest = nullptr;
+  for (const auto& b : buckets_) {
+    if (b->face != face) continue;
+    if (b->size == size) return b.get();
+    if (nearest == nullptr || std::abs(b->size - size) < std::abs(nearest->size - size)) nearest = b.get();
+  }
+
+  auto bucket = std::make_unique<Bucket>();
+  bucket->face = face;
+  bucket->size = size;
+  stbtt_pack_range ranges[3]{};
+  ranges[0].font_size = size;
+  ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
+  ranges[0].num_chars = kAsciiCount;
+  ranges[0].chardata_for_range = bucket->chars.data();
+  ranges[1].font_size = size;
+  ranges[1].first_unicode_codepoint_in_range = kLatinFirst;
+  ranges[1].num_chars = kLatinCount;
+  ranges[1].chardata_for_range = bucket->chars.data() + kAsciiCount;
+  ranges[2].font_size = size;
+  ranges[2].array_of_unicode_codepoints = g_extras;
+  ranges[2].num_chars = kExtraCount;
+  ranges[2].chardata_for_range = bucket->chars.data() + kAsciiCount + kLatinCount;
+  const Face& f = *faces_[static_cast<size_t>(face)];
+  if (stbtt_PackFontRanges(&packer_->context, f.data.data(), 0, ranges, 3) == 0) {
+    if (!fullWarned_) {
+      Log::Warn("the interface glyph atlas is full; text of {} px is drawn from the nearest baked size", size);
+      fullWarned_ = true;
+    }
+    return nearest;
+  }
+  dirty_ = true;
+  buckets_.push_back(std::move(bucket));
+  return buckets_.back().get();
+}
+
+float FontAtlas::Advance(const Bucket& bucket, uint32_t codepoint) const {
+  int index = GlyphIndex(codepoint);
+  if (index < 0) index = GlyphIndex(kReplacement);
+  return bucket.chars[static_cast<size_t>(index)].xadvance;
+}
+
+void FontAtlas::Layout(std::string_view text, bool bold, float pixelSize, TextAlign align, const Rect& box,
+                       std::vector<GlyphQuad>& out) {
+  if (text.empty() || !(pixelSize > 0)) return;
+  const Bucket* bucket = BucketFor(bold ? 1 : 0, pixelSize);
+  if (bucket == nullptr) return;
+  const Face& face = *faces_[static_cast<size_t>(bucket->face)];
+  const float scale = pixelSize / bucket->size;
+  const float fontScale = stbtt_ScaleForPixelHeight(&face.info, pixelSize);
+  DecodeUtf8(text, codepoints_);
+
+  // Greedy wrapping at spaces; a word wider than the box breaks where it overflows.
+  const float maxWidth = box.size().x > 0 ? box.size().x : INFINITY;
+  const size_t n = codepoints_.size();
+  const auto measure = [&](size_t from, size_t to) {
+    float w = 0;
+    for (size_t i = from; i < to; ++i) w += Advance(*bucket, codepoints_[i]) * scale;
+    return w;
+  };
+  lines_.clear();
+  size_t start = 0;
+  size_t lastSpace = n;
+  float width = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t cp = codepoints_[i];
+    if (cp == '\n') {
+      lines_.emplace_back(start, i);
+      start = i + 1;
+      width = 0;
+      lastSpace = n;
+      continue;
+    }
+    const float advance = Advance(*bucket, cp) * scale;
+    if (cp == ' ') lastSpace = i;
+    if (cp != ' ' && i > start && width + advance > maxWidth) {
+      if (lastSpace < n && lastSpace > start) {
+        lines_.emplace_back(start, lastSpace);
+        start = lastSpace + 1;
+      } else {
+        lines_.emplace_back(start, i);
+        start = i;
+      }
+      lastSpace = n;
+      width = measure(start, i);
+    }
+    width += advance;
+  }
+  lines_.emplace_back(start, n);
+
+  const float gap = static_cast<float>(face.lineGap) * fontScale;
+  const float lineHeight = pixelSize + gap;
+  const float total = static_cast<float>(lines_.size()) * lineHeight - gap;
+  const float top = box.center().y - total * 0.5f;
+  const float ascent = static_cast<float>(face.ascent) * fontScale;
+  const float inv = 1.0f / static_cast<float>(kAtlasSize);
+  for (size_t l = 0; l < lines_.size(); ++l) {
+    auto [from, to] = lines_[l];
+    size_t visibleTo = to;
+    while (visibleTo > from && codepoints_[visibleTo - 1] == ' ') --visibleTo;
+    const float lineWidth = measure(from, visibleTo);
+    float x = box.min.x;
+    if (align == TextAlign::Center) x = box.center().x - lineWidth * 0.5f;
+    if (align == TextAlign::Right) x = box.max.x - lineWidth;
+    x = std::round(x);
+    const float baseline = std::round(top + static_cast<float>(l) * lineHeight + ascent);
+    for (size_t i = from; i < visibleTo; ++i) {
+      int index = GlyphIndex(codepoints_[i]);
+      if (index < 0) index = GlyphIndex(kReplacement);
+      const stbtt_packedchar& pc = bucket->chars[static_cast<size_t>(index)];
+      if (pc.x1 > pc.x0 && pc.y1 > pc.y0) {
+        GlyphQuad q;
+        q.min = {x + pc.xoff * scale, baseline + pc.yoff * scale};
+        q.max = {x + pc.xoff2 * scale, baseline + pc.yoff2 * scale};
+        q.uvMin = Vec2(pc.x0, pc.y0) * inv;
+        q.uvMax = Vec2(pc.x1, pc.y1) * inv;
+        out.push_back(q);
+      }
+      x += pc.xadvance * scale;
+    }
+  }
+}
+
+}  // namespace rw

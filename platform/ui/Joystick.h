@@ -1,0 +1,54 @@
+// The on-screen stick: a press inside its area starts a drag that gives two named axes in -1..1.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenControl.h"
+
+namespace rw {
+
+class Joystick : public ScreenControl {
+ public:
+  // Canvas units for a full deflection; 0 or less means half the smaller side of the control's rectangle.
+  float radius = 0;
+  // Measure from where the finger went down instead of from the control's centre.
+  bool fromPressPoint = false;
+  // Deflections below this fraction of the radius read as 0.
+  float deadZone = 0;
+  // The knob, moved with the finger and put back on release.
+  Ref<RectTransform> handle;
+  std::string horizontalAxis = "Horizontal";
+  std::string verticalAxis = "Vertical";
+
+  bool IsDragged() const { return pointer_ >= 0; }
+  // x right, y up, within the unit circle.
+  Vec2 value() const { return value_; }
+  // Lets the stick go as if the finger had lifted.
+  void Release();
+
+  // Whether any live stick is being dragged (the game hides its start marker then).
+  static bool AnyDragged();
+  // Whether any stick is on screen (then the arrows and the d-pad steer instead of moving a menu focus).
+  static bool AnyShown();
+
+  bool PointerDown(int pointerId, const Vec2& canvasPoint) override;
+  void PointerMove(int pointerId, const Vec2& canvasPoint) override;
+  void PointerUp(int pointerId) override;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Joystick() override;
+
+ private:
+  float EffectiveRadius() const;
+  void SetValue(const Vec2& value);
+  static void PublishAxes();
+
+  int pointer_ = -1;
+  Vec2 origin_{0};
+  Vec2 value_{0};
+  Vec2 handleRest_{0};
+};
+
+}  // namespace rw

@@ -1,0 +1,37 @@
+// An on-screen hold button: gives a named button (default "Jump") held while a finger is on it.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/ScreenControl.h"
+
+namespace rw {
+
+class JumpButton : public ScreenControl {
+ public:
+  std::string buttonName = "Jump";
+  // The image tint while held.
+  Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+
+  bool IsHeld() const { return pointer_ >= 0; }
+  // Lets go as if the finger had lifted; the finger must come up and go down again to hold it anew.
+  void Release();
+  // Every live hold button lets go (the game calls this after a rewarded continue).
+  static void ReleaseAll();
+
+  bool PointerDown(int pointerId, const Vec2& canvasPoint) override;
+  void PointerMove(int pointerId, const Vec2& canvasPoint) override;
+  void PointerUp(int pointerId) override;
+  Color Tint() const override { return IsHeld() ? pressedColor : Color(1); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~JumpButton() override;
+
+ private:
+  void Publish() const;
+
+  int pointer_ = -1;
+};
+
+}  // namespace rw

@@ -1,0 +1,147 @@
+// Pointer input on the interface and the menu focus.
+#include "platform/ui/UiInput.h"
+
+#include <algorithm>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigation.h"
+#include "platform/ui/UiQuery.h"
+
+namespace rw {
+
+void UiInput::PollInput(InputState& input) {
+  for (size_t i = 0; i < input.Pointers().size(); ++i) {
+    const PointerEvent e = input.Pointers()[i];
+    switch (e.phase) {
+      case PointerEvent::Phase::Down: Down(e); break;
+      case PointerEvent::Phase::Move: Move(e); break;
+      case PointerEvent::Phase::Up: Up(e); break;
+    }
+  }
+  input.ClearPointers();
+  RefreshLooks();
+}
+
+void UiInput::SceneUnloading() {
+  fingers_.clear();
+  hover_ = nullptr;
+  focus_ = nullptr;
+  shown_.clear();
+}
+
+UiInput::Finger* UiInput::FindFinger(int id) {
+  for (Finger& f : fingers_) {
+    if (f.id == id) return &f;
+  }
+  return nullptr;
+}
+
+void UiInput::Down(const PointerEvent& e) {
+  // A down for a pointer we still track means its up was lost: let the old one go first.
+  if (FindFinger(e.id) != nullptr) Up(e);
+  if (e.id == 0) hover_ = ButtonAt(Engine::Get().scene(), e.position, ScreenSize());
+  Graphic* hit = HitTest(Engine::Get().scene(), e.position, ScreenSize());
+  if (hit == nullptr) return;
+  Finger finger;
+  finger.id = e.id;
+  for (const Transform* t = &hit->transform(); t != nullptr; t = t->parent()) {
+    const GameObject& object = t->gameObject();
+    if (auto* control = object.GetComponent<ScreenControl>(); control != nullptr && control->isActiveAndEnabled()) {
+      const Canvas* canvas = CanvasOf(object);
+      if (canvas == nullptr || !control->PointerDown(e.id, ScreenToCanvas(*canvas, e.position, ScreenSize()))) return;
+      finger.control = control;
+      break;
+    }
+    if (auto* button = object.GetComponent<Button>(); button != nullptr && button->isActiveAndEnabled()) {
+      if (!button->CanBeClicked()) return;
+      finger.button = button;
+      finger.over = true;
+      break;
+    }
+  }
+  if (finger.control || finger.button) fingers_.push_back(finger);
+}
+
+void UiInput::Move(const PointerEvent& e) {
+  const Scene& scene = Engine::Get().scene();
+  if (e.id == 0) hover_ = ButtonAt(scene, e.position, ScreenSize());
+  Finger* finger = FindFinger(e.id);
+  if (finger == nullptr) return;
+  if (ScreenControl* control = finger->control.get()) {
+    if (const Canvas* canvas = CanvasOf(control->gameObject())) {
+      control->PointerMove(e.id, ScreenToCanvas(*canvas, e.position, ScreenSize()));
+    }
+  } else if (finger->button) {
+    finger->over = (e.id == 0 ? hover_.get() : ButtonAt(scene, e.position, ScreenSize())) == finger->button.get();
+  }
+}
+
+void UiInput::Up(const PointerEvent& e) {
+  Finger* finger = FindFinger(e.id);
+  if (e.id == 0) hover_ = ButtonAt(Engine::Get().scene(), e.position, ScreenSize());
+  if (finger == nullptr) return;
+  const Finger gone = *finger;
+  fingers_.erase(fingers_.begin() + (finger - fingers_.data()));
+  if (ScreenControl* control = gone.control.get()) {
+    control->PointerUp(e.id);
+  } else if (Button* button = gone.button.get()) {
+    // A click needs the release over the same button the press went down on.
+    if (ButtonAt(Engine::Get().scene(), e.position, ScreenSize()) == button) button->Click();
+  }
+}
+
+void UiInput::SetFocus(Button* button) { focus_ = button; }
+
+bool UiInput::MoveFocus(const Vec2& direction) {
+  const Vec2 screen = ScreenSize();
+  FocusableButtons(Engine::Get().scene(), candidates_);
+  if (candidates_.empty()) return false;
+  Button* current = focus_.get();
+  if (current == nullptr || std::find(candidates_.begin(), candidates_.end(), current) == candidates_.end()) {
+    // The first focus goes to the top-most, then left-most button: where reading starts.
+    Button* first = *std::min_element(candidates_.begin(), candidates_.end(), [&](Button* a, Button* b) {
+      const Vec2 ca = ButtonCentre(*a, screen);
+      const Vec2 cb = ButtonCentre(*b, screen);
+      return ca.y != cb.y ? ca.y < cb.y : ca.x < cb.x;
+    });
+    focus_ = first;
+    return true;
+  }
+  centres_.clear();
+  for (Button* b : candidates_) centres_.push_back(ButtonCentre(*b, screen));
+  const int next = NearestInDirection(centres_, ButtonCentre(*current, screen), direction);
+  if (next < 0 || candidates_[static_cast<size_t>(next)] == current) return false;
+  focus_ = candidates_[static_cast<size_t>(next)];
+  return true;
+}
+
+bool UiInput::ClickFocus() {
+  Button* button = focus_.get();
+  return button != nullptr && button->Click();
+}
+
+void UiInput::RefreshLooks() {
+  for (const Ref<Button>& b : shown_) {
+    if (b) {
+      b->hovered = false;
+      b->pressed = false;
+    }
+  }
+  shown_.clear();
+  if (hover_) {
+    hover_->hovered = true;
+    shown_.push_back(hover_);
+  }
+  if (focus_) {
+    focus_->hovered = true;
+    shown_.push_back(focus_);
+  }
+  for (const Finger& f : fingers_) {
+    if (f.button && f.over) {
+      f.button->pressed = true;
+      shown_.push_back(f.button);
+    }
+  }
+}
+
+}  // namespace rw

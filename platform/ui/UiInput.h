@@ -1,0 +1,53 @@
+// Pointer input on the interface: the mouse and every finger hit-test the canvases; buttons are hovered,
+// pressed and clicked, on-screen controls keep the fingers that went down on them; a menu focus for keys and pads.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ScreenControl.h"
+
+namespace rw {
+
+class UiInput : public Subsystem {
+ public:
+  // Handles the pointer events of this frame (positions in window points) and clears them.
+  void PollInput(InputState& input) override;
+  // After the devices (which push pointer events), before scripts.
+  int Priority() const override { return 50; }
+  void SceneUnloading() override;
+
+  // The button a focus rests on (shown hovered), pressed by Enter or the pad's A.
+  Button* focus() const { return focus_.get(); }
+  void SetFocus(Button* button);
+  // To the nearest focusable button in `direction` (screen points, y down); with no focus yet, to the first one.
+  // Returns whether the focus moved.
+  bool MoveFocus(const Vec2& direction);
+  // Clicks the focused button; false when there is none or it cannot take the click.
+  bool ClickFocus();
+  // The button under the mouse.
+  Button* hovered() const { return hover_.get(); }
+
+ private:
+  struct Finger {
+    int id = 0;
+    Ref<ScreenControl> control;
+    Ref<Button> button;
+    bool over = false;  // still over the button it went down on
+  };
+  void Down(const PointerEvent& e);
+  void Move(const PointerEvent& e);
+  void Up(const PointerEvent& e);
+  Finger* FindFinger(int id);
+  void RefreshLooks();
+
+  std::vector<Finger> fingers_;
+  Ref<Button> hover_;
+  Ref<Button> focus_;
+  std::vector<Ref<Button>> shown_;  // buttons whose hovered or pressed flag we set
+  std::vector<Button*> candidates_;
+  std::vector<Vec2> centres_;
+};
+
+}  // namespace rw

@@ -1,0 +1,216 @@
+// The keyboard and gamepad mappings, the pause key, and the menu focus moved by arrows and the d-pad.
+#include <gtest/gtest.h>
+
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputDevices.h"
+#include "platform/ui/FocusNavigation.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/UiInput.h"
+#include "tests/UiTestUtil.h"
+
+namespace {
+
+using rw::Input;
+using rw::Key;
+using rw::Vec2;
+
+class InputDevicesTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    devices = &rw::InputDevices::Install(engine, nullptr);
+    ui = engine.Find<rw::UiInput>();
+  }
+  void Send(std::initializer_list<SDL_Event> events) {
+    for (const SDL_Event& e : events) devices->HandleEvent(e);
+    engine.RunFrame();
+  }
+  static SDL_Event PadButton(Uint32 type, SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = static_cast<Uint8>(button);
+    return e;
+  }
+  static SDL_Event PadAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    return e;
+  }
+  void Press(SDL_Scancode code) { Send({KeyEvent(SDL_KEYDOWN, code), KeyEvent(SDL_KEYUP, code)}); }
+  void PressPad(SDL_GameControllerButton b) {
+    Send({PadButton(SDL_CONTROLLERBUTTONDOWN, b), PadButton(SDL_CONTROLLERBUTTONUP, b)});
+  }
+
+  rw::InputDevices* devices = nullptr;
+  rw::UiInput* ui = nullptr;
+};
+
+TEST_F(InputDevicesTest, KeysMapToAxesJumpAndTheBackKey) {
+  struct Case {
+    SDL_Scancode code;
+    float horizontal;
+    float vertical;
+    bool jump;
+    Key key;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_W, 0, 1, false, Key::W},      {SDL_SCANCODE_UP, 0, 1, false, Key::Up},
+      {SDL_SCANCODE_S, 0, -1, false, Key::S},     {SDL_SCANCODE_DOWN, 0, -1, false, Key::Down},
+      {SDL_SCANCODE_A, -1, 0, false, Key::A},     {SDL_SCANCODE_LEFT, -1, 0, false, Key::Left},
+      {SDL_SCANCODE_D, 1, 0, false, Key::D},      {SDL_SCANCODE_RIGHT, 1, 0, false, Key::Right},
+      {SDL_SCANCODE_SPACE, 0, 0, true, Key::Space}, {SDL_SCANCODE_ESCAPE, 0, 0, false, Key::Escape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.code));
+    Send({KeyEvent(SDL_KEYDOWN, c.code)});
+    EXPECT_EQ(Input::GetAxis("Horizontal"), c.horizontal);
+    EXPECT_EQ(Input::GetAxis("Vertical"), c.vertical);
+    EXPECT_EQ(Input::GetButton("Jump"), c.jump);
+    EXPECT_TRUE(Input::GetKey(c.key));
+    EXPECT_TRUE(Input::GetKeyDown(c.key));
+    Send({});
+    EXPECT_TRUE(Input::GetKey(c.key));  // held, not pressed again
+    EXPECT_FALSE(Input::GetKeyDown(c.key));
+    Send({KeyEvent(SDL_KEYUP, c.code)});
+    EXPECT_FALSE(Input::GetKey(c.key));
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+  }
+  // Opposite keys cancel; losing the window's focus lets every key go.
+  Send({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W)});
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Send({lost});
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0);
+  EXPECT_FALSE(Input::GetKey(Key::W));
+}
+
+TEST_F(InputDevicesTest, GamepadStickWithDeadZoneDpadJumpAndBack) {
+  Send({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 5000), PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -5000)});
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);  // inside the dead zone
+  Send({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767), PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0)});
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 1, 1e-4);
+  Send({PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768)});
+  EXPECT_NEAR(Input::GetAxis("Vertical"), 1, 1e-4);  // stick pushed away from the player is up
+  Send({PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0), PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT)});
+  EXPECT_EQ(Input::GetAxis("Horizontal"), -1);
+  Send({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+        PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)});
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  for (SDL_GameControllerButton back : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK}) {
+    Send({PadButton(SDL_CONTROLLERBUTTONDOWN, back)});
+    EXPECT_TRUE(Input::GetKey(Key::Escape));
+    Send({PadButton(SDL_CONTROLLERBUTTONUP, back)});
+    EXPECT_FALSE(Input::GetKey(Key::Escape));
+  }
+  // Halfway out of the dead zone reads as halfway.
+  EXPECT_NEAR(glm::length(rw::ApplyDeadZone({0.625f, 0}, 0.25f)), 0.5f, 1e-5);
+}
+
+TEST_F(InputDevicesTest, NoGamepadPluggedInIsQuiet) {
+  rw::LogCapture log;
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  added.cdevice.which = 0;
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 42;
+  Send({added, removed});
+  EXPECT_EQ(rw::OpenGameController(), nullptr);
+  EXPECT_FALSE(devices->gamepad().connected());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(InputDevicesTest, PauseKeyPressesTheVisiblePauseButtonOnly) {
+  MakeButton("Play", {300, 300});
+  rw::Button* pause = MakeButton("Pause", {1200, 60}, {80, 80}, nullptr, "PauseButtonHit");
+  Press(SDL_SCANCODE_P);
+  EXPECT_EQ(probe->pauses, 1);
+  EXPECT_EQ(probe->clicks, 0);
+  PressPad(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(probe->pauses, 2);
+
+  pause->gameObject().SetActive(false);
+  Press(SDL_SCANCODE_P);
+  EXPECT_EQ(probe->pauses, 2);
+
+  // The game may name another operation.
+  rw::InputDevices::SetPauseOperation("Hit");
+  Press(SDL_SCANCODE_P);
+  rw::InputDevices::SetPauseOperation(rw::InputDevices::kDefaultPauseOperation);
+  EXPECT_EQ(probe->clicks, 1);
+}
+
+TEST(FocusNavigation, NearestButtonInThePressedDirection) {
+  // A 3x2 grid 200 points apart and one button between the rows, in window points (y down).
+  const std::vector<Vec2> grid = {{0, 0}, {200, 0}, {400, 0}, {0, 200}, {200, 200}, {400, 200}, {230, 100}};
+  struct Case {
+    const char* name;
+    Vec2 from;
+    Vec2 direction;
+    int expected;
+  };
+  const Case cases[] = {
+      {"right along the row", {0, 0}, {1, 0}, 1},
+      {"down the column", {0, 0}, {0, 1}, 3},
+      {"up to the nearer one slightly aside", {200, 200}, {0, -1}, 6},
+      {"left from the middle", {200, 200}, {-1, 0}, 3},
+      {"up from the far corner, not to the one far aside", {400, 200}, {0, -5}, 2},
+      {"nothing further right", {400, 0}, {1, 0}, -1},
+      {"nothing further up", {200, 0}, {0, -1}, -1},
+      {"no direction", {0, 0}, {0, 0}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rw::NearestInDirection(grid, c.from, c.direction), c.expected);
+  }
+}
+
+TEST_F(InputDevicesTest, DpadMovesTheFocusInMenusAndAPressesIt) {
+  rw::Button* topLeft = MakeButton("TopLeft", {300, 200});
+  rw::Button* topRight = MakeButton("TopRight", {900, 200});
+  rw::Button* bottom = MakeButton("Bottom", {600, 500});
+  rw::Button* covered = MakeButton("Covered", {300, 500});
+  Panel("Cover", {300, 500}, {250, 120});
+
+  PressPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // no focus yet: the top-left one takes it
+  EXPECT_EQ(ui->focus(), topLeft);
+  EXPECT_EQ(topLeft->look(), rw::ButtonLook::Hovered);
+  PressPad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_EQ(ui->focus(), topRight);
+  EXPECT_EQ(topLeft->look(), rw::ButtonLook::Normal);
+  Press(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(ui->focus(), bottom);
+  PressPad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // the covered button right beside it is skipped
+  EXPECT_EQ(ui->focus(), topLeft);
+  EXPECT_NE(ui->focus(), covered);
+  Press(SDL_SCANCODE_RIGHT);
+  Press(SDL_SCANCODE_DOWN);
+  EXPECT_EQ(ui->focus(), bottom);
+
+  PressPad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(probe->clicks, 1);
+  Press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(probe->clicks, 2);
+}
+
+TEST_F(InputDevicesTest, WhileAStickSteersTheDpadDrivesTheBallNotTheFocus) {
+  MakeButton("Pause", {1200, 60}, {80, 80});
+  Panel("Stick", {200, 520}, {200, 200})->gameObject().AddComponent<rw::Joystick>();
+  PressPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(ui->focus(), nullptr);
+  PressPad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(probe->clicks, 0);
+  // Stopped behind a panel, the same keys move the focus.
+  rw::Time::SetTimeScale(0);
+  PressPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  rw::Time::SetTimeScale(1);
+  EXPECT_NE(ui->focus(), nullptr);
+}
+
+}  // namespace

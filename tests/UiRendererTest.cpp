@@ -1,0 +1,360 @@
+// Text layout from the bundled font, and the interface drawn for real into an offscreen GL target: panel colours,
+// rounded corners, group alpha, button looks, sprites and a missing one, batching; plus a screenshot of it all.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/Log.h"
+#include "platform/render/GlObject.h"
+#include "platform/render/Window.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FontAtlas.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRenderer.h"
+#include "tests/UiTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rw::Vec2;
+
+const fs::path kFonts = fs::path(ROLLWAY_CONTENT_DIR) / "fonts";
+
+// Mesa's software driver is unloaded when the last context goes, and what it still holds then is reported as
+// leaked (from an unknown module) by the leak checker. Keeping it loaded for the whole test process leaves those
+// blocks reachable. Nothing happens where the driver is not installed.
+[[maybe_unused]] const bool kDriverPinned =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE) != nullptr;
+
+float Bottom(const std::vector<rw::GlyphQuad>& quads) {
+  float y = -1e9f;
+  for (const auto& q : quads) y = std::max(y, q.max.y);
+  return y;
+}
+
+TEST(UiTextLayout, AlignsWithinTheBoxAndWrapsAtSpaces) {
+  rw::FontAtlas font;
+  ASSERT_TRUE(font.Load(kFonts / "DejaVuSans.ttf", kFonts / "DejaVuSans-Bold.ttf"));
+  const rw::Rect box{{100, 100}, {500, 200}};
+  std::vector<rw::GlyphQuad> left, centre, right;
+  font.Layout("Level 7", false, 32, rw::TextAlign::Left, box, left);
+  font.Layout("Level 7", false, 32, rw::TextAlign::Center, box, centre);
+  font.Layout("Level 7", false, 32, rw::TextAlign::Right, box, right);
+  ASSERT_EQ(left.size(), 6u);  // the space draws nothing
+  EXPECT_NEAR(left.front().min.x, 100, 4);
+  EXPECT_NEAR(right.back().max.x, 500, 4);
+  EXPECT_NEAR((centre.front().min.x + centre.back().max.x) / 2, 300, 4);
+  // One line, centred in the height.
+  EXPECT_NEAR((left.front().min.y + Bottom(left)) / 2, 150, 10);
+
+  // Too wide for the box: broken at spaces into lines that each fit.
+  std::vector<rw::GlyphQuad> wrapped;
+  const rw::Rect narrow{{0, 0}, {160, 400}};
+  font.Layout("Roll the ball to the finish before the time runs out", false, 24, rw::TextAlign::Left, narrow,
+              wrapped);
+  float minX = 1e9f, maxX = -1e9f;
+  for (const auto& q : wrapped) {
+    minX = std::min(minX, q.min.x);
+    maxX = std::max(maxX, q.max.x);
+  }
+  EXPECT_GE(minX, -1);
+  EXPECT_LE(maxX, 161);
+  EXPECT_GT(Bottom(wrapped) - wrapped.front().min.y, 24 * 3);  // several lines
+
+  // An explicit line break; an unknown character shows as a glyph; bad UTF-8 does no harm.
+  std::vector<rw::GlyphQuad> lines;
+  font.Layout("A\nB \xe2\x98\x83 \xff\xfe", true, 20, rw::TextAlign::Center, box, lines);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_GT(lines[1].min.y, lines[0].max.y);
+}
+
+TEST(UiTextLayout, MissingFontsWarnAndDrawNothing) {
+  rw::LogCapture log;
+  rw::FontAtlas one;
+  EXPECT_TRUE(one.Load("/nonexistent/Regular.ttf", kFonts / "DejaVuSans-Bold.ttf"));
+  EXPECT_TRUE(log.Contains("font /nonexistent/Regular.ttf cannot be read"));
+  std::vector<rw::GlyphQuad> quads;
+  one.Layout("Hi", false, 20, rw::TextAlign::Left, {{0, 0}, {100, 40}}, quads);
+  EXPECT_EQ(quads.size(), 2u);  // the bold face stands in
+
+  rw::FontAtlas none;
+  EXPECT_FALSE(none.Load("/nonexistent/a.ttf", fs::path(ROLLWAY_CONTENT_DIR) / "build.json"));
+  EXPECT_TRUE(log.Contains("is not a TrueType font"));
+  quads.clear();
+  none.Layout("Hi", false, 20, rw::TextAlign::Left, {{0, 0}, {100, 40}}, quads);
+  EXPECT_TRUE(quads.empty());
+}
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+// A real GL context (offscreen driver), an engine whose content holds the fonts and two sprites, and a target.
+class UiDrawTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 960;
+  static constexpr int kH = 540;
+
+  void SetUp() override {
+    content = fs::path(::testing::TempDir()) / "ui-draw-content";
+    fs::create_directories(content / "sprites");
+    fs::create_directories(content / "fonts");
+    for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+      fs::copy_file(kFonts / f, content / "fonts" / f, fs::copy_options::overwrite_existing);
+    }
+    WriteSprites();
+    rw::EngineOptions o;
+    o.headless = true;
+    o.fixedDt = 1.0 / 60.0;
+    o.contentDir = content;
+    engine = std::make_unique<rw::Engine>(o);
+
+    rw::WindowSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.vsync = false;
+    std::string error;
+    window = rw::Window::Open(settings, error);
+    if (!window) GTEST_SKIP() << "no GL 3.3 context can be made here: " << error;
+    ASSERT_TRUE(renderer.Init());
+    glBindTexture(GL_TEXTURE_2D, colour.Create());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Create());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.id(), 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    canvas = MakePointCanvas(engine->scene(), "Canvas", {kW, kH});
+  }
+
+  void WriteSprites() {
+    std::vector<unsigned char> blue(4 * 4 * 4);
+    for (size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+    stbi_write_png((content / "sprites" / "blue.png").c_str(), 4, 4, 4, blue.data(), 16);
+    // A shaded ball on a clear ground, wider than tall so the kept aspect shows.
+    constexpr int w = 96, h = 64;
+    std::vector<unsigned char> ball(w * h * 4, 0);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const float dx = (x - 48) / 30.0f, dy = (y - 32) / 30.0f;
+        const float d = dx * dx + dy * dy;
+        if (d > 1) continue;
+        const float light = std::clamp(1.1f - 0.8f * ((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)), 0.2f, 1.0f);
+        unsigned char* p = &ball[static_cast<size_t>((y * w + x) * 4)];
+        p[0] = static_cast<unsigned char>(250 * light);
+        p[1] = static_cast<unsigned char>(190 * light);
+        p[2] = static_cast<unsigned char>(40 * light);
+        p[3] = 255;
+      }
+    }
+    stbi_write_png((content / "sprites" / "ball.png").c_str(), w, h, 4, ball.data(), w * 4);
+  }
+
+  void Render(const rw::Color& clear = {0, 0, 0, 1}) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.id());
+    glViewport(0, 0, kW, kH);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.Draw(engine->scene(), {kW, kH}, {kW, kH});
+    pixels.assign(static_cast<size_t>(kW * kH * 4), 0);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
+
+  // x right, y down, in pixels.
+  Rgba At(int x, int y) const {
+    const unsigned char* p = &pixels[static_cast<size_t>(((kH - 1 - y) * kW + x) * 4)];
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  int BrightIn(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += At(x, y).g > 128 ? 1 : 0;
+    }
+    return n;
+  }
+
+  rw::Image* Panel(const std::string& name, const Vec2& centre, const Vec2& size, const rw::Color& colour,
+                   rw::GameObject* parent = nullptr) {
+    auto* image = MakeUiRect(parent != nullptr ? *parent : *canvas, name, centre, size)->AddComponent<rw::Image>();
+    image->color = colour;
+    return image;
+  }
+
+  rw::Text* Label(const std::string& text, const Vec2& centre, const Vec2& size, float fontSize,
+                  rw::GameObject* parent = nullptr) {
+    auto* t = MakeUiRect(parent != nullptr ? *parent : *canvas, "Label " + text, centre, size)->AddComponent<rw::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    return t;
+  }
+
+  void WriteScreenshot(const std::string& name) const {
+    const char* dir = std::getenv("ROLLWAY_SCREENSHOT_DIR");
+    const fs::path file = fs::path(dir != nullptr ? dir : ::testing::TempDir()) / name;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < kH; ++y) {
+      std::copy_n(&pixels[static_cast<size_t>((kH - 1 - y) * kW * 4)], kW * 4, &flipped[static_cast<size_t>(y * kW * 4)]);
+    }
+    ASSERT_NE(stbi_write_png(file.c_str(), kW, kH, 4, flipped.data(), kW * 4), 0) << file;
+  }
+
+  fs::path content;
+  std::unique_ptr<rw::Engine> engine;
+  std::unique_ptr<rw::Window> window;
+  // Declared after the window: GL objects go while its context is still there.
+  rw::GlObject colour{rw::GlKind::Texture};
+  rw::GlObject target{rw::GlKind::Framebuffer};
+  rw::UiRenderer renderer;
+  rw::GameObject* canvas = nullptr;
+  std::vector<unsigned char> pixels;
+};
+
+TEST_F(UiDrawTest, PanelTextRoundedCornersAndGroupAlphaLandWhereLaidOut) {
+  Panel("Red", {90, 70}, {100, 60}, {1, 0, 0, 1});
+  Panel("Round", {280, 70}, {80, 60}, {0, 1, 0, 1})->cornerRadius = 20;
+  rw::GameObject* faded = MakeUiRect(*canvas, "Faded", {450, 70}, {80, 60});
+  faded->AddComponent<rw::CanvasGroup>()->alpha = 0.5f;
+  Panel("Half red", {40, 30}, {80, 60}, {1, 0, 0, 1}, faded);
+  Label("HELLO", {160, 200}, {300, 80}, 48)->color = {1, 1, 1, 1};
+  Render();
+
+  const Rgba red = At(90, 70);
+  EXPECT_EQ(red.r, 255);
+  EXPECT_EQ(red.g, 0);
+  EXPECT_EQ(At(90, 41).r, 255);  // just inside the top edge
+  EXPECT_EQ(At(90, 38).r, 0);    // just outside it
+  EXPECT_EQ(At(200, 70).r, 0);
+  EXPECT_EQ(At(280, 70).g, 255);
+  EXPECT_LT(At(242, 42).g, 40);  // the rounded corner is cut away
+  EXPECT_NEAR(At(450, 70).r, 128, 3);
+
+  EXPECT_GT(BrightIn(10, 160, 310, 240), 300);  // the text's strokes
+  EXPECT_EQ(BrightIn(320, 160, 600, 240), 0);
+  EXPECT_EQ(renderer.lastStats().drawCalls, 1);  // panels and glyphs share one batch
+  EXPECT_EQ(renderer.lastStats().quads, 3 + 5);
+
+  // Hidden objects and a group at alpha 0 draw nothing.
+  faded->GetComponent<rw::CanvasGroup>()->alpha = 0;
+  canvas->transform().GetChild(0)->gameObject().SetActive(false);
+  Render();
+  EXPECT_EQ(At(90, 70).r, 0);
+  EXPECT_EQ(At(450, 70).r, 0);
+}
+
+TEST_F(UiDrawTest, ButtonLooksTintTheirImageAndCanvasesDrawInSortingOrder) {
+  struct Case {
+    const char* name;
+    void (*set)(rw::Button&);
+    float tint;
+  };
+  const Case cases[] = {
+      {"normal", [](rw::Button&) {}, 1.0f},
+      {"hovered", [](rw::Button& b) { b.hovered = true; }, 0.5f},
+      {"pressed", [](rw::Button& b) { b.pressed = true; }, 0.25f},
+      {"disabled", [](rw::Button& b) { b.interactable = false; }, 0.1f},
+  };
+  int x = 100;
+  std::vector<std::pair<int, float>> expected;
+  for (const Case& c : cases) {
+    auto* image = Panel(c.name, {static_cast<float>(x), 100}, {100, 60}, {1, 1, 1, 1});
+    auto* b = image->gameObject().AddComponent<rw::Button>();
+    b->hoveredColor = {0.5f, 0.5f, 0.5f, 1};
+    b->pressedColor = {0.25f, 0.25f, 0.25f, 1};
+    b->disabledColor = {0.1f, 0.1f, 0.1f, 1};
+    c.set(*b);
+    expected.emplace_back(x, c.tint);
+    x += 150;
+  }
+  Render();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_NEAR(At(expected[i].first, 100).g, 255 * expected[i].second, 2);
+  }
+
+  // A second canvas earlier in the scene but sorted above covers the first.
+  rw::GameObject* top = MakePointCanvas(engine->scene(), "Top", {kW, kH});
+  Panel("Cover", {100, 100}, {40, 40}, {0, 0, 1, 1}, top);
+  top->GetComponent<rw::Canvas>()->sortingOrder = 1;
+  Render();
+  EXPECT_EQ(At(100, 100).b, 255);
+  EXPECT_EQ(At(100, 100).g, 0);
+  top->GetComponent<rw::Canvas>()->sortingOrder = -1;
+  Render();
+  EXPECT_EQ(At(100, 100).g, 255);
+}
+
+TEST_F(UiDrawTest, SpritesAreDrawnAndAMissingOneIsAPlainPanelWarnedOnce) {
+  rw::LogCapture log;
+  Panel("Blue", {100, 100}, {80, 80}, {1, 1, 1, 1})->sprite = "blue";
+  Panel("Missing", {300, 100}, {80, 80}, {0, 1, 0, 1})->sprite = "nope";
+  Render();
+  Render();
+  EXPECT_EQ(At(100, 100).b, 255);
+  EXPECT_EQ(At(100, 100).r, 0);
+  EXPECT_EQ(At(300, 100).g, 255);
+  int warnings = 0;
+  for (const auto& line : log.Lines()) warnings += line.find("sprite 'nope' cannot be read") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(log.Contains("/Canvas/Missing"));
+  EXPECT_EQ(renderer.lastStats().drawCalls, 1);
+
+  // Sprites that alternate need a draw call each; panels between them do not.
+  Panel("Ball", {500, 100}, {80, 80}, {1, 1, 1, 1})->sprite = "ball.png";
+  Panel("Blue again", {700, 100}, {80, 80}, {1, 1, 1, 1})->sprite = "blue";
+  Render();
+  EXPECT_EQ(renderer.lastStats().drawCalls, 3);
+}
+
+// The picture to look at: texts, images, a rounded faded panel, the stick, and buttons in their four looks.
+TEST_F(UiDrawTest, Screenshot) {
+  auto* title = Label("Rollway interface", {480, 50}, {900, 70}, 48);
+  title->bold = true;
+  const char* looks[] = {"Normal", "Hovered", "Pressed", "Disabled"};
+  for (int i = 0; i < 4; ++i) {
+    auto* image = Panel(looks[i], {150.0f + 220.0f * static_cast<float>(i), 150}, {190, 70}, {0.95f, 0.55f, 0.15f, 1});
+    image->cornerRadius = 18;
+    auto* b = image->gameObject().AddComponent<rw::Button>();
+    if (i == 1) b->hovered = true;
+    if (i == 2) b->pressed = true;
+    if (i == 3) b->interactable = false;
+    Label(looks[i], {95, 35}, {190, 70}, 28, &image->gameObject())->bold = true;
+  }
+  Panel("Ball", {150, 330}, {220, 160}, {1, 1, 1, 1})->sprite = "ball";
+  rw::Image* kept = Panel("Ball kept", {150, 330}, {220, 160}, {1, 1, 1, 0.0f});
+  (void)kept;
+  auto* aspect = Panel("Ball aspect", {150, 470}, {220, 90}, {1, 1, 1, 1});
+  aspect->sprite = "ball";
+  aspect->preserveAspect = true;
+  Panel("No sprite", {380, 470}, {160, 90}, {0.3f, 0.7f, 0.4f, 1})->sprite = "missing";
+
+  rw::GameObject* card = MakeUiRect(*canvas, "Card", {480, 330}, {300, 200});
+  card->AddComponent<rw::CanvasGroup>()->alpha = 0.8f;
+  auto* back = card->AddComponent<rw::Image>();
+  back->color = {0.15f, 0.2f, 0.35f, 1};
+  back->cornerRadius = 24;
+  auto* body = Label("Roll the ball through the level and reach the finish before the countdown ends. "
+                     "Coins: 1,250 \xe2\x80\x94 caf\xc3\xa9 \xe2\x82\xac",
+                     {150, 100}, {270, 180}, 22, card);
+  body->alignment = rw::TextAlign::Left;
+
+  rw::Image* ring = Panel("Stick", {790, 400}, {200, 200}, {1, 1, 1, 0.25f});
+  ring->cornerRadius = 100;
+  ring->gameObject().AddComponent<rw::Joystick>();
+  Panel("Knob", {130, 80}, {80, 80}, {1, 1, 1, 0.9f}, &ring->gameObject())->cornerRadius = 40;
+  auto* right = Label("right aligned", {790, 270}, {300, 40}, 20);
+  right->alignment = rw::TextAlign::Right;
+  right->color = {0.7f, 0.85f, 1, 1};
+
+  Render({0.11f, 0.17f, 0.27f, 1});
+  WriteScreenshot("ui_looks.png");
+  // The four looks differ from each other as their tints do.
+  EXPECT_GT(At(150, 120).g, At(370, 120).g);
+  EXPECT_GT(At(370, 120).g, At(590, 120).g);
+  EXPECT_GT(At(590, 120).g, At(810, 120).g);
+}
+
+}  // namespace
