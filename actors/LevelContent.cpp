@@ -97,7 +97,8 @@ std::vector<std::string> CheckLevelContent(rw::GameObject& levelRoot, const rw::
   if (deadZones.empty()) problems.push_back(rw::Format("{}: no dead zone (a trigger box tagged 'Dead')", level));
   for (rw::GameObject* o : objects) {
     const auto colliders = o->GetComponents<rw::Collider>();
-    const bool solid = std::any_of(colliders.begin(), colliders.end(), [](const rw::Collider* c) { return !c->isTrigger; });
+    const bool solid =
+        std::any_of(colliders.begin(), colliders.end(), [](const rw::Collider* c) { return !c->isTrigger; });
     if (!solid || deadZones.empty()) continue;
     const rw::Vec3 p = o->transform().position();
     const bool covered = std::any_of(deadZones.begin(), deadZones.end(), [&p](const Box& d) {

@@ -37,7 +37,8 @@ struct LevelText {
   std::string Text() const {
     std::string pieces;
     auto add = [&](const std::string& p) { pieces += (pieces.empty() ? "" : ",\n") + p; };
-    add(R"({"name": "Floor", "position": [0, -0.25, 10], "components": [{"type": "BoxCollider", "size": [4, 0.5, 28]}]})");
+    add(R"({"name": "Floor", "position": [0, -0.25, 10],
+            "components": [{"type": "BoxCollider", "size": [4, 0.5, 28]}]})");
     if (countdown) add(R"({"name": "Countdown"})");
     add(R"({"name": "Checkpoint", "tag": "Checkpoint", "position": )" + Array(checkpoint) +
         R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]}],

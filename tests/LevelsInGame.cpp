@@ -1,0 +1,91 @@
+// The levels in the game binary: a scripted stick held forward rolls the ball along the camera, and a level that
+// fails the content check stops the game before it starts, with the file and the problem in the log.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/core/Math.h"
+#include "platform/core/Registry.h"
+#include "tests/ServicesTestUtil.h"
+
+namespace {
+
+struct GameRun {
+  int status;
+  std::string output;
+};
+
+GameRun RunGame(const std::string& args) {
+  const std::string command = std::string(ROLLWAY_GAME_EXE) + " --headless --fixed-dt 0.016667 " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  const int raw = pipe != nullptr ? pclose(pipe) : -1;
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+}
+
+rw::Vec3 VecOf(const rw::Json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+
+rw::Json ReadDump(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return rw::Json::parse(in);
+}
+
+}  // namespace
+
+TEST(LevelsInGame, ScriptHoldingTheStickForwardForFiveSecondsRollsTheBallAlongTheCamerasForward) {
+  rw::testing::TempDir dir;
+  std::ofstream(dir / "forward.txt") << "frames 30\n"
+                                     << "dump " << (dir / "before.json").string() << "\n"
+                                     << "axis Vertical 1\n"
+                                     << "wait 5\n"
+                                     << "dump " << (dir / "after.json").string() << "\n"
+                                     << "quit\n";
+  const GameRun run = RunGame("--level 3 --ball 2 --data-dir " + (dir / "data").string() + " --script " +
+                          (dir / "forward.txt").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const rw::Json before = ReadDump(dir / "before.json")["balls"];
+  const rw::Json after = ReadDump(dir / "after.json")["balls"];
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(before[0]["path"], "/Rigs/PlayerRig2/Ball2");
+  const rw::Vec3 forward = VecOf(before[0]["camForward"]);
+  ASSERT_NEAR(glm::length(forward), 1, 1e-3f);
+  rw::Vec3 moved = VecOf(after[0]["position"]) - VecOf(before[0]["position"]);
+  moved.y = 0;
+  EXPECT_GT(glm::dot(moved, forward), 20);  // about 7 units a second once rolling
+  EXPECT_GT(glm::dot(glm::normalize(moved), forward), 0.99f);
+}
+
+TEST(LevelsInGame, ALevelWithoutItsCountdownStopsTheGameNamingTheFile) {
+  rw::testing::TempDir content;
+  const std::filesystem::path real = ROLLWAY_CONTENT_DIR;
+  for (const auto& entry : std::filesystem::directory_iterator(real)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "levels") std::filesystem::create_symlink(entry.path(), content / name);
+  }
+  std::filesystem::create_directory(content / "levels");
+  for (const auto& entry : std::filesystem::directory_iterator(real / "levels")) {
+    const auto target = content / "levels" / entry.path().filename().string();
+    if (entry.path().filename() != "level07.json") {
+      std::filesystem::create_symlink(entry.path(), target);
+      continue;
+    }
+    std::stringstream text;
+    text << std::ifstream(entry.path()).rdbuf();
+    const std::regex countdown(R"(\{"prefab": "prefabs/pieces/Countdown.json"\},)");
+    std::ofstream(target) << std::regex_replace(text.str(), countdown, "");
+  }
+  const GameRun run = RunGame("--level 1 --frames 5 --data-dir " + (content / "data").string() + " --content " +
+                          content.path().string());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("levels/level07.json: Level07: no countdown (an object named 'Countdown')"),
+            std::string::npos)
+      << run.output;
+}

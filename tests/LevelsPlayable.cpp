@@ -1,0 +1,178 @@
+// The three courses are playable start to finish: a ball driven by a simple pilot through the stick alone, with
+// the follow camera, reaches each finish without a fall; and a stick held forward rolls the ball along the camera.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "actors/ObstacleController.h"
+#include "gameplay/Ball.h"
+#include "gameplay/BallUserControl.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "tests/ServicesTestUtil.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kReach = 0.6f;
+
+// One leg of a route: where to roll to, and what must hold before the pilot goes on from there.
+struct Leg {
+  float x;
+  float z;
+  std::function<bool(rw::Scene&)> ready = [](rw::Scene&) { return true; };
+  const char* follow = nullptr;  // x and z are then offsets from this moving object
+};
+
+// A level with a ball at the spawn point and the follow camera, built from the game's own content files.
+class Course {
+ public:
+  explicit Course(int level) {
+    for (const char* dir : {"levels", "prefabs", "fonts"}) {
+      std::filesystem::create_directory_symlink(std::filesystem::path(ROLLWAY_CONTENT_DIR) / dir, content_ / dir);
+    }
+    char include[64];
+    std::snprintf(include, sizeof include, "levels/level%02d.json", level);
+    std::ofstream(content_ / "course.json") << R"({"objects": [
+        {"name": "DefaultSpawnPont", "position": [0, 1, 0]},
+        {"include": ")" << include << R"("},
+        {"prefab": "prefabs/balls/Ball1.json", "position": [0, 1, 0]},
+        {"prefab": "prefabs/CameraRig.json"}]})";
+    rw::EngineOptions o;
+    o.headless = true;
+    o.fixedDt = kFrame;
+    o.seed = 1;
+    o.contentDir = content_.path();
+    engine_ = std::make_unique<rw::Engine>(o);
+    engine_->LoadSceneFile("course.json", "Course", 0);
+    ball_ = &engine_->scene().FindWithTag("Player")->transform();
+  }
+
+  rw::Engine& engine() { return *engine_; }
+  rw::Scene& scene() { return engine_->scene(); }
+  rw::Vec3 ball() const { return ball_->position(); }
+
+  // Steers for `legs`, the stick turned from the wanted world direction into the camera's frame each frame.
+  // Returns false when the ball fell below the course or ran out of time.
+  bool Drive(const std::vector<Leg>& legs, double seconds, std::string& trace) {
+    const auto* control = ball_->gameObject().GetComponent<BallUserControl>();
+    size_t leg = 0;
+    rw::Vec3 last = ball();
+    for (int frame = 0; frame < seconds / kFrame; ++frame) {
+      const rw::Vec3 p = ball();
+      if (p.y < -2) return false;
+      if (leg == legs.size()) return true;
+      const Leg& target = legs[leg];
+      const rw::Vec3 base = target.follow != nullptr ? scene().FindByPath(target.follow)->transform().position()
+                                                     : rw::Vec3(0);
+      const rw::Vec3 velocity = (p - last) / static_cast<float>(kFrame);
+      last = p;
+      const rw::Vec3 offset(base.x + target.x - p.x, 0, base.z + target.z - p.z);
+      const bool there = glm::length(offset) < kReach;
+      if (there && target.ready(scene())) {
+        trace += rw::Format("leg {} at {} s ({}, {}, {}); ", leg, rw::Time::Now(), p.x, p.y, p.z);
+        ++leg;
+        continue;
+      }
+      // A damped pull towards the target: slow down near it, hold still there while waiting.
+      const rw::Vec3 want = offset * 1.5f - rw::Vec3(velocity.x, 0, velocity.z) * 0.6f;
+      Steer(control, glm::length(want) < 0.15f ? rw::Vec3(0) : want);
+      engine_->RunFrame();
+    }
+    return false;
+  }
+
+  bool InFinish() {
+    for (rw::GameObject* finish : scene().FindAllWithTag("Level Complete")) {
+      const auto* box = finish->GetComponent<rw::BoxCollider>();
+      const rw::Vec3 local = finish->transform().InverseTransformPoint(ball()) - box->center;
+      if (glm::all(glm::lessThanEqual(glm::abs(local), box->size * 0.5f + 0.5f))) return true;
+    }
+    return false;
+  }
+
+ private:
+  void Steer(const BallUserControl* control, const rw::Vec3& want) {
+    float h = 0;
+    float v = 0;
+    if (want != rw::Vec3(0) && control->cam) {
+      const rw::Vec3 forward = rw::SafeNormalize(rw::Vec3(control->cam->forward().x, 0, control->cam->forward().z));
+      const rw::Vec3 right = control->cam->right();
+      const rw::Vec3 dir = glm::normalize(want);
+      h = glm::dot(dir, right);
+      v = glm::dot(dir, forward);
+    }
+    engine_->input().SetAxis(rw::InputSource::Script, "Horizontal", h);
+    engine_->input().SetAxis(rw::InputSource::Script, "Vertical", v);
+  }
+
+  rw::testing::TempDir content_;
+  std::unique_ptr<rw::Engine> engine_;
+  rw::Transform* ball_ = nullptr;
+};
+
+float LocalOf(rw::Scene& scene, const char* path, int axis) {
+  return scene.FindByPath(path)->transform().localPosition()[axis];
+}
+
+// A mover whose direction flag is clear is on its way towards +Max.
+bool Rising(rw::Scene& scene, const char* path) {
+  return !scene.FindByPath(path)->GetComponent<ObstacleController>()->Toggle;
+}
+
+}  // namespace
+
+TEST(LevelsPlayable, PendulumAlleyByTimingThePendulumsAndSkirtingTheSpinner) {
+  Course course(1);
+  const auto swingingAway = [](rw::Scene&) {  // the pendulums swing in phase: go just after a bob crossed the lane
+    const double phase = std::fmod(rw::Time::Now(), 3.14159);
+    return phase > 2.1 && phase < 2.5;
+  };
+  std::string trace;
+  ASSERT_TRUE(course.Drive({{0, 4, swingingAway}, {0, 30}, {2.6f, 38}, {2.6f, 52}, {0, 55.5f}}, 60, trace))
+      << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
+  EXPECT_TRUE(course.InFinish()) << trace;
+}
+
+TEST(LevelsPlayable, ShiftingFloorsByRidingTheShuttleAndTheLifter) {
+  Course course(2);
+  const char* shuttle = "/Level02/Shuttle/Part";
+  const char* lifter = "/Level02/Lifter/Part";
+  std::string trace;
+  ASSERT_TRUE(course.Drive(
+      {{0, 11.0f, [&](rw::Scene& s) { return LocalOf(s, shuttle, 2) < -2.3f; }},
+       {0, 0, [&](rw::Scene& s) { return LocalOf(s, shuttle, 2) > 2.3f; }, shuttle},
+       {0, 25.2f, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) < -1.55f; }},
+       {0, 0, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) > 1.2f && Rising(s, "/Level02/Lifter"); }, lifter},
+       {0, 33},
+       {0, 55.5f}},
+      90, trace))
+      << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
+  EXPECT_TRUE(course.InFinish()) << trace;
+}
+
+TEST(LevelsPlayable, PipeRunThroughThePipeOverTheFlipperPastTheSpinners) {
+  Course course(3);
+  std::string trace;
+  ASSERT_TRUE(course.Drive({{0, 8}, {0, 21}, {0, 31}, {2.6f, 36}, {2.6f, 41}, {-2.6f, 44}, {-2.6f, 50}, {0, 55.5f}},
+                           60, trace))
+      << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
+  EXPECT_TRUE(course.InFinish()) << trace;
+}
+
+TEST(LevelsPlayable, StickHeldForwardRollsTheBallAlongTheCamerasForward) {
+  Course course(1);
+  course.engine().RunFrames(30);  // settled on the start pad, the camera behind it
+  const auto* control = course.scene().FindWithTag("Player")->GetComponent<BallUserControl>();
+  const rw::Vec3 forward = rw::SafeNormalize(rw::Vec3(control->cam->forward().x, 0, control->cam->forward().z));
+  const rw::Vec3 start = course.ball();
+  course.engine().input().SetAxis(rw::InputSource::Script, "Vertical", 1);
+  course.engine().RunSeconds(1.5);
+  const rw::Vec3 moved = course.ball() - start;
+  EXPECT_GT(glm::dot(moved, forward), 3);
+  EXPECT_NEAR(glm::length(glm::cross(rw::SafeNormalize(moved), forward)), 0, 0.05f);
+}
