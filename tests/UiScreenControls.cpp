@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Input.h"
+#include "platform/core/ScriptRunner.h"
 #include "platform/input/InputDevices.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/JumpButton.h"
@@ -140,6 +141,18 @@ TEST_F(ScreenControlsTest, KeyboardAndStickMergeLargestMagnitudeWins) {
   EXPECT_TRUE(Input::GetButton("Jump"));
   Send({KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE)});
   EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
+TEST_F(ScreenControlsTest, ScriptsDragTheStickWithPointerCommands) {
+  engine.AddSubsystem(rw::ScriptRunner::FromText("pointer 1 down 250 520\nframes 2\npointer 1 up 250 520\nframes 5\n",
+                                                 "drag.txt"));
+  engine.RunFrames(2);
+  EXPECT_TRUE(rw::Joystick::AnyDragged());
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-3);
+  engine.RunFrames(3);
+  EXPECT_FALSE(rw::Joystick::AnyDragged());
+
+  EXPECT_THROW(rw::ScriptRunner::FromText("pointer 1 down 250\n", "short.txt"), rw::ContentError);
 }
 
 }  // namespace

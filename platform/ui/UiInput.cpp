@@ -2,12 +2,50 @@
 #include "platform/ui/UiInput.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
+#include "platform/core/ScriptRunner.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/UiQuery.h"
 
 namespace rw {
+namespace {
+
+bool ParseFloat(const std::string& s, float& out) {
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// Scripts touch the screen like a finger: "pointer ID down|move|up X Y" in window points (0 is the mouse).
+[[maybe_unused]] const bool kPointerCommand = [] {
+  ScriptRunner::AddCommand("pointer", 4, 4, [](const std::vector<std::string>& a) -> std::string {
+    PointerEvent e;
+    float id = 0;
+    if (!ParseFloat(a[0], id) || id < 0 || id != static_cast<float>(static_cast<int>(id))) {
+      return "pointer takes an id of 0 or more";
+    }
+    e.id = static_cast<int>(id);
+    if (a[1] == "down") {
+      e.phase = PointerEvent::Phase::Down;
+    } else if (a[1] == "move") {
+      e.phase = PointerEvent::Phase::Move;
+    } else if (a[1] == "up") {
+      e.phase = PointerEvent::Phase::Up;
+    } else {
+      return "pointer takes down, move or up";
+    }
+    if (!ParseFloat(a[2], e.position.x) || !ParseFloat(a[3], e.position.y)) return "pointer takes X and Y in points";
+    if (Engine::Get().Find<UiInput>() == nullptr) return "pointer needs the interface input (UiInput)";
+    Engine::Get().input().PushPointer(e);
+    return {};
+  });
+  return true;
+}();
+
+}  // namespace
 
 void UiInput::PollInput(InputState& input) {
   for (size_t i = 0; i < input.Pointers().size(); ++i) {
