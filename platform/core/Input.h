@@ -21,7 +21,7 @@ enum class Key {
 std::optional<Key> KeyFromName(std::string_view name);
 const char* KeyName(Key key);
 
-// A finger or the mouse on the screen, in window pixels (origin top left).
+// A finger or the mouse on the screen, in window points (origin top left), the units the layout uses.
 struct PointerEvent {
   enum class Phase { Down, Move, Up };
   int id = 0;  // 0 is the mouse, fingers count from 1
