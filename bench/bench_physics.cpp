@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -53,16 +54,19 @@ class Slider : public rw::Component {
   }
 };
 
-// Rolls the ball by a turning moment whose direction turns slowly, so it circles the floor.
+// Rolls the ball by a turning moment whose direction turns slowly, so it circles the floor, and probes the ground
+// below it every step as the ball's own control does.
 class Roller : public rw::Component {
  public:
   rw::Rigidbody* body = nullptr;
   int triggers = 0;
+  int grounded = 0;
   void Start() override { body = GetComponent<rw::Rigidbody>(); }
   void FixedUpdate() override {
     const float a = static_cast<float>(rw::Time::Now()) * 0.4f;
     const rw::Vec3 move(std::cos(a), 0, std::sin(a));
     body->AddTorque({move.z * 5, 0, -move.x * 5});
+    if (rw::Physics::Raycast(transform().position(), {0, -1, 0}, 1)) ++grounded;
     if (transform().position().y < -5) transform().SetPosition({0, 1, 0});
   }
   void OnTriggerEnter(rw::Collider&) override { ++triggers; }
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
   std::printf("physics: %llu steps in %.3f s = %.0f steps/s (%.1f us per frame with one step)\n",
               static_cast<unsigned long long>(stepped), seconds, static_cast<double>(stepped) / seconds,
               seconds / static_cast<double>(stepped) * 1e6);
-  std::printf("physics: ball at (%.2f, %.2f, %.2f), %d trigger entries\n", p.x, p.y, p.z, roller->triggers);
+  std::printf("physics: ball at (%.2f, %.2f, %.2f), %d trigger entries, on the ground in %d steps\n", p.x, p.y, p.z,
+              roller->triggers, roller->grounded);
   return 0;
 }

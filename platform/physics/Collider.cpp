@@ -7,11 +7,9 @@
 namespace rw {
 
 Collider::~Collider() {
-  if (slot_ == nullptr) return;
   // Freed without OnDisable (the engine shutting down): leave quietly.
-  if (Engine* engine = Engine::Current()) {
-    if (auto* world = engine->Find<PhysicsWorld>()) world->impl().Remove(*this, true);
-  }
+  if (slot_ == nullptr) return;
+  if (auto* world = PhysicsWorldImpl::IfRunning()) world->Remove(*this, true);
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().impl().Add(*this); }

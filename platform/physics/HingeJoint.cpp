@@ -18,9 +18,7 @@ RW_COMPONENT(HingeJoint) {
 
 HingeJoint::~HingeJoint() {
   if (slot_ == nullptr) return;
-  if (Engine* engine = Engine::Current()) {
-    if (auto* world = engine->Find<PhysicsWorld>()) world->impl().Remove(*this);
-  }
+  if (auto* world = PhysicsWorldImpl::IfRunning()) world->Remove(*this);
 }
 
 void HingeJoint::OnEnable() { PhysicsWorld::Get().impl().Add(*this); }

@@ -16,9 +16,7 @@ void MeshCollider::SetMesh(MeshData mesh) { SetMesh(std::make_shared<const MeshD
 
 void MeshCollider::SetMesh(std::shared_ptr<const MeshData> mesh) {
   mesh_ = std::move(mesh);
-  if (Engine* engine = Engine::Current()) {
-    if (auto* world = engine->Find<PhysicsWorld>()) world->impl().MarkDirty(*this);
-  }
+  if (auto* world = PhysicsWorldImpl::IfRunning()) world->MarkDirty(*this);
 }
 
 std::shared_ptr<const MeshData> MeshCollider::SharedMesh() const {

@@ -52,6 +52,17 @@ btVector3 Factor(RigidbodyConstraints set, RigidbodyConstraints x, RigidbodyCons
           HasAny(set, z) ? btScalar(0) : btScalar(1)};
 }
 
+void ApplyConstraints(btRigidBody& b, RigidbodyConstraints set) {
+  using C = RigidbodyConstraints;
+  b.setLinearFactor(Factor(set, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ));
+  b.setAngularFactor(Factor(set, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ));
+}
+
+void ApplyGravity(btRigidBody& b, bool on, const btVector3& gravity) {
+  b.setFlags(on ? b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b.setGravity(on ? gravity : btVector3(0, 0, 0));
+}
+
 // A drag, spin cap or material value that cannot be used is clamped in the field itself, so it is reported once.
 void ClampReport(float& value, float low, float high, const char* what, const GameObject& owner) {
   const float clamped = std::isfinite(value) ? std::clamp(value, low, high) : low;
@@ -353,10 +364,7 @@ void PhysicsWorldImpl::RebuildBody(BodySlot& slot) {
     b.setCcdSweptSphereRadius(smallest * btScalar(0.4));
   }
   slot.constraints = rb.constraints;
-  b.setLinearFactor(Factor(slot.constraints, RigidbodyConstraints::FreezePositionX,
-                           RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ));
-  b.setAngularFactor(Factor(slot.constraints, RigidbodyConstraints::FreezeRotationX,
-                            RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ));
+  ApplyConstraints(b, slot.constraints);
   if (slot.kinematic) {
     world_->addRigidBody(&b, kGroupKinematic, kGroupDynamic | kGroupDynamicTrigger);
   } else {
@@ -364,13 +372,7 @@ void PhysicsWorldImpl::RebuildBody(BodySlot& slot) {
   }
   slot.inWorld = true;
   slot.gravity = rb.useGravity;
-  if (slot.gravity) {
-    b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    b.setGravity(world_->getGravity());
-  } else {
-    b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b.setGravity(btVector3(0, 0, 0));
-  }
+  ApplyGravity(b, slot.gravity, world_->getGravity());
   b.activate(true);
   slot.syncedVersion = t.version();
   slot.syncedLocalPosition = t.localPosition();
@@ -614,21 +616,12 @@ void PhysicsWorldImpl::ApplySettings(BodySlot& s) {
   ClampSetting(rb.maxAngularVelocity, 0, 1e9f, "Rigidbody maxAngularVelocity", owner);
   if (rb.useGravity != s.gravity) {
     s.gravity = rb.useGravity;
-    if (s.gravity) {
-      b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-      b.setGravity(world_->getGravity());
-    } else {
-      b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-      b.setGravity(btVector3(0, 0, 0));
-    }
+    ApplyGravity(b, s.gravity, world_->getGravity());
     b.activate(true);
   }
   if (rb.constraints != s.constraints) {
     s.constraints = rb.constraints;
-    b.setLinearFactor(Factor(s.constraints, RigidbodyConstraints::FreezePositionX,
-                             RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ));
-    b.setAngularFactor(Factor(s.constraints, RigidbodyConstraints::FreezeRotationX,
-                              RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ));
+    ApplyConstraints(b, s.constraints);
     b.activate(true);
   }
 }

@@ -58,6 +58,12 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
   }
 }
 
+PhysicsWorldImpl* PhysicsWorldImpl::IfRunning() {
+  Engine* engine = Engine::Current();
+  PhysicsWorld* world = engine != nullptr ? engine->Find<PhysicsWorld>() : nullptr;
+  return world != nullptr ? &world->impl() : nullptr;
+}
+
 void PhysicsWorldImpl::Add(Collider& c) {
   if (c.slot_ != nullptr) return;
   auto slot = std::make_unique<ColliderSlot>();

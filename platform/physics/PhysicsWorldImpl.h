@@ -151,6 +151,8 @@ class PhysicsWorldImpl {
 
   PhysicsWorldImpl();
   ~PhysicsWorldImpl();
+  // The running engine's physics world, or null (while shutting down, or before any physics exists).
+  static PhysicsWorldImpl* IfRunning();
   PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
   PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
 

@@ -37,9 +37,7 @@ bool Refused(const Rigidbody& rb, const Vec3& v, const char* what) {
 
 Rigidbody::~Rigidbody() {
   if (slot_ == nullptr) return;
-  if (Engine* engine = Engine::Current()) {
-    if (auto* world = engine->Find<PhysicsWorld>()) world->impl().Remove(*this);
-  }
+  if (auto* world = PhysicsWorldImpl::IfRunning()) world->Remove(*this);
 }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().impl().Add(*this); }
