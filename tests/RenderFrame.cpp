@@ -3,6 +3,7 @@
 // and particles drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/render/Camera.h"
@@ -118,6 +119,23 @@ TEST_F(RenderFrame, ClearColourAroundALitBoxThatFacesTheCamera) {
   // An inside-out box would show its far face, turned away from the light: black.
   ExpectColor(frame.Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, "the near face, fully lit");
   EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+TEST_F(RenderFrame, AnUnreadableTextureIsWarnedAboutAndTheMeshDrawnInItsColour) {
+  rw::LogCapture log;
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  DarkWorld();
+  MakeLight({0, 0, 0});
+  MakeMesh("Crate", rw::PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, {0, 1, 0, 1})->texture = "no-such-texture.png";
+  const rw::FrameImage& frame = Frame();
+  ExpectColor(frame.Pixel(kWidth / 2, kHeight / 2), {0, 1, 0, 1}, "untextured, in its own colour");
+  EXPECT_TRUE(log.Contains("/Crate: cannot read texture")) << "the warning names the object";
+  EXPECT_TRUE(log.Contains("no-such-texture.png")) << "and the file";
+  Frame();
+  const auto warnings = std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::string& line) {
+    return line.find("cannot read texture") != std::string::npos;
+  });
+  EXPECT_EQ(warnings, 1) << "warned once, not every frame";
 }
 
 TEST_F(RenderFrame, ManyBoxesOfOneShapeAreOneDrawCallAndOffscreenOnesAreCulled) {

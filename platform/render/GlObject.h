@@ -46,7 +46,7 @@ class IgnoreDriverAllocations {
   IgnoreDriverAllocations() { __lsan_disable(); }
   ~IgnoreDriverAllocations() { __lsan_enable(); }
 #else
-  IgnoreDriverAllocations() = default;
+  IgnoreDriverAllocations() {}  // user-provided, so a scope object is not an "unused variable"
 #endif
   IgnoreDriverAllocations(const IgnoreDriverAllocations&) = delete;
   IgnoreDriverAllocations& operator=(const IgnoreDriverAllocations&) = delete;

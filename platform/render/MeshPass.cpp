@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -24,6 +23,10 @@ constexpr int kMinShadowSize = 256;
 constexpr int kMaxShadowSize = 4096;
 constexpr uint64_t kTransparentBit = 1ull << 63;
 constexpr float kNormalOffsetTexels = 1.5f;
+// Round shapes smaller than this on screen (radius, pixels) are drawn with half their segments; vertices are
+// what llvmpipe's single vertex thread pays for.
+constexpr float kFineMeshPixels = 28;
+constexpr int kCoarseMinSegments = 8;
 
 struct Vertex {
   Vec3 position;
@@ -126,6 +129,28 @@ MeshPass::GpuMesh& MeshPass::MeshFor(const MeshData& data) {
   return ref;
 }
 
+const MeshPass::GpuMesh& MeshPass::CoarseFor(GpuMesh& mesh, const PrimitiveParams& params) {
+  mesh.coarse = &mesh;
+  const bool round = params.shape != PrimitiveShape::Box && params.shape != PrimitiveShape::Plane &&
+                     params.shape != PrimitiveShape::Ramp;
+  if (round && params.segments > kCoarseMinSegments) {
+    PrimitiveParams fewer = params;
+    fewer.segments = std::max(kCoarseMinSegments, params.segments / 2);
+    GpuMesh& coarse = MeshFor(*SharedPrimitive(fewer));
+    coarse.coarse = &coarse;
+    mesh.coarse = &coarse;
+  }
+  return *mesh.coarse;
+}
+
+void MeshPass::Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass) {
+  const Item& it = items_[item];
+  // Shadows ignore textures and transparency: one call per mesh.
+  const uint64_t meshKey = static_cast<uint64_t>(mesh.id) << 32;
+  const uint64_t key = shadowPass ? meshKey : (it.transparent ? kTransparentBit : 0) | meshKey | it.texture;
+  chosen_.push_back({key, &mesh, item});
+}
+
 void MeshPass::Collect() {
   items_.clear();
   for (MeshRenderer* r : MeshRenderer::All()) {
@@ -137,19 +162,17 @@ void MeshPass::Collect() {
     const Mat4 model = r->transform().LocalToWorld();
     const glm::mat3 linear(model);
     if (std::abs(glm::determinant(linear)) < 1e-12f) continue;  // scaled flat to nothing
-    const GpuMesh& mesh = MeshFor(data);
+    GpuMesh& mesh = MeshFor(data);
     Item item;
     item.mesh = &mesh;
+    if (mesh.coarse == nullptr) CoarseFor(mesh, filter->Params());
     item.texture = textures_.Get(r->texture, r->gameObject());
     item.center = Vec3(model * Vec4(mesh.center, 1));
     item.radius = mesh.radius * std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
     item.castsShadows = r->castShadows;
-    const bool transparent = r->color.a < 0.999f;
-    item.key = (transparent ? kTransparentBit : 0) | (static_cast<uint64_t>(mesh.id) << 32) | item.texture;
+    item.transparent = r->color.a < 0.999f;
     Instance& in = item.instance;
     std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
-    const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
-    std::memcpy(in.normalMatrix, glm::value_ptr(normalMatrix), sizeof in.normalMatrix);
     std::memcpy(in.color, glm::value_ptr(r->color), sizeof in.color);
     in.params[0] = std::clamp(r->specular, 0.0f, 4.0f);
     in.params[1] = r->receiveShadows ? 1.0f : 0.0f;
@@ -191,7 +214,7 @@ void MeshPass::DrawShadows(const RenderView& view, const Light* light, const Wor
   const Frustum volume(lightViewProjection_);
   chosen_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].castsShadows && volume.Intersects(items_[i].center, items_[i].radius)) chosen_.push_back(i);
+    if (items_[i].castsShadows && volume.Intersects(items_[i].center, items_[i].radius)) Choose(i, *items_[i].mesh->coarse, true);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.id());
   glViewport(0, 0, shadowSize_, shadowSize_);
@@ -214,9 +237,14 @@ void MeshPass::DrawShadows(const RenderView& view, const Light* light, const Wor
 
 void MeshPass::Draw(const RenderView& view, const Light* light, const WorldLook& look) {
   const Frustum frustum(view.viewProjection);
+  // Pixels per unit of radius at distance 1.
+  const float pixelScale = static_cast<float>(view.pixels.y) * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
   chosen_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
-    if (frustum.Intersects(items_[i].center, items_[i].radius)) chosen_.push_back(i);
+    const Item& item = items_[i];
+    if (!frustum.Intersects(item.center, item.radius)) continue;
+    const float distance = std::max(glm::length(item.center - view.position), 1e-3f);
+    Choose(i, item.radius * pixelScale / distance < kFineMeshPixels ? *item.mesh->coarse : *item.mesh, false);
   }
   if (chosen_.empty()) return;
   const auto& u = litUniforms_;
@@ -249,45 +277,38 @@ void MeshPass::BindInstances(size_t first) const {
                           Offset(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
   }
   // Set in the shadow pass too: an enabled attribute must never point past the buffer.
-  for (GLuint c = 0; c < 3; ++c) {
-    glVertexAttribPointer(shaders::kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
-                          Offset(base + offsetof(Instance, normalMatrix) + c * 3 * sizeof(float)));
-  }
   glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, color)));
   glVertexAttribPointer(shaders::kParams, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, params)));
 }
 
 void MeshPass::DrawBatches(bool shadowPass) {
-  auto keyOf = [this, shadowPass](uint32_t i) {
-    return shadowPass ? static_cast<uint64_t>(items_[i].mesh->id) : items_[i].key;
-  };
-  std::sort(chosen_.begin(), chosen_.end(), [&](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); });
+  std::sort(chosen_.begin(), chosen_.end(), [](const Chosen& a, const Chosen& b) { return a.key < b.key; });
   instances_.clear();
-  for (uint32_t i : chosen_) instances_.push_back(items_[i].instance);
+  for (const Chosen& c : chosen_) instances_.push_back(items_[c.item].instance);
   UploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
                 static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
   GLuint boundTexture = 0;
   bool blending = false;
   for (size_t start = 0; start < chosen_.size();) {
-    const uint64_t key = keyOf(chosen_[start]);
+    const Chosen& head = chosen_[start];
     size_t end = start + 1;
-    while (end < chosen_.size() && keyOf(chosen_[end]) == key) ++end;
-    const Item& first = items_[chosen_[start]];
+    while (end < chosen_.size() && chosen_[end].key == head.key) ++end;
+    const Item& first = items_[head.item];
     if (!shadowPass) {
       if (first.texture != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, first.texture);
         boundTexture = first.texture;
       }
-      if ((first.key & kTransparentBit) != 0 && !blending) {
+      if (first.transparent && !blending) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         blending = true;
       }
     }
-    glBindVertexArray(first.mesh->vertexArray.id());
+    glBindVertexArray(head.mesh->vertexArray.id());
     BindInstances(start);
-    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(end - start));
     if (shadowPass) {
       ++stats_.shadowDrawCalls;

@@ -10,6 +10,7 @@
 #include "platform/render/GlObject.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderView.h"
 #include "platform/render/TextureCache.h"
@@ -46,28 +47,38 @@ class MeshPass {
     Vec3 center{0};
     float radius = 0;
     uint32_t id = 0;
+    // The same shape with fewer segments (itself when there is none), for small views of it and for shadows.
+    const GpuMesh* coarse = nullptr;
   };
   // One instance as the shaders read it (attribute locations in RenderShaders.h).
   struct Instance {
     float model[16];
-    float normalMatrix[9];
     float color[4];
     float params[4];  // specular, receives shadows, texture scale x, y
   };
   struct Item {
-    uint64_t key = 0;
     const GpuMesh* mesh = nullptr;
     GLuint texture = 0;
+    bool transparent = false;
     Vec3 center{0};
     float radius = 0;
     bool castsShadows = false;
     Instance instance{};
   };
 
+  // One item drawn in the current pass, with the mesh chosen for the view.
+  struct Chosen {
+    uint64_t key;
+    const GpuMesh* mesh;
+    uint32_t item;
+  };
+
   GpuMesh& MeshFor(const MeshData& data);
+  const GpuMesh& CoarseFor(GpuMesh& mesh, const PrimitiveParams& params);
   void EnsureShadowMap(int size);
   // Sorts the chosen items, uploads their instances and draws one call per run of equal keys.
   void DrawBatches(bool shadowPass);
+  void Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass);
   void BindInstances(size_t first) const;
 
   TextureCache& textures_;
@@ -76,7 +87,7 @@ class MeshPass {
   std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
   uint32_t nextMeshId_ = 1;
   std::vector<Item> items_;
-  std::vector<uint32_t> chosen_;
+  std::vector<Chosen> chosen_;
   std::vector<Instance> instances_;
   GlObject instanceBuffer_{GlKind::Buffer};
   GLsizeiptr instanceCapacity_ = 0;

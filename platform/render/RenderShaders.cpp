@@ -9,9 +9,8 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
-layout(location = 7) in mat3 iNormalMatrix;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iParams;  // specular, receives shadows, texture scale
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;  // specular, receives shadows, texture scale
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
@@ -23,7 +22,10 @@ out vec2 vParams;
 out vec4 vShadow;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vNormal = normalize(iNormalMatrix * aNormal);
+  // For rotation times scale, the inverse transpose is the model matrix over the squared scale of each axis.
+  mat3 linear = mat3(iModel);
+  vec3 inverseScale2 = 1.0 / vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
+  vNormal = normalize(linear * (aNormal * inverseScale2));
   vWorld = world.xyz;
   vUv = aUv * iParams.zw;
   vColor = iColor;

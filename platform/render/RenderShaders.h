@@ -8,9 +8,8 @@ inline constexpr unsigned kPosition = 0;
 inline constexpr unsigned kNormal = 1;
 inline constexpr unsigned kUv = 2;
 inline constexpr unsigned kModel = 3;        // four columns: 3..6
-inline constexpr unsigned kNormalMatrix = 7;  // three columns: 7..9
-inline constexpr unsigned kColor = 10;
-inline constexpr unsigned kParams = 11;
+inline constexpr unsigned kColor = 7;
+inline constexpr unsigned kParams = 8;
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;

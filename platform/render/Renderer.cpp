@@ -17,6 +17,8 @@
 #include "platform/render/SkyPass.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/Window.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace rw {
 
@@ -27,6 +29,8 @@ struct Renderer::Passes {
   SkyPass sky;
   ParticlePass particles;
   LinePass lines;
+  UiRenderer ui;
+  bool uiReady = false;
   std::vector<const Camera*> cameras;
 };
 
@@ -53,6 +57,10 @@ bool Renderer::Init(std::string& error) {
     passes_.reset();
     return false;
   }
+  if (options_.drawInterface) {
+    passes_->uiReady = passes_->ui.Init();
+    if (!passes_->uiReady) Log::Warn("the interface will not be drawn; the 3D picture still is");
+  }
   return true;
 }
 
@@ -71,6 +79,9 @@ void Renderer::Render() {
   {
     const IgnoreDriverAllocations driverAllocations;
     DrawCameras();
+    if (passes_->uiReady) {
+      passes_->ui.Draw(Engine::Get().scene(), window_->SizeInPoints(), window_->DrawableSize());
+    }
   }
   FinishFrame();
 }
@@ -88,6 +99,10 @@ void Renderer::DrawCameras() {
   std::stable_sort(p.cameras.begin(), p.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   p.meshes.Collect();
   p.particles.Collect();
+  if (options_.physicsDebug) {
+    p.lines.Clear();
+    for (const PhysicsDebugLine& line : Physics::DebugLines()) p.lines.Add(line.from, line.to, line.color);
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, pixels.x, pixels.y);
