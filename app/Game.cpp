@@ -7,6 +7,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
+#include "platform/input/InputDevices.h"
+#include "platform/render/RenderStartup.h"
 #include "platform/services/ActiveServices.h"
 #include "platform/services/DataDir.h"
 #include "platform/services/DesktopServices.h"
@@ -79,6 +81,7 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
+  if (!cl.screenshot.empty() && !options.maxFrames) options.maxFrames = rw::kDefaultScreenshotFrames;
   rw::Engine engine(options);
   rw::Engine::InstallSignalHandlers();
   rw::Log::Info("seed {}", engine.seed());
@@ -93,6 +96,18 @@ int RunGame(const CommandLine& cl) {
   InstallRatingReport(*engine.services().rating);
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
   if (!options.headless) audio.OpenDevice();
+  if (!options.headless) {
+    rw::DisplayOptions display{options.width, options.height, cl.fullscreen, cl.vsync, cl.physicsDebug,
+                               engine.options().contentDir, options.dataDir, cl.screenshot,
+                               static_cast<uint64_t>(options.maxFrames.value_or(0))};
+    std::string error;
+    rw::Window* window = rw::StartRendering(engine, display, error);
+    if (window == nullptr) return 1;
+    rw::InputDevices::Install(engine, window);
+  } else {
+    rw::InputDevices::Install(engine, nullptr);
+    if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
+  }
   AddServiceScriptCommands();
   rw::RewardedOverlayView::Create(engine.scene());
   try {
