@@ -81,7 +81,10 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
-  if (!cl.screenshot.empty() && !options.maxFrames) options.maxFrames = rw::kDefaultScreenshotFrames;
+  // A screenshot without --frames is of frame 60, or of the last frame when a script decides the run's length.
+  if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty()) {
+    options.maxFrames = rw::kDefaultScreenshotFrames;
+  }
   rw::Engine engine(options);
   rw::Engine::InstallSignalHandlers();
   rw::Log::Info("seed {}", engine.seed());

@@ -159,7 +159,9 @@ void Renderer::FinishFrame() {
   if (window_->TakeScreenshotRequest() && !options_.dataDir.empty()) {
     nextShot_ = TimestampedScreenshotPath(options_.dataDir);
   }
-  const bool atFrame = shotAtFrame_ && Time::FrameCount() >= shotAtFrame_->second;
+  // The asked frame, or the last frame of the run when it ends sooner (a script that quits, a signal).
+  const bool atFrame = shotAtFrame_ && ((shotAtFrame_->second > 0 && Time::FrameCount() >= shotAtFrame_->second) ||
+                                        Engine::Get().quitRequested());
   if (captureNext_ || nextShot_ || atFrame) {
     ReadFrame(window_->DrawablePixels(), captured_);
     captureNext_ = false;
