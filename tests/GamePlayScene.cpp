@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "tests/GameBinary.h"
 #include "gameplay/GamePlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -160,12 +161,9 @@ TEST(GamePlayDirectStart, LevelAndBallOptionsStartThatLevelWithThatBall) {
   const auto dir = std::filesystem::temp_directory_path() / ("rollway-direct-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto dump = dir / "state.json";
-  const auto output = dir / "output.txt";
-  const std::string command = std::string(ROLLWAY_GAME_EXE) + " --headless --fixed-dt 0.016667 --data-dir " +
-                              (dir / "data").string() + " --level 3 --ball 2 --frames 120 --dump-state " +
-                              dump.string() + " > " + output.string() + " 2>&1";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::ifstream(output).rdbuf();
+  const GameRun run = RunGameBinary("--headless --fixed-dt 0.016667 --data-dir " + (dir / "data").string() +
+                                    " --level 3 --ball 2 --frames 120 --dump-state " + dump.string());
+  ASSERT_EQ(run.status, 0) << run.output;
   std::ifstream in(dump);
   const rw::Json state = rw::Json::parse(in);
   EXPECT_EQ(state["scene"], "Ball Balancing");

@@ -7,23 +7,9 @@
 
 #include "app/CommandLine.h"
 #include "platform/core/Registry.h"
+#include "tests/GameBinary.h"
 
 namespace {
-
-struct RunResult {
-  int status;
-  std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-  const std::string command = std::string(ROLLWAY_GAME_EXE) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int raw = pipe != nullptr ? pclose(pipe) : -1;
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
-}
 
 class GameRunTest : public ::testing::Test {
  protected:
@@ -47,7 +33,7 @@ class GameRunTest : public ::testing::Test {
 TEST_F(GameRunTest, AScriptVisitsEachSceneAndDumpsIt) {
   Write("visit.txt", "frames 2\ndump " + Path("0.json") + "\nload Ball Selection\nframes 2\ndump " + Path("1.json") +
                          "\nload Ball Balancing\nframes 2\ndump " + Path("2.json") + "\nquit\n");
-  const RunResult run = RunGame(Common() + " --script " + Path("visit.txt"));
+  const GameRun run = RunGameBinary(Common() + " --script " + Path("visit.txt"));
   ASSERT_EQ(run.status, 0) << run.output;
   const char* names[] = {"MainMenu", "Ball Selection", "Ball Balancing"};
   for (int i = 0; i < 3; ++i) {
@@ -60,7 +46,7 @@ TEST_F(GameRunTest, AScriptVisitsEachSceneAndDumpsIt) {
 }
 
 TEST_F(GameRunTest, StartsInTheAskedSceneAndEndsAfterTheAskedFrames) {
-  const RunResult run = RunGame(Common() + " --scene \"Ball Selection\" --frames 30 --dump-state " + Path("end.json"));
+  const GameRun run = RunGameBinary(Common() + " --scene \"Ball Selection\" --frames 30 --dump-state " + Path("end.json"));
   ASSERT_EQ(run.status, 0) << run.output;
   std::ifstream in(Path("end.json"));
   const rw::Json dump = rw::Json::parse(in);
@@ -86,7 +72,7 @@ TEST_F(GameRunTest, BadScriptsOptionsAndContentEndWithAClearMessageAndNonZeroSta
                                           "'Pendullum'"},
   };
   for (const Case& c : cases) {
-    const RunResult run = RunGame(Common() + " " + c.args);
+    const GameRun run = RunGameBinary(Common() + " " + c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
   }

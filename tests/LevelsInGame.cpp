@@ -11,24 +11,12 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
+#include "tests/GameBinary.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
 
-struct GameRun {
-  int status;
-  std::string output;
-};
-
-GameRun RunGame(const std::string& args) {
-  const std::string command = std::string(ROLLWAY_GAME_EXE) + " --headless --fixed-dt 0.016667 " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int raw = pipe != nullptr ? pclose(pipe) : -1;
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
-}
+GameRun RunGame(const std::string& args) { return RunGameBinary("--headless --fixed-dt 0.016667 " + args); }
 
 rw::Vec3 VecOf(const rw::Json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 
