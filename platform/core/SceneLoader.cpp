@@ -129,10 +129,10 @@ void SceneLoader::BuildObjects(const Json& list, Transform* parent, LoadContext&
   }
 }
 
-void SceneLoader::BuildObject(const Json& spec, Transform* parent, LoadContext& ctx, int depth) {
+void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext& ctx, int depth) {
   if (depth > kMaxDepth) ctx.Fail("objects nest too deeply (an include or prefab that uses itself?)");
-  if (!spec.is_object()) ctx.Fail("expected an object");
-  for (const auto& [key, value] : spec.items()) {
+  if (!entry.is_object()) ctx.Fail("expected an object");
+  for (const auto& [key, value] : entry.items()) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
       ctx.Fail(Format("unknown key '{}' (expected one of name, tag, active, position, rotation, scale, components, "
                       "children, include, prefab, set)",
@@ -140,10 +140,10 @@ void SceneLoader::BuildObject(const Json& spec, Transform* parent, LoadContext& 
     }
   }
 
-  if (spec.contains("include")) {
-    if (spec.size() != 1) ctx.Fail("an include stands alone: {\"include\": \"file.json\"}");
-    if (!spec["include"].is_string()) ctx.Fail("expected a file name after \"include\"");
-    const auto file = Locate(spec["include"].get<std::string>(), ctx);
+  if (entry.contains("include")) {
+    if (entry.size() != 1) ctx.Fail("an include stands alone: {\"include\": \"file.json\"}");
+    if (!entry["include"].is_string()) ctx.Fail("expected a file name after \"include\"");
+    const auto file = Locate(entry["include"].get<std::string>(), ctx);
     const Json included = ReadJsonFile(file);
     LoadContext inner(DisplayPath(file));
     if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
@@ -156,9 +156,9 @@ void SceneLoader::BuildObject(const Json& spec, Transform* parent, LoadContext& 
   }
 
   GameObject* object = nullptr;
-  if (spec.contains("prefab")) {
-    if (!spec["prefab"].is_string()) ctx.Fail("expected a file name after \"prefab\"");
-    const auto file = Locate(spec["prefab"].get<std::string>(), ctx);
+  if (entry.contains("prefab")) {
+    if (!entry["prefab"].is_string()) ctx.Fail("expected a file name after \"prefab\"");
+    const auto file = Locate(entry["prefab"].get<std::string>(), ctx);
     const Json prefab = ReadJsonFile(file);
     LoadContext inner(DisplayPath(file));
     if (!prefab.is_object() || !prefab.contains("object") || prefab.size() != 1) {
@@ -169,35 +169,35 @@ void SceneLoader::BuildObject(const Json& spec, Transform* parent, LoadContext& 
     BuildObject(prefab["object"], parent, inner, depth + 1);
     for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
     object = parent != nullptr ? &parent->GetChild(static_cast<int>(before))->gameObject() : scene_->roots()[before];
-    ApplyObjectFields(*object, spec, ctx, true);
+    ApplyObjectFields(*object, entry, ctx, true);
   } else {
-    if (!spec.contains("name") || !spec["name"].is_string()) ctx.Fail("expected \"name\": string");
-    object = scene_->CreateObject(spec["name"].get<std::string>(), parent);
-    ApplyObjectFields(*object, spec, ctx, false);
+    if (!entry.contains("name") || !entry["name"].is_string()) ctx.Fail("expected \"name\": string");
+    object = scene_->CreateObject(entry["name"].get<std::string>(), parent);
+    ApplyObjectFields(*object, entry, ctx, false);
   }
 
-  if (spec.contains("components")) {
+  if (entry.contains("components")) {
     ctx.Push("components");
-    AddComponents(*object, spec["components"], ctx);
+    AddComponents(*object, entry["components"], ctx);
     ctx.Pop();
   }
-  if (spec.contains("set")) {
+  if (entry.contains("set")) {
     ctx.Push("set");
-    ApplyOverrides(*object, spec["set"], ctx);
+    ApplyOverrides(*object, entry["set"], ctx);
     ctx.Pop();
   }
-  if (spec.contains("children")) {
+  if (entry.contains("children")) {
     ctx.Push("children");
-    BuildObjects(spec["children"], &object->transform(), ctx, depth + 1);
+    BuildObjects(entry["children"], &object->transform(), ctx, depth + 1);
     ctx.Pop();
   }
 }
 
-void SceneLoader::ApplyObjectFields(GameObject& object, const Json& spec, LoadContext& ctx, bool isPrefabUse) {
+void SceneLoader::ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx, bool isPrefabUse) {
   auto field = [&](const char* key, auto&& apply) {
-    if (!spec.contains(key)) return;
+    if (!entry.contains(key)) return;
     ctx.Push(key);
-    apply(spec[key]);
+    apply(entry[key]);
     ctx.Pop();
   };
   field("name", [&](const Json& j) {
