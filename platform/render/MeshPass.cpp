@@ -23,10 +23,14 @@ constexpr int kMinShadowSize = 256;
 constexpr int kMaxShadowSize = 4096;
 constexpr uint64_t kTransparentBit = 1ull << 63;
 constexpr float kNormalOffsetTexels = 1.5f;
-// Round shapes smaller than this on screen (radius, pixels) are drawn with half their segments; vertices are
-// what llvmpipe's single vertex thread pays for.
-constexpr float kFineMeshPixels = 28;
-constexpr int kCoarseMinSegments = 8;
+// Round shapes are drawn with fewer segments the smaller they are on screen (radius in pixels) or in the shadow
+// map (in texels): triangles are what llvmpipe's single setup thread pays for, in both passes alike.
+struct DetailLevel {
+  int divisor;      // of the shape's segments
+  int minSegments;  // never fewer than these
+  float minPixels;  // used from this radius up
+};
+constexpr DetailLevel kLevels[] = {{1, 0, 28}, {2, 8, 10}, {4, 6, 0}};
 
 struct Vertex {
   Vec3 position;
@@ -46,6 +50,7 @@ bool MeshPass::Init() {
   u.lightViewProjection = lit_.Uniform("uLightViewProjection");
   u.shadowNormalOffset = lit_.Uniform("uShadowNormalOffset");
   u.texture = lit_.Uniform("uTexture");
+  u.textured = lit_.Uniform("uTextured");
   u.shadowMap = lit_.Uniform("uShadowMap");
   u.lightDirection = lit_.Uniform("uLightDirection");
   u.lightColor = lit_.Uniform("uLightColor");
@@ -129,18 +134,34 @@ MeshPass::GpuMesh& MeshPass::MeshFor(const MeshData& data) {
   return ref;
 }
 
-const MeshPass::GpuMesh& MeshPass::CoarseFor(GpuMesh& mesh, const PrimitiveParams& params) {
-  mesh.coarse = &mesh;
-  const bool round = params.shape != PrimitiveShape::Box && params.shape != PrimitiveShape::Plane &&
-                     params.shape != PrimitiveShape::Ramp;
-  if (round && params.segments > kCoarseMinSegments) {
-    PrimitiveParams fewer = params;
-    fewer.segments = std::max(kCoarseMinSegments, params.segments / 2);
-    GpuMesh& coarse = MeshFor(*SharedPrimitive(fewer));
-    coarse.coarse = &coarse;
-    mesh.coarse = &coarse;
+void MeshPass::BuildLevels(GpuMesh& mesh, const PrimitiveParams& params) {
+  static_assert(std::size(kLevels) == kDetailLevels);
+  mesh.levels.fill(&mesh);
+  mesh.curveRadius = mesh.radius;
+  switch (params.shape) {
+    case PrimitiveShape::Box:
+    case PrimitiveShape::Plane:
+    case PrimitiveShape::Ramp: return;
+    case PrimitiveShape::RoundedPlatform: mesh.curveRadius = std::min(mesh.radius, params.cornerRadius); break;
+    case PrimitiveShape::Sphere:
+    case PrimitiveShape::Cylinder:
+    case PrimitiveShape::Capsule:
+    case PrimitiveShape::Pipe: mesh.curveRadius = std::min(mesh.radius, params.radius); break;
   }
-  return *mesh.coarse;
+  for (size_t l = 1; l < kDetailLevels; ++l) {
+    PrimitiveParams fewer = params;
+    fewer.segments = std::max(kLevels[l].minSegments, params.segments / kLevels[l].divisor);
+    if (fewer.segments >= params.segments) continue;
+    GpuMesh& coarse = MeshFor(*SharedPrimitive(fewer));
+    if (coarse.levels[0] == nullptr) BuildLevels(coarse, fewer);
+    mesh.levels[l] = &coarse;
+  }
+}
+
+const MeshPass::GpuMesh& MeshPass::GpuMesh::ForPixels(float pixels) const {
+  size_t l = 0;
+  while (l + 1 < kDetailLevels && pixels < kLevels[l].minPixels) ++l;
+  return *levels[l];
 }
 
 void MeshPass::Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass) {
@@ -165,10 +186,12 @@ void MeshPass::Collect() {
     GpuMesh& mesh = MeshFor(data);
     Item item;
     item.mesh = &mesh;
-    if (mesh.coarse == nullptr) CoarseFor(mesh, filter->Params());
+    if (mesh.levels[0] == nullptr) BuildLevels(mesh, filter->Params());
     item.texture = textures_.Get(r->texture, r->gameObject());
     item.center = Vec3(model * Vec4(mesh.center, 1));
-    item.radius = mesh.radius * std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    item.radius = mesh.radius * scale;
+    item.curveRadius = mesh.curveRadius * scale;
     item.castsShadows = r->castShadows;
     item.transparent = r->color.a < 0.999f;
     Instance& in = item.instance;
@@ -214,7 +237,10 @@ void MeshPass::DrawShadows(const RenderView& view, const Light* light, const Wor
   const Frustum volume(lightViewProjection_);
   chosen_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].castsShadows && volume.Intersects(items_[i].center, items_[i].radius)) Choose(i, *items_[i].mesh->coarse, true);
+    const Item& item = items_[i];
+    if (item.castsShadows && volume.Intersects(item.center, item.radius)) {
+      Choose(i, item.mesh->ForPixels(item.curveRadius / texel), true);
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.id());
   glViewport(0, 0, shadowSize_, shadowSize_);
@@ -244,7 +270,7 @@ void MeshPass::Draw(const RenderView& view, const Light* light, const WorldLook&
     const Item& item = items_[i];
     if (!frustum.Intersects(item.center, item.radius)) continue;
     const float distance = std::max(glm::length(item.center - view.position), 1e-3f);
-    Choose(i, item.radius * pixelScale / distance < kFineMeshPixels ? *item.mesh->coarse : *item.mesh, false);
+    Choose(i, item.mesh->ForPixels(item.curveRadius * pixelScale / distance), false);
   }
   if (chosen_.empty()) return;
   const auto& u = litUniforms_;
@@ -297,6 +323,7 @@ void MeshPass::DrawBatches(bool shadowPass) {
     if (!shadowPass) {
       if (first.texture != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, first.texture);
+        SetUniform(litUniforms_.textured, first.texture == textures_.white() ? 0.0f : 1.0f);
         boundTexture = first.texture;
       }
       if (first.transparent && !blending) {

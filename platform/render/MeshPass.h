@@ -2,6 +2,7 @@
 // instanced batches, lit by the directional light with its shadow map, ambient light and fog.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -39,6 +40,7 @@ class MeshPass {
   void ResetStats() { stats_ = {}; }
 
  private:
+  static constexpr size_t kDetailLevels = 3;
   struct GpuMesh {
     GlObject vertexArray{GlKind::VertexArray};
     GlObject vertices{GlKind::Buffer};
@@ -46,9 +48,14 @@ class MeshPass {
     GLsizei indexCount = 0;
     Vec3 center{0};
     float radius = 0;
+    // Of the curve its segments follow (its bounding radius for other shapes): what the detail level goes by.
+    float curveRadius = 0;
     uint32_t id = 0;
-    // The same shape with fewer segments (itself when there is none), for small views of it and for shadows.
-    const GpuMesh* coarse = nullptr;
+    // The same shape with fewer and fewer segments (itself where there is none), finest first, for small views
+    // of it and for shadows; empty until first drawn.
+    std::array<const GpuMesh*, kDetailLevels> levels{};
+    // The level for a radius of this many pixels (or shadow-map texels).
+    const GpuMesh& ForPixels(float pixels) const;
   };
   // One instance as the shaders read it (attribute locations in RenderShaders.h).
   struct Instance {
@@ -62,6 +69,7 @@ class MeshPass {
     bool transparent = false;
     Vec3 center{0};
     float radius = 0;
+    float curveRadius = 0;
     bool castsShadows = false;
     Instance instance{};
   };
@@ -74,7 +82,7 @@ class MeshPass {
   };
 
   GpuMesh& MeshFor(const MeshData& data);
-  const GpuMesh& CoarseFor(GpuMesh& mesh, const PrimitiveParams& params);
+  void BuildLevels(GpuMesh& mesh, const PrimitiveParams& params);
   void EnsureShadowMap(int size);
   // Sorts the chosen items, uploads their instances and draws one call per run of equal keys.
   void DrawBatches(bool shadowPass);
@@ -99,7 +107,7 @@ class MeshPass {
   float shadowWorldTexel_ = 0;
   MeshPassStats stats_;
   struct {
-    GLint viewProjection, lightViewProjection, shadowNormalOffset, texture, shadowMap, lightDirection, lightColor,
+    GLint viewProjection, lightViewProjection, shadowNormalOffset, texture, textured, shadowMap, lightDirection, lightColor,
         ambient, cameraPosition, fogColor, fog, shadowOn, shadowStrength, shadowTexel;
   } litUniforms_{};
   GLint depthLightViewProjection_ = -1;

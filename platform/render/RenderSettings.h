@@ -21,7 +21,7 @@ struct WorldLook {
   // Sun direction in the sky's own frame as elevation and azimuth, degrees; "_Rotation" turns it with the sky.
   Vec2 sunAngles{35, 30};
   float shadowDistance = 60;
-  int shadowResolution = 2048;
+  int shadowResolution = 1024;
 };
 
 class RenderSettings : public Component, public WorldLook {

@@ -17,8 +17,9 @@ uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec2 vParams;
+// Per-instance values are flat: llvmpipe interpolates every smooth varying at every pixel.
+flat out vec4 vColor;
+flat out vec2 vParams;
 out vec4 vShadow;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
@@ -39,10 +40,11 @@ const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec2 vParams;
+flat in vec4 vColor;
+flat in vec2 vParams;
 in vec4 vShadow;
 uniform sampler2D uTexture;
+uniform float uTextured;  // 0 while the plain white texture is bound: its lookup is skipped
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -70,7 +72,7 @@ void main() {
   float diffuse = max(dot(n, l), 0.0);
   float lit = 1.0;
   if (uShadowOn > 0.5 && vParams.y > 0.5 && diffuse > 0.0) lit = mix(1.0, Shadow(), uShadowStrength);
-  vec3 albedo = vColor.rgb * texture(uTexture, vUv).rgb;
+  vec3 albedo = uTextured > 0.5 ? vColor.rgb * texture(uTexture, vUv).rgb : vColor.rgb;
   vec3 toEye = uCameraPosition - vWorld;
   float distance = length(toEye);
   vec3 h = normalize(l + toEye / max(distance, 1e-4));
