@@ -1,11 +1,13 @@
 // Text layout from the bundled font, and the interface drawn for real into an offscreen GL target: panel colours,
 // rounded corners, group alpha, button looks, sprites and a missing one, batching; plus a screenshot of it all.
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/core/Log.h"
@@ -90,6 +92,25 @@ TEST(UiTextLayout, MissingFontsWarnAndDrawNothing) {
   EXPECT_TRUE(quads.empty());
 }
 
+TEST(UiTextLayout, DamagedFontFilesAreRefusedNotRead) {
+  // A font cut short (a torn download, a full disk) or with its table directory pointing past the end.
+  std::ifstream in(kFonts / "DejaVuSans.ttf", std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string pastTheEnd = font;
+  pastTheEnd[12 + 8] = '\x7f';  // the first table's offset, far beyond the file
+  const std::pair<const char*, std::string> cases[] = {
+      {"truncated", font.substr(0, 4000)}, {"table past the end", pastTheEnd}, {"header only", font.substr(0, 12)}};
+  for (const auto& [name, bytes] : cases) {
+    const fs::path file = fs::path(::testing::TempDir()) / ("damaged-" + std::to_string(::getpid()) + ".ttf");
+    std::ofstream(file, std::ios::binary) << bytes;
+    rw::LogCapture log;
+    rw::FontAtlas atlas;
+    EXPECT_FALSE(atlas.Load(file, file)) << name;
+    EXPECT_TRUE(log.Contains("is not a TrueType font")) << name;
+    fs::remove(file);
+  }
+}
+
 struct Rgba {
   int r, g, b, a;
 };
@@ -100,8 +121,16 @@ class UiDrawTest : public ::testing::Test {
   static constexpr int kW = 960;
   static constexpr int kH = 540;
 
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(content, ec);
+  }
+
   void SetUp() override {
-    content = fs::path(::testing::TempDir()) / "ui-draw-content";
+    // Each test process gets its own copy: ctest runs tests side by side.
+    content = fs::path(::testing::TempDir()) /
+              ("ui-draw-content-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(content / "sprites");
     fs::create_directories(content / "fonts");
     for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -84,6 +85,38 @@ struct FontAtlas::Bucket {
   std::array<stbtt_packedchar, kGlyphCount> chars{};
 };
 
+namespace {
+
+uint32_t ReadU32(const std::vector<unsigned char>& d, size_t at) {
+  return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | uint32_t{d[at + 3]};
+}
+
+// stb_truetype trusts a font's table directory and reads wherever it points, so a damaged or truncated file could
+// crash it: only a plain TrueType file whose tables all lie inside it, the ones stb_truetype needs included, goes on.
+bool LooksLikeTrueType(const std::vector<unsigned char>& d) {
+  constexpr size_t kHeader = 12;
+  constexpr size_t kRecord = 16;
+  if (d.size() < kHeader) return false;
+  const uint32_t version = ReadU32(d, 0);
+  if (version != 0x00010000u && version != 0x74727565u) return false;  // 1.0 or 'true'
+  const size_t tables = (size_t{d[4]} << 8) | d[5];
+  if (tables == 0 || kHeader + tables * kRecord > d.size()) return false;
+  int required = 0;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t record = kHeader + i * kRecord;
+    const uint64_t offset = ReadU32(d, record + 8);
+    const uint64_t length = ReadU32(d, record + 12);
+    if (offset + length > d.size()) return false;
+    const std::string tag(reinterpret_cast<const char*>(&d[record]), 4);
+    for (const char* needed : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"}) {
+      if (tag == needed) ++required;
+    }
+  }
+  return required == 7;
+}
+
+}  // namespace
+
 struct FontAtlas::Packer {
   stbtt_pack_context context{};
   std::vector<unsigned char> bitmap = std::vector<unsigned char>(static_cast<size_t>(kAtlasSize) * kAtlasSize);
@@ -106,8 +139,7 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
     }
     auto face = std::make_unique<Face>();
     face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-    if (face->data.empty() || offset < 0 || stbtt_InitFont(&face->info, face->data.data(), offset) == 0) {
+    if (!LooksLikeTrueType(face->data) || stbtt_InitFont(&face->info, face->data.data(), 0) == 0) {
       Log::Warn("font {} is not a TrueType font; the other face stands in", files[i].string());
       continue;
     }
