@@ -164,12 +164,12 @@ const MeshPass::GpuMesh& MeshPass::GpuMesh::ForPixels(float pixels) const {
   return *levels[l];
 }
 
-void MeshPass::Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass) {
+void MeshPass::Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass, float distance) {
   const Item& it = items_[item];
   // Shadows ignore textures and transparency: one call per mesh.
   const uint64_t meshKey = static_cast<uint64_t>(mesh.id) << 32;
   const uint64_t key = shadowPass ? meshKey : (it.transparent ? kTransparentBit : 0) | meshKey | it.texture;
-  chosen_.push_back({key, &mesh, item});
+  chosen_.push_back({key, &mesh, item, distance});
 }
 
 void MeshPass::Collect() {
@@ -270,7 +270,7 @@ void MeshPass::Draw(const RenderView& view, const Light* light, const WorldLook&
     const Item& item = items_[i];
     if (!frustum.Intersects(item.center, item.radius)) continue;
     const float distance = std::max(glm::length(item.center - view.position), 1e-3f);
-    Choose(i, item.mesh->ForPixels(item.curveRadius * pixelScale / distance), false);
+    Choose(i, item.mesh->ForPixels(item.curveRadius * pixelScale / distance), false, distance);
   }
   if (chosen_.empty()) return;
   const auto& u = litUniforms_;
@@ -313,12 +313,27 @@ void MeshPass::DrawBatches(bool shadowPass) {
   for (const Chosen& c : chosen_) instances_.push_back(items_[c.item].instance);
   UploadDynamic(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
                 static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)));
+  batches_.clear();
+  for (size_t start = 0; start < chosen_.size();) {
+    size_t end = start + 1;
+    float nearest = chosen_[start].distance;
+    for (; end < chosen_.size() && chosen_[end].key == chosen_[start].key; ++end) {
+      nearest = std::min(nearest, chosen_[end].distance);
+    }
+    batches_.push_back({start, end, items_[chosen_[start].item].transparent, nearest});
+    start = end;
+  }
+  // Opaque batches front to back, so that the ground and other large meshes behind small ones lose their
+  // covered pixels to the depth test before shading; transparent ones after them.
+  if (!shadowPass) {
+    std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+      return a.transparent != b.transparent ? b.transparent : a.distance < b.distance;
+    });
+  }
   GLuint boundTexture = 0;
   bool blending = false;
-  for (size_t start = 0; start < chosen_.size();) {
-    const Chosen& head = chosen_[start];
-    size_t end = start + 1;
-    while (end < chosen_.size() && chosen_[end].key == head.key) ++end;
+  for (const Batch& batch : batches_) {
+    const Chosen& head = chosen_[batch.start];
     const Item& first = items_[head.item];
     if (!shadowPass) {
       if (first.texture != boundTexture) {
@@ -334,16 +349,15 @@ void MeshPass::DrawBatches(bool shadowPass) {
       }
     }
     glBindVertexArray(head.mesh->vertexArray.id());
-    BindInstances(start);
-    glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(end - start));
+    BindInstances(batch.start);
+    const auto count = static_cast<GLsizei>(batch.end - batch.start);
+    glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
     if (shadowPass) {
       ++stats_.shadowDrawCalls;
     } else {
       ++stats_.drawCalls;
-      stats_.instances += static_cast<int>(end - start);
+      stats_.instances += count;
     }
-    start = end;
   }
   if (blending) {
     glDisable(GL_BLEND);

@@ -79,6 +79,14 @@ class MeshPass {
     uint64_t key;
     const GpuMesh* mesh;
     uint32_t item;
+    float distance;  // from the view, for the order of the batches
+  };
+  // A run of chosen items drawn in one call.
+  struct Batch {
+    size_t start;
+    size_t end;
+    bool transparent;
+    float distance;  // of its nearest item
   };
 
   GpuMesh& MeshFor(const MeshData& data);
@@ -86,7 +94,7 @@ class MeshPass {
   void EnsureShadowMap(int size);
   // Sorts the chosen items, uploads their instances and draws one call per run of equal keys.
   void DrawBatches(bool shadowPass);
-  void Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass);
+  void Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass, float distance = 0);
   void BindInstances(size_t first) const;
 
   TextureCache& textures_;
@@ -96,6 +104,7 @@ class MeshPass {
   uint32_t nextMeshId_ = 1;
   std::vector<Item> items_;
   std::vector<Chosen> chosen_;
+  std::vector<Batch> batches_;
   std::vector<Instance> instances_;
   GlObject instanceBuffer_{GlKind::Buffer};
   GLsizeiptr instanceCapacity_ = 0;
@@ -107,8 +116,8 @@ class MeshPass {
   float shadowWorldTexel_ = 0;
   MeshPassStats stats_;
   struct {
-    GLint viewProjection, lightViewProjection, shadowNormalOffset, texture, textured, shadowMap, lightDirection, lightColor,
-        ambient, cameraPosition, fogColor, fog, shadowOn, shadowStrength, shadowTexel;
+    GLint viewProjection, lightViewProjection, shadowNormalOffset, texture, textured, shadowMap, lightDirection,
+        lightColor, ambient, cameraPosition, fogColor, fog, shadowOn, shadowStrength, shadowTexel;
   } litUniforms_{};
   GLint depthLightViewProjection_ = -1;
 };

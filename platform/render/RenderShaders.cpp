@@ -76,7 +76,13 @@ void main() {
   vec3 toEye = uCameraPosition - vWorld;
   float distance = length(toEye);
   vec3 h = normalize(l + toEye / max(distance, 1e-4));
-  float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 48.0) * vParams.x : 0.0;
+  float h2 = max(dot(n, h), 0.0);
+  h2 *= h2;
+  float h16 = h2 * h2;
+  h16 *= h16;
+  h16 *= h16;
+  // The 48th power by squaring: llvmpipe's pow is a log and an exponential per pixel.
+  float specular = diffuse > 0.0 ? h16 * h16 * h16 * vParams.x : 0.0;
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   vec3 color = albedo * (ambient + uLightColor * diffuse * lit) + uLightColor * specular * lit;
   float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
@@ -116,14 +122,14 @@ uniform float uSunCos;
 uniform vec2 uRotation;      // cos, sin of the sky's turn
 uniform float uExposure;
 uniform float uCloudCover;
+uniform sampler2D uNoise;    // a repeating lattice of random values, one per texel, filtered
 out vec4 fragColor;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Value noise with a smooth fade: the filter blends the four lattice values at the faded position.
 float Noise(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
   vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
-             u.y);
+  return texture(uNoise, (i + u + 0.5) / float(textureSize(uNoise, 0).x)).r;
 }
 float Clouds(vec2 p) {
   float v = 0.0;
@@ -140,7 +146,8 @@ void main() {
   // The sky turned by the rotation shows at world direction w what its own frame holds at the inverse turn.
   vec3 d = vec3(uRotation.x * w.x - uRotation.y * w.z, w.y, uRotation.y * w.x + uRotation.x * w.z);
   float y = d.y;
-  vec3 color = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
+  // Square roots and products, not pow: llvmpipe's pow is a log and an exponential per pixel.
+  vec3 color = y >= 0.0 ? mix(uHorizon, uTop, sqrt(clamp(y, 0.0, 1.0)))
                         : mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
   float toSun = dot(d, uSunDirection);
   if (y > 0.0) {
@@ -150,7 +157,12 @@ void main() {
     vec3 cloud = mix(vec3(1.0), uHorizon * 0.85, 0.35 * (1.0 - n)) + uSunColor * 0.15 * max(toSun, 0.0);
     color = mix(color, cloud, cover * smoothstep(0.0, 0.18, y));
   }
-  color += uSunColor * (smoothstep(uSunCos - 0.002, uSunCos, toSun) * 2.0 + pow(max(toSun, 0.0), 90.0) * 0.5);
+  float s2 = toSun * toSun;
+  float s8 = s2 * s2 * s2 * s2;
+  float s16 = s8 * s8;
+  float s64 = s16 * s16 * s16 * s16;
+  float glow = toSun > 0.0 ? s64 * s16 * s8 * s2 : 0.0;  // toSun to the 90th
+  color += uSunColor * (smoothstep(uSunCos - 0.002, uSunCos, toSun) * 2.0 + glow * 0.5);
   fragColor = vec4(color * uExposure, 1.0);
 }
 )";

@@ -3,12 +3,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/render/Light.h"
 #include "platform/render/RenderShaders.h"
 #include "platform/render/SkyboxMaterial.h"
 
 namespace rw {
+namespace {
+
+// The cloud noise's lattice: one random value per texel, repeating, so that each octave is one filtered lookup
+// instead of four hashes per pixel.
+constexpr int kNoiseSize = 256;
+
+std::vector<uint8_t> NoiseLattice() {
+  std::vector<uint8_t> values(static_cast<size_t>(kNoiseSize * kNoiseSize));
+  uint32_t state = 0x9e3779b9u;
+  for (uint8_t& v : values) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    v = static_cast<uint8_t>(state >> 24);
+  }
+  return values;
+}
+
+}  // namespace
 
 bool SkyPass::Init() {
   if (!program_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment)) return false;
@@ -22,7 +43,20 @@ bool SkyPass::Init() {
   u_.rotation = program_.Uniform("uRotation");
   u_.exposure = program_.Uniform("uExposure");
   u_.cloudCover = program_.Uniform("uCloudCover");
+  program_.Use();
+  SetUniform(program_.Uniform("uNoise"), 0);
+  glUseProgram(0);
   emptyVertexArray_.Create();
+  const std::vector<uint8_t> lattice = NoiseLattice();
+  glBindTexture(GL_TEXTURE_2D, noise_.Create());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, lattice.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
 
@@ -52,6 +86,8 @@ void SkyPass::Draw(const RenderView& view, const WorldLook& look, const Light* l
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, noise_.id());
   glBindVertexArray(emptyVertexArray_.id());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

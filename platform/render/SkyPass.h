@@ -19,6 +19,7 @@ class SkyPass {
  private:
   GlProgram program_;
   GlObject emptyVertexArray_{GlKind::VertexArray};
+  GlObject noise_{GlKind::Texture};
   struct {
     GLint inverseViewProjection, top, horizon, ground, sunDirection, sunColor, sunCos, rotation, exposure, cloudCover;
   } u_{};
