@@ -30,7 +30,7 @@ struct DetailLevel {
   int minSegments;  // never fewer than these
   float minPixels;  // used from this radius up
 };
-constexpr DetailLevel kLevels[] = {{1, 0, 28}, {2, 8, 10}, {4, 6, 0}};
+constexpr DetailLevel kLevels[] = {{1, 0, 28}, {2, 8, 10}, {4, 6, 3}, {8, 4, 0}};
 
 struct Vertex {
   Vec3 position;
@@ -75,7 +75,7 @@ void MeshPass::EnsureShadowMap(int size) {
   if (size == shadowSize_) return;
   shadowSize_ = size;
   glBindTexture(GL_TEXTURE_2D, shadowMap_.Create());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

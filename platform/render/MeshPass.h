@@ -40,7 +40,7 @@ class MeshPass {
   void ResetStats() { stats_ = {}; }
 
  private:
-  static constexpr size_t kDetailLevels = 3;
+  static constexpr size_t kDetailLevels = 4;
   struct GpuMesh {
     GlObject vertexArray{GlKind::VertexArray};
     GlObject vertices{GlKind::Buffer};

@@ -122,7 +122,9 @@ void Renderer::DrawCameras() {
     const Color clear = sky ? look.fogColor : camera->backgroundColor;
     glClearColor(clear.r, clear.g, clear.b, 1);
     switch (camera->clearFlags) {
-      case ClearFlags::Skybox:
+      // The sky covers every pixel the meshes leave: clearing the colour too would be one more pass over the
+      // screen on llvmpipe's threads.
+      case ClearFlags::Skybox: glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
       case ClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
       case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
       case ClearFlags::Nothing: break;
