@@ -48,4 +48,16 @@ void UploadDynamic(GLenum target, GlObject& buffer, GLsizeiptr& capacity, const 
   if (bytes > 0) glBufferSubData(target, 0, bytes, data);
 }
 
+void UploadR8Texture(GlObject& texture, int width, int height, const void* pixels, GLint wrap) {
+  glBindTexture(GL_TEXTURE_2D, texture.Create());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of single bytes are not padded
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 }  // namespace rw

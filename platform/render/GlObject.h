@@ -37,6 +37,9 @@ class GlObject {
 // Uploads a whole buffer, growing its store only when the data outgrows it (no reallocation per frame).
 void UploadDynamic(GLenum target, GlObject& buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes);
 
+// A one-channel, linearly filtered texture (the sky's noise lattice, the glyph atlas), made and filled at once.
+void UploadR8Texture(GlObject& texture, int width, int height, const void* pixels, GLint wrap);
+
 // Mesa (llvmpipe) keeps a few hundred bytes per context and per compiled shader variant that it never frees, from
 // code it unloads before the leak checker could name it; what the driver allocates inside such a scope is not
 // reported. Scopes: opening the window and drawing the frame.

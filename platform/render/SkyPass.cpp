@@ -48,15 +48,7 @@ bool SkyPass::Init() {
   glUseProgram(0);
   emptyVertexArray_.Create();
   const std::vector<uint8_t> lattice = NoiseLattice();
-  glBindTexture(GL_TEXTURE_2D, noise_.Create());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, lattice.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  UploadR8Texture(noise_, kNoiseSize, kNoiseSize, lattice.data(), GL_REPEAT);
   return true;
 }
 

@@ -215,16 +215,7 @@ bool UiRenderer::Impl::Init() {
   contentDir = Engine::Current() != nullptr ? Engine::Current()->options().contentDir
                                             : std::filesystem::path(ROLLWAY_CONTENT_DIR);
   font.Load(contentDir / "fonts" / "DejaVuSans.ttf", contentDir / "fonts" / "DejaVuSans-Bold.ttf");
-  glBindTexture(GL_TEXTURE_2D, glyphs.Create());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               font.pixels());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  UploadR8Texture(glyphs, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, font.pixels(), GL_CLAMP_TO_EDGE);
   ready = true;
   return true;
 }
