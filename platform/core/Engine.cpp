@@ -141,17 +141,18 @@ void Engine::LoadNow(int buildIndex) {
 
 std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
   const SceneEntry& entry = buildList_.at(static_cast<size_t>(buildIndex));
-  auto next = std::make_unique<Scene>(entry.name, buildIndex);
-  SceneLoader loader(options_.contentDir);
-  loader.Build(*next, entry.file);
+  return BuildSceneFile(entry.file, entry.name, buildIndex);
+}
+
+std::unique_ptr<Scene> Engine::BuildSceneFile(const std::filesystem::path& file, std::string name, int buildIndex) {
+  auto next = std::make_unique<Scene>(std::move(name), buildIndex);
+  SceneLoader(options_.contentDir).Build(*next, file);
   return next;
 }
 
 void Engine::LoadSceneFile(const std::filesystem::path& file, std::string name, int buildIndex) {
-  auto next = std::make_unique<Scene>(std::move(name), buildIndex);
   // Built first and in full, so that broken content leaves the running scene as it was.
-  SceneLoader loader(options_.contentDir);
-  loader.Build(*next, file);
+  std::unique_ptr<Scene> next = BuildSceneFile(file, std::move(name), buildIndex);
   ForEachSubsystem([](Subsystem& s) { s.SceneUnloading(); });
   // Every routine ends with a load; loads happen between frames, so none of them is running now.
   for (auto& entry : routines_) {

@@ -153,6 +153,7 @@ class Engine {
   void ResumeRoutines();
   void EndOfFrame();
   void DoLoad(int buildIndex);
+  std::unique_ptr<Scene> BuildSceneFile(const std::filesystem::path& file, std::string name, int buildIndex);
   void PaceFrame(double frameStart);
   // Calls fn for every started, active, enabled component of the scene, in order; safe against edits meanwhile.
   template <class Fn>

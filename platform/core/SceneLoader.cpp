@@ -41,6 +41,23 @@ std::vector<SceneLoader::ContentCheck>& Checks() {
   return checks;
 }
 
+// "enabled" and the component's declared fields; a component entry's "type" key is its own and passed over.
+void ReadComponentFields(Component& component, const Json& fields, LoadContext& ctx) {
+  for (const auto& [key, value] : fields.items()) {
+    if (key == "type") continue;
+    ctx.Push(key);
+    if (key == "enabled") {
+      if (!value.is_boolean()) ctx.Fail("expected true or false");
+      component.SetEnabled(value.get<bool>());
+    } else {
+      const FieldInfo* f = component.type().FindField(key);
+      if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", key, component.type().name));
+      f->read(&component, value, ctx);
+    }
+    ctx.Pop();
+  }
+}
+
 }  // namespace
 
 bool SceneLoader::AddCheck(ContentCheck check) {
@@ -169,11 +186,11 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
     BuildObject(prefab["object"], parent, inner, depth + 1);
     for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
     object = parent != nullptr ? &parent->GetChild(static_cast<int>(before))->gameObject() : scene_->roots()[before];
-    ApplyObjectFields(*object, entry, ctx, true);
+    ApplyObjectFields(*object, entry, ctx);
   } else {
     if (!entry.contains("name") || !entry["name"].is_string()) ctx.Fail("expected \"name\": string");
     object = scene_->CreateObject(entry["name"].get<std::string>(), parent);
-    ApplyObjectFields(*object, entry, ctx, false);
+    ApplyObjectFields(*object, entry, ctx);
   }
 
   if (entry.contains("components")) {
@@ -193,7 +210,7 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
   }
 }
 
-void SceneLoader::ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx, bool isPrefabUse) {
+void SceneLoader::ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx) {
   auto field = [&](const char* key, auto&& apply) {
     if (!entry.contains(key)) return;
     ctx.Push(key);
@@ -229,7 +246,6 @@ void SceneLoader::ApplyObjectFields(GameObject& object, const Json& entry, LoadC
     FieldCodec<Vec3>::Read(v, j, ctx);
     object.transform().SetLocalScale(v);
   });
-  (void)isPrefabUse;
 }
 
 void SceneLoader::AddComponents(GameObject& object, const Json& list, LoadContext& ctx) {
@@ -247,19 +263,7 @@ void SceneLoader::AddComponents(GameObject& object, const Json& list, LoadContex
     Component* component = object.AddComponentOfType(*type);
     if (component == nullptr) ctx.Fail(Format("a second {} on one object", typeName));
     ctx.self = &object;
-    for (const auto& [key, value] : c.items()) {
-      if (key == "type") continue;
-      ctx.Push(key);
-      if (key == "enabled") {
-        if (!value.is_boolean()) ctx.Fail("expected true or false");
-        component->SetEnabled(value.get<bool>());
-      } else {
-        const FieldInfo* f = type->FindField(key);
-        if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", key, typeName));
-        f->read(component, value, ctx);
-      }
-      ctx.Pop();
-    }
+    ReadComponentFields(*component, c, ctx);
     ctx.Pop();
   }
 }
@@ -281,18 +285,7 @@ void SceneLoader::ApplyOverrides(GameObject& object, const Json& set, LoadContex
     if (component == nullptr) ctx.Fail(Format("'{}' has no {}", t->gameObject().Path(), typeName));
     if (!fields.is_object()) ctx.Fail("expected {\"field\": value}");
     ctx.self = &t->gameObject();
-    for (const auto& [name, value] : fields.items()) {
-      ctx.Push(name);
-      if (name == "enabled") {
-        if (!value.is_boolean()) ctx.Fail("expected true or false");
-        component->SetEnabled(value.get<bool>());
-      } else {
-        const FieldInfo* f = component->type().FindField(name);
-        if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", name, typeName));
-        f->read(component, value, ctx);
-      }
-      ctx.Pop();
-    }
+    ReadComponentFields(*component, fields, ctx);
     ctx.Pop();
   }
 }

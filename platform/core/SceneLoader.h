@@ -38,7 +38,7 @@ class SceneLoader {
   // `fileTop`: the list is a file's own "objects", whose entries the content checks are given.
   void BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth, bool fileTop = false);
   void BuildObject(const Json& entry, Transform* parent, LoadContext& ctx, int depth);
-  void ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx, bool isPrefabUse);
+  void ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx);
   void AddComponents(GameObject& object, const Json& list, LoadContext& ctx);
   void ApplyOverrides(GameObject& object, const Json& set, LoadContext& ctx);
   std::filesystem::path Locate(const std::string& relative, const LoadContext& ctx) const;
