@@ -97,9 +97,20 @@ int RunGame(const CommandLine& cl) {
   serviceOptions.clock = [&engine] { return engine.time().realNow; };
   engine.UseServices(rw::MakeDesktopServices(settings, serviceOptions));
   InstallRatingReport(*engine.services().rating);
+  AddServiceScriptCommands();
+  // Content and script are checked before any window or device opens, so broken input ends the run at once.
+  try {
+    engine.LoadBuildList();
+    CheckContent(engine);
+    if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
+  } catch (const rw::ContentError& e) {
+    rw::Log::Error("{}", e.what());
+    return 1;
+  }
+
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
-  if (!options.headless) audio.OpenDevice();
   if (!options.headless) {
+    audio.OpenDevice();
     rw::DisplayOptions display{options.width, options.height, cl.fullscreen, cl.vsync, cl.physicsDebug,
                                engine.options().contentDir, options.dataDir, cl.screenshot,
                                static_cast<uint64_t>(options.maxFrames.value_or(0))};
@@ -111,12 +122,8 @@ int RunGame(const CommandLine& cl) {
     rw::InputDevices::Install(engine, nullptr);
     if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
   }
-  AddServiceScriptCommands();
   rw::RewardedOverlayView::Create(engine.scene());
   try {
-    engine.LoadBuildList();
-    CheckContent(engine);
-    if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
     StoreDirectStart(cl, options);
     if (options.startScene.empty()) {
       engine.LoadNow(0);
