@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,12 @@ void ShowButtonLooks(rw::Engine& engine) {
   if (auto* b = engine.scene().FindByPath("/Canvas/Panel/Pressed")) b->GetComponent<rw::Button>()->pressed = true;
 }
 
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const auto at = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
@@ -129,7 +136,11 @@ int main(int argc, char** argv) {
   rw::GameObject* cameraObject = engine.scene().FindByPath("/Main Camera");
 
   std::vector<double> times;
+  std::vector<double> cpu;  // of this thread: the rest of a frame is waiting for the driver's threads
+  std::vector<double> all;  // of every thread: the work, whatever else the machine is doing
   times.reserve(static_cast<size_t>(bench.frames));
+  cpu.reserve(static_cast<size_t>(bench.frames));
+  all.reserve(static_cast<size_t>(bench.frames));
   using Clock = std::chrono::steady_clock;
   for (int frame = 0; frame < bench.warmup + bench.frames; ++frame) {
     const double t = rw::Time::Now();
@@ -141,9 +152,15 @@ int main(int argc, char** argv) {
     const bool last = frame == bench.warmup + bench.frames - 1;
     if (last && !bench.screenshot.empty()) renderer->RequestScreenshot(bench.screenshot);
     const auto start = Clock::now();
+    const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double allStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     engine.RunFrame();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (frame >= bench.warmup) times.push_back(ms);
+    if (frame >= bench.warmup) {
+      times.push_back(ms);
+      cpu.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+      all.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - allStart);
+    }
   }
   const rw::RenderStats& s = renderer->stats();
   double sum = 0;
@@ -153,7 +170,11 @@ int main(int argc, char** argv) {
               sum / static_cast<double>(times.size()), Percentile(times, 1.0));
   std::printf("  p10 %.2f, p25 %.2f, p75 %.2f, p90 %.2f ms\n", Percentile(times, 0.1), Percentile(times, 0.25),
               Percentile(times, 0.75), Percentile(times, 0.9));
-  std::printf("  last frame: %d lit draw calls for %d instances, %d shadow draw calls for %d casters, %d particles\n",
-              s.drawCalls, s.instances, s.shadowDrawCalls, s.shadowCasters, s.particles);
+  std::printf("  processor time a frame (median): this thread %.2f ms, all threads %.2f ms\n", Percentile(cpu, 0.5),
+              Percentile(all, 0.5));
+  std::printf("  last frame: %d lit draw calls for %d instances (%lld triangles), %d shadow draw calls for %d casters"
+              " (%lld triangles), %d particles\n",
+              s.drawCalls, s.instances, static_cast<long long>(s.triangles), s.shadowDrawCalls, s.shadowCasters,
+              static_cast<long long>(s.shadowTriangles), s.particles);
   return 0;
 }

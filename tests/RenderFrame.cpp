@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -184,6 +185,53 @@ TEST_F(RenderFrame, TheSkyTurnsWithRotationAndAFullTurnLooksTheSame) {
   }
   EXPECT_GT(differing, static_cast<int>(first.rgba.size() / 50)) << "a quarter turn changes the clouds in view";
   EXPECT_LT(differingAfterFullTurn, static_cast<int>(first.rgba.size() / 1000));
+}
+
+// The sky is painted once and reused: every change of its look must still show on the next frame, and going back
+// must give back the same picture.
+TEST_F(RenderFrame, TheSkyFollowsEachChangeOfItsLookOnTheNextFrame) {
+  MakeCamera({0, 0, 0}, {-20, 0, 0}, rw::ClearFlags::Skybox);
+  auto* settings = Make("Settings")->AddComponent<rw::RenderSettings>();
+  auto& sky = rw::RenderSettings::Skybox();
+  const auto meanRed = [](const rw::FrameImage& f) {
+    double sum = 0;
+    for (size_t i = 0; i < f.rgba.size(); i += 4) sum += f.rgba[i];
+    return sum / static_cast<double>(f.rgba.size() / 4);
+  };
+  const double start = meanRed(Frame());
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::function<void()> undo;
+    bool brighter;
+  };
+  const Color top = settings->skyTopColor;
+  const Color horizon = settings->skyHorizonColor;
+  const Change changes[] = {
+      {"exposure", [&] { sky.SetFloat("_Exposure", 0.5f); }, [&] { sky.SetFloat("_Exposure", 1); }, false},
+      {"overcast", [&] { sky.SetFloat("_CloudCover", 1); }, [&] { sky.SetFloat("_CloudCover", 0.45f); }, true},
+      {"red sky colours",
+       [&] {
+         settings->skyTopColor = {1, 0.2f, 0.1f, 1};
+         settings->skyHorizonColor = {1, 0.5f, 0.3f, 1};
+       },
+       [&] {
+         settings->skyTopColor = top;
+         settings->skyHorizonColor = horizon;
+       },
+       true},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    const double changed = meanRed(Frame());
+    if (c.brighter) {
+      EXPECT_GT(changed, start + 10) << c.what;
+    } else {
+      EXPECT_LT(changed, start - 10) << c.what;
+    }
+    c.undo();
+    EXPECT_NEAR(meanRed(Frame()), start, 0.5) << c.what << ", undone";
+  }
 }
 
 TEST_F(RenderFrame, ParticlesOfAPlayingSystemAreDrawn) {

@@ -30,10 +30,10 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return std::string(text.data());
 }
 
-GLuint Compile(std::string_view name, GLenum stage, const char* source) {
+GLuint Compile(std::string_view name, GLenum stage, const char* source, const char* defines) {
   const GLuint shader = glCreateShader(stage);
-  const char* parts[] = {kVersionLine, source};
-  glShaderSource(shader, 2, parts, nullptr);
+  const char* parts[] = {kVersionLine, defines, source};
+  glShaderSource(shader, 3, parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -52,10 +52,11 @@ GlProgram::~GlProgram() {
   if (id_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource) {
+bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource,
+                      const char* defines) {
   name_ = name;
-  const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-  const GLuint fs = vs != 0 ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
+  const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource, defines);
+  const GLuint fs = vs != 0 ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines) : 0;
   if (fs == 0) {
     if (vs != 0) glDeleteShader(vs);
     return false;

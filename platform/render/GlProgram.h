@@ -18,8 +18,9 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  // Sources start after the #version line, which is added here ("#version 330 core").
-  bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource);
+  // Sources start after the #version line, which is added here ("#version 330 core"), followed by the defines
+  // (lines such as "#define TEXTURED\n") that pick a variant of shared sources.
+  bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource, const char* defines = "");
   void Use() const { glUseProgram(id_); }
   GLuint id() const { return id_; }
   bool valid() const { return id_ != 0; }

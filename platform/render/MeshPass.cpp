@@ -23,6 +23,8 @@ constexpr int kMinShadowSize = 256;
 constexpr int kMaxShadowSize = 4096;
 constexpr uint64_t kTransparentBit = 1ull << 63;
 constexpr float kNormalOffsetTexels = 1.5f;
+// Triangles of the lit pass handed to the driver between flushes.
+constexpr int64_t kFlushTriangles = 3000;
 // Round shapes are drawn with fewer segments the smaller they are on screen (radius in pixels) or in the shadow
 // map (in texels): triangles are what llvmpipe's single setup thread pays for, in both passes alike.
 struct DetailLevel {
@@ -42,30 +44,34 @@ void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 }  // namespace
 
-bool MeshPass::Init() {
-  if (!lit_.Build("lit meshes", shaders::kLitVertex, shaders::kLitFragment)) return false;
-  if (!depth_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment)) return false;
-  auto& u = litUniforms_;
-  u.viewProjection = lit_.Uniform("uViewProjection");
-  u.lightViewProjection = lit_.Uniform("uLightViewProjection");
-  u.shadowNormalOffset = lit_.Uniform("uShadowNormalOffset");
-  u.texture = lit_.Uniform("uTexture");
-  u.textured = lit_.Uniform("uTextured");
-  u.shadowMap = lit_.Uniform("uShadowMap");
-  u.lightDirection = lit_.Uniform("uLightDirection");
-  u.lightColor = lit_.Uniform("uLightColor");
-  u.ambient = lit_.Uniform("uAmbient");
-  u.cameraPosition = lit_.Uniform("uCameraPosition");
-  u.fogColor = lit_.Uniform("uFogColor");
-  u.fog = lit_.Uniform("uFog");
-  u.shadowOn = lit_.Uniform("uShadowOn");
-  u.shadowStrength = lit_.Uniform("uShadowStrength");
-  u.shadowTexel = lit_.Uniform("uShadowTexel");
-  depthLightViewProjection_ = depth_.Uniform("uLightViewProjection");
-  lit_.Use();
-  SetUniform(u.texture, 0);
+bool MeshPass::BuildLit(LitProgram& lit, const char* name, const char* defines) {
+  if (!lit.program.Build(name, shaders::kLitVertex, shaders::kLitFragment, defines)) return false;
+  const GlProgram& p = lit.program;
+  auto& u = lit.u;
+  u.viewProjection = p.Uniform("uViewProjection");
+  u.lightViewProjection = p.Uniform("uLightViewProjection");
+  u.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
+  u.shadowMap = p.Uniform("uShadowMap");
+  u.lightDirection = p.Uniform("uLightDirection");
+  u.lightColor = p.Uniform("uLightColor");
+  u.ambient = p.Uniform("uAmbient");
+  u.cameraPosition = p.Uniform("uCameraPosition");
+  u.fogColor = p.Uniform("uFogColor");
+  u.fog = p.Uniform("uFog");
+  u.shadowOn = p.Uniform("uShadowOn");
+  u.shadowStrength = p.Uniform("uShadowStrength");
+  p.Use();
+  SetUniform(p.Uniform("uTexture"), 0);
   SetUniform(u.shadowMap, 1);
   glUseProgram(0);
+  return true;
+}
+
+bool MeshPass::Init() {
+  if (!BuildLit(plain_, "lit meshes", "")) return false;
+  if (!BuildLit(textured_, "lit textured meshes", "#define TEXTURED\n")) return false;
+  if (!depth_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment)) return false;
+  depthLightViewProjection_ = depth_.Uniform("uLightViewProjection");
   EnsureShadowMap(WorldLook{}.shadowResolution);
   return true;
 }
@@ -273,8 +279,18 @@ void MeshPass::Draw(const RenderView& view, const Light* light, const WorldLook&
     Choose(i, item.mesh->ForPixels(item.curveRadius * pixelScale / distance), false, distance);
   }
   if (chosen_.empty()) return;
-  const auto& u = litUniforms_;
-  lit_.Use();
+  SetLitUniforms(plain_, view, light, look);
+  SetLitUniforms(textured_, view, light, look);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
+  glActiveTexture(GL_TEXTURE0);
+  DrawBatches(false);
+}
+
+void MeshPass::SetLitUniforms(LitProgram& lit, const RenderView& view, const Light* light,
+                              const WorldLook& look) const {
+  const auto& u = lit.u;
+  lit.program.Use();
   SetUniform(u.viewProjection, view.viewProjection);
   SetUniform(u.cameraPosition, view.position);
   SetUniform(u.ambient, Vec3(look.ambientLight));
@@ -285,13 +301,7 @@ void MeshPass::Draw(const RenderView& view, const Light* light, const WorldLook&
   SetUniform(u.shadowOn, shadowsReady_ ? 1.0f : 0.0f);
   SetUniform(u.shadowStrength, light != nullptr ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
   SetUniform(u.lightViewProjection, lightViewProjection_);
-  const float texel = 1.0f / static_cast<float>(std::max(shadowSize_, 1));
-  SetUniform(u.shadowTexel, Vec2(texel));
   SetUniform(u.shadowNormalOffset, shadowWorldTexel_ * kNormalOffsetTexels);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
-  glActiveTexture(GL_TEXTURE0);
-  DrawBatches(false);
 }
 
 void MeshPass::BindInstances(size_t first) const {
@@ -331,14 +341,20 @@ void MeshPass::DrawBatches(bool shadowPass) {
     });
   }
   GLuint boundTexture = 0;
+  const GlProgram* program = nullptr;
   bool blending = false;
+  int64_t unflushedTriangles = 0;
   for (const Batch& batch : batches_) {
     const Chosen& head = chosen_[batch.start];
     const Item& first = items_[head.item];
     if (!shadowPass) {
+      const GlProgram& wanted = first.texture == textures_.white() ? plain_.program : textured_.program;
+      if (&wanted != program) {
+        wanted.Use();
+        program = &wanted;
+      }
       if (first.texture != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, first.texture);
-        SetUniform(litUniforms_.textured, first.texture == textures_.white() ? 0.0f : 1.0f);
         boundTexture = first.texture;
       }
       if (first.transparent && !blending) {
@@ -352,11 +368,21 @@ void MeshPass::DrawBatches(bool shadowPass) {
     BindInstances(batch.start);
     const auto count = static_cast<GLsizei>(batch.end - batch.start);
     glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    const int64_t triangles = static_cast<int64_t>(head.mesh->indexCount / 3) * count;
     if (shadowPass) {
       ++stats_.shadowDrawCalls;
+      stats_.shadowTriangles += triangles;
     } else {
       ++stats_.drawCalls;
       stats_.instances += count;
+      stats_.triangles += triangles;
+      // llvmpipe starts filling pixels only when the frame is flushed; handing over the batches in parts lets its
+      // threads fill the first while this thread prepares the rest, instead of all of it waiting for the swap.
+      unflushedTriangles += triangles;
+      if (unflushedTriangles >= kFlushTriangles) {
+        glFlush();
+        unflushedTriangles = 0;
+      }
     }
   }
   if (blending) {

@@ -25,6 +25,8 @@ struct MeshPassStats {
   int instances = 0;
   int shadowDrawCalls = 0;
   int shadowCasters = 0;
+  int64_t triangles = 0;
+  int64_t shadowTriangles = 0;
 };
 
 class MeshPass {
@@ -97,8 +99,20 @@ class MeshPass {
   void Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass, float distance = 0);
   void BindInstances(size_t first) const;
 
+  struct LitProgram {
+    GlProgram program;
+    struct {
+      GLint viewProjection, lightViewProjection, shadowNormalOffset, shadowMap, lightDirection, lightColor, ambient,
+          cameraPosition, fogColor, fog, shadowOn, shadowStrength;
+    } u{};
+  };
+  bool BuildLit(LitProgram& lit, const char* name, const char* defines);
+  // Uniforms of the view and the light, set on both lit programs.
+  void SetLitUniforms(LitProgram& lit, const RenderView& view, const Light* light, const WorldLook& look) const;
+
   TextureCache& textures_;
-  GlProgram lit_;
+  LitProgram plain_;
+  LitProgram textured_;
   GlProgram depth_;
   std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
   uint32_t nextMeshId_ = 1;
@@ -115,10 +129,6 @@ class MeshPass {
   bool shadowsReady_ = false;
   float shadowWorldTexel_ = 0;
   MeshPassStats stats_;
-  struct {
-    GLint viewProjection, lightViewProjection, shadowNormalOffset, texture, textured, shadowMap, lightDirection,
-        lightColor, ambient, cameraPosition, fogColor, fog, shadowOn, shadowStrength, shadowTexel;
-  } litUniforms_{};
   GLint depthLightViewProjection_ = -1;
 };
 

@@ -16,7 +16,9 @@ uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 // Per-instance values are flat: llvmpipe interpolates every smooth varying at every pixel.
 flat out vec4 vColor;
 flat out vec2 vParams;
@@ -28,7 +30,9 @@ void main() {
   vec3 inverseScale2 = 1.0 / vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
   vNormal = normalize(linear * (aNormal * inverseScale2));
   vWorld = world.xyz;
+#ifdef TEXTURED
   vUv = aUv * iParams.zw;
+#endif
   vColor = iColor;
   vParams = iParams.xy;
   vShadow = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
@@ -39,12 +43,17 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
 flat in vec4 vColor;
 flat in vec2 vParams;
 in vec4 vShadow;
+// Built twice, with and without TEXTURED: llvmpipe runs both sides of a branch, so an untextured mesh would
+// still pay for the lookup.
+#ifdef TEXTURED
 uniform sampler2D uTexture;
-uniform float uTextured;  // 0 while the plain white texture is bound: its lookup is skipped
+#endif
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -54,17 +63,13 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), on
 uniform float uShadowOn;
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
 out vec4 fragColor;
+// One filtered comparison: the map's linear filter blends the four nearest texels' results. More taps soften the
+// edge a little more and cost a quarter of the frame on llvmpipe.
 float Shadow() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  vec2 d = uShadowTexel * 0.75;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
-  return s * 0.25;
+  return texture(uShadowMap, p);
 }
 void main() {
   vec3 n = normalize(vNormal);
@@ -72,7 +77,11 @@ void main() {
   float diffuse = max(dot(n, l), 0.0);
   float lit = 1.0;
   if (uShadowOn > 0.5 && vParams.y > 0.5 && diffuse > 0.0) lit = mix(1.0, Shadow(), uShadowStrength);
-  vec3 albedo = uTextured > 0.5 ? vColor.rgb * texture(uTexture, vUv).rgb : vColor.rgb;
+#ifdef TEXTURED
+  vec3 albedo = vColor.rgb * texture(uTexture, vUv).rgb;
+#else
+  vec3 albedo = vColor.rgb;
+#endif
   vec3 toEye = uCameraPosition - vWorld;
   float distance = length(toEye);
   vec3 h = normalize(l + toEye / max(distance, 1e-4));
@@ -113,13 +122,33 @@ void main() {
 
 const char* const kSkyFragment = R"(
 in vec4 vDirection;
+uniform vec2 uRotation;  // cos, sin of the sky's turn
+uniform samplerCube uSky;
+out vec4 fragColor;
+void main() {
+  vec3 w = vDirection.xyz / vDirection.w;
+  // The sky turned by the rotation shows at world direction w what its own frame holds at the inverse turn.
+  vec3 d = vec3(uRotation.x * w.x - uRotation.y * w.z, w.y, uRotation.y * w.x + uRotation.x * w.z);
+  fragColor = vec4(texture(uSky, d).rgb, 1.0);
+}
+)";
+
+const char* const kSkyBakeVertex = R"(
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyBakeFragment = R"(
+uniform int uFace;          // +x, -x, +y, -y, +z, -z, as the cube map numbers them
+uniform float uFaceSize;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDirection;  // in the sky's own frame
 uniform vec3 uSunColor;
 uniform float uSunCos;
-uniform vec2 uRotation;      // cos, sin of the sky's turn
 uniform float uExposure;
 uniform float uCloudCover;
 uniform sampler2D uNoise;    // a repeating lattice of random values, one per texel, filtered
@@ -141,12 +170,19 @@ float Clouds(vec2 p) {
   }
   return v;
 }
+// The direction through this texel of the face, by the cube map's own table of axes.
+vec3 FaceDirection() {
+  vec2 st = gl_FragCoord.xy / uFaceSize * 2.0 - 1.0;
+  if (uFace == 0) return vec3(1.0, -st.y, -st.x);
+  if (uFace == 1) return vec3(-1.0, -st.y, st.x);
+  if (uFace == 2) return vec3(st.x, 1.0, st.y);
+  if (uFace == 3) return vec3(st.x, -1.0, -st.y);
+  if (uFace == 4) return vec3(st.x, -st.y, 1.0);
+  return vec3(-st.x, -st.y, -1.0);
+}
 void main() {
-  vec3 w = normalize(vDirection.xyz / vDirection.w);
-  // The sky turned by the rotation shows at world direction w what its own frame holds at the inverse turn.
-  vec3 d = vec3(uRotation.x * w.x - uRotation.y * w.z, w.y, uRotation.y * w.x + uRotation.x * w.z);
+  vec3 d = normalize(FaceDirection());
   float y = d.y;
-  // Square roots and products, not pow: llvmpipe's pow is a log and an exponential per pixel.
   vec3 color = y >= 0.0 ? mix(uHorizon, uTop, sqrt(clamp(y, 0.0, 1.0)))
                         : mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
   float toSun = dot(d, uSunDirection);
@@ -157,11 +193,7 @@ void main() {
     vec3 cloud = mix(vec3(1.0), uHorizon * 0.85, 0.35 * (1.0 - n)) + uSunColor * 0.15 * max(toSun, 0.0);
     color = mix(color, cloud, cover * smoothstep(0.0, 0.18, y));
   }
-  float s2 = toSun * toSun;
-  float s8 = s2 * s2 * s2 * s2;
-  float s16 = s8 * s8;
-  float s64 = s16 * s16 * s16 * s16;
-  float glow = toSun > 0.0 ? s64 * s16 * s8 * s2 : 0.0;  // toSun to the 90th
+  float glow = toSun > 0.0 ? pow(toSun, 90.0) : 0.0;
   color += uSunColor * (smoothstep(uSunCos - 0.002, uSunCos, toSun) * 2.0 + glow * 0.5);
   fragColor = vec4(color * uExposure, 1.0);
 }

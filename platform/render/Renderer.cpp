@@ -154,6 +154,8 @@ void Renderer::DrawCameras() {
   stats_.instances = m.instances;
   stats_.shadowDrawCalls = m.shadowDrawCalls;
   stats_.shadowCasters = m.shadowCasters;
+  stats_.triangles = m.triangles;
+  stats_.shadowTriangles = m.shadowTriangles;
   stats_.particles = p.particles.particleCount();
 }
 

@@ -30,6 +30,8 @@ struct RenderStats {
   int instances = 0;
   int shadowDrawCalls = 0;
   int shadowCasters = 0;
+  int64_t triangles = 0;  // of the lit passes
+  int64_t shadowTriangles = 0;
   int particles = 0;
 };
 
