@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -44,12 +45,17 @@ int main() {
     }
     engine.RunFrames(10);
     std::vector<double> frames;
+    frames.reserve(300);
+    const long long allocationsBefore = bench::allocations.load();
     for (int i = 0; i < 300; ++i) {
       const auto t0 = Clock::now();
       engine.RunFrame();
       frames.push_back(Seconds(Clock::now() - t0) * 1000);
     }
-    std::printf("frame with 10000 active components (each turning its transform): median %.3f ms\n", Median(frames));
+    const long long allocations = bench::allocations.load() - allocationsBefore;
+    std::printf("frame with 10000 active components (each turning its transform): median %.3f ms, %lld heap"
+                " allocations in 300 frames\n",
+                Median(frames), allocations);
   }
 
   const auto dir = std::filesystem::temp_directory_path() / "rollway-bench-core";

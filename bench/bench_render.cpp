@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
   ShowButtonLooks(engine);
   rw::GameObject* cameraObject = engine.scene().FindByPath("/Main Camera");
 
+  long long allocationsBefore = 0;
   std::vector<double> times;
   std::vector<double> cpu;  // of this thread: the rest of a frame is waiting for the driver's threads
   std::vector<double> all;  // of every thread: the work, whatever else the machine is doing
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
     }
     const bool last = frame == bench.warmup + bench.frames - 1;
     if (last && !bench.screenshot.empty()) renderer->RequestScreenshot(bench.screenshot);
+    if (frame == bench.warmup) allocationsBefore = bench::allocations.load();
     const auto start = Clock::now();
     const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     const double allStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -162,6 +165,8 @@ int main(int argc, char** argv) {
       all.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - allStart);
     }
   }
+  // The last frame's screenshot allocates its image and file: not a steady frame.
+  const long long allocations = bench::allocations.load() - allocationsBefore;
   const rw::RenderStats& s = renderer->stats();
   double sum = 0;
   for (double t : times) sum += t;
@@ -172,6 +177,8 @@ int main(int argc, char** argv) {
               Percentile(times, 0.75), Percentile(times, 0.9));
   std::printf("  processor time a frame (median): this thread %.2f ms, all threads %.2f ms\n", Percentile(cpu, 0.5),
               Percentile(all, 0.5));
+  std::printf("  heap allocations (operator new) in the measured frames: %lld%s\n", allocations,
+              bench.screenshot.empty() ? "" : " (the screenshot included)");
   std::printf("  last frame: %d lit draw calls for %d instances (%lld triangles), %d shadow draw calls for %d casters"
               " (%lld triangles), %d particles\n",
               s.drawCalls, s.instances, static_cast<long long>(s.triangles), s.shadowDrawCalls, s.shadowCasters,

@@ -92,11 +92,15 @@ void Renderer::DrawCameras() {
   const WorldLook& look = RenderSettings::Current();
   const Light* light = FirstActive<Light>();
 
+  // By depth, equal depths in the order the cameras came; inserted in place, since a stable sort takes a
+  // temporary buffer every frame.
   p.cameras.clear();
   for (const Camera* c : Camera::All()) {
-    if (c->isActiveAndEnabled()) p.cameras.push_back(c);
+    if (!c->isActiveAndEnabled()) continue;
+    const auto at = std::upper_bound(p.cameras.begin(), p.cameras.end(), c->depth,
+                                     [](float depth, const Camera* other) { return depth < other->depth; });
+    p.cameras.insert(at, c);
   }
-  std::stable_sort(p.cameras.begin(), p.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   p.meshes.Collect();
   p.particles.Collect();
   if (options_.physicsDebug) {
