@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -231,6 +232,34 @@ TEST_F(RenderFrame, TheSkyFollowsEachChangeOfItsLookOnTheNextFrame) {
     }
     c.undo();
     EXPECT_NEAR(meanRed(Frame()), start, 0.5) << c.what << ", undone";
+  }
+}
+
+// Cameras draw from the lowest depth up; at equal depths, in the order they were made. Each clears the whole
+// screen to its colour, so the picture shows the one drawn last.
+TEST_F(RenderFrame, CamerasDrawInDepthOrderAndEqualDepthsInTheOrderTheyCame) {
+  struct Case {
+    const char* what;
+    float depths[3];
+    int last;  // index of the camera whose colour must show
+  };
+  const Case cases[] = {
+      {"rising", {0, 1, 2}, 2}, {"falling", {2, 1, 0}, 0}, {"middle highest", {0, 5, -1}, 1}, {"all equal", {3, 3, 3}, 2},
+      {"two equal highest", {1, 4, 4}, 2},
+  };
+  const Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  for (const Case& c : cases) {
+    std::vector<rw::GameObject*> made;
+    for (int i = 0; i < 3; ++i) {
+      rw::Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+      camera->depth = c.depths[i];
+      camera->backgroundColor = colors[i];
+      made.push_back(&camera->gameObject());
+    }
+    const rw::FrameImage& frame = Frame();
+    ExpectColor(frame.Pixel(kWidth / 2, kHeight / 2), colors[c.last], c.what);
+    for (rw::GameObject* go : made) engine.scene().Destroy(*go);
+    engine.RunFrame();
   }
 }
 
