@@ -91,3 +91,46 @@ TEST(AnalyticsFileBackend, EventsThatCannotBeWrittenWaitForTheNextFlushInOrder) 
 }
 
 }  // namespace
+
+namespace {
+
+// A full file is moved aside whole and a new one starts: every event is in one of the two, in order, one per line,
+// and only one old file is kept however often it fills.
+TEST(AnalyticsFileBackend, AFullFileIsMovedAsideAndNoEventIsLostOrSplit) {
+  TempDir dir;
+  rw::FileAnalyticsBackend backend(dir.path(), false);
+  backend.SetMaxBytes(400);
+  const auto file = dir / "analytics.ndjson";
+  const auto old = dir / "analytics.ndjson.old";
+  int sent = 0;
+  const auto send = [&](int count) {
+    for (int i = 0; i < count; ++i) backend.CustomEvent("GamePlay", {{"LevelStarted", std::to_string(sent++)}});
+    backend.Flush();
+  };
+  send(1);
+  EXPECT_FALSE(std::filesystem::exists(old)) << "a file under its limit stays where it is";
+  while (!std::filesystem::exists(old)) send(1);
+  const std::vector<json> moved = Lines(old);
+  std::vector<json> current = Lines(file);
+  ASSERT_EQ(moved.size() + current.size(), static_cast<size_t>(sent));
+  for (int i = 0; i < sent; ++i) {
+    const json& line = static_cast<size_t>(i) < moved.size() ? moved[i] : current[i - moved.size()];
+    EXPECT_EQ(line["data"]["LevelStarted"], std::to_string(i));
+  }
+  EXPECT_GE(std::filesystem::file_size(old), 400u);
+
+  send(40);  // more than fits: the block goes into one file whole, and the next flush moves it aside
+  current = Lines(file);
+  ASSERT_GE(current.size(), 40u);
+  for (size_t i = 0; i < 40; ++i) {
+    EXPECT_EQ(current[current.size() - 40 + i]["data"]["LevelStarted"], std::to_string(sent - 40 + static_cast<int>(i)));
+  }
+  send(1);
+  EXPECT_EQ(Lines(old).size(), current.size());
+  EXPECT_EQ(Lines(file).size(), 1u);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u) << "the current file and one old one";
+}
+
+}  // namespace

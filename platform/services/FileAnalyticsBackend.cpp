@@ -1,4 +1,4 @@
-// The analytics backend of the desktop game: an append-only NDJSON file in the data directory.
+// The analytics backend of the desktop game: an append-only NDJSON file in the data directory, moved aside when full.
 #include "platform/services/FileAnalyticsBackend.h"
 
 #include <fcntl.h>
@@ -31,9 +31,27 @@ void FileAnalyticsBackend::CustomEvent(const std::string& name, const std::map<s
   pending_ += '\n';
 }
 
+void FileAnalyticsBackend::RotateIfFull() {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+  if (ec || size < maxBytes_) return;
+  std::filesystem::path old = path_;
+  old += ".old";
+  std::filesystem::rename(path_, old, ec);
+  if (ec) {
+    // Appending goes on: losing events would be worse than a file that keeps growing.
+    if (!rotationFailing_) Log::Warn("analytics: cannot move {} aside: {}", path_.string(), ec.message());
+    rotationFailing_ = true;
+    return;
+  }
+  rotationFailing_ = false;
+  tornLine_ = false;  // a torn last line stays behind in the old file; its event is written again whole
+}
+
 void FileAnalyticsBackend::Flush() {
   RecordingAnalytics::Flush();
   if (pending_.empty()) return;
+  RotateIfFull();
   // A line cut short by a failed write is ended first, so the events after it stay one per line.
   const std::string prefix = tornLine_ ? "\n" : "";
   const std::string data = prefix + pending_;
