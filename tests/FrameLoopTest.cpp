@@ -216,3 +216,39 @@ TEST_F(FrameLoopTest, QuitRunsEveryQuitHookOnce) {
   engine.Quit();
   EXPECT_EQ(q->calls, 1);
 }
+
+namespace {
+
+// How long Run() lets a frame take at the least, for each way the loop can be paced.
+TEST(FramePacing, TheBudgetFollowsTheCapVsyncAFixedFrameTimeAndAnUnseenWindow) {
+  struct Case {
+    const char* what;
+    int maxFps;
+    bool vsync;
+    bool fixed;
+    bool background;
+    double budget;
+  };
+  const Case cases[] = {
+      {"the cap", 120, false, false, false, 1.0 / 120},
+      {"vsync paces", 120, true, false, false, 0},
+      {"no cap", 0, false, false, false, 0},
+      {"fixed frame time runs flat out", 120, false, true, false, 0},
+      {"unseen, cap", 120, false, false, true, 1.0 / rw::Engine::kBackgroundFps},
+      {"unseen, vsync", 120, true, false, true, 1.0 / rw::Engine::kBackgroundFps},
+      {"unseen, no cap", 0, false, false, true, 1.0 / rw::Engine::kBackgroundFps},
+      {"unseen, fixed frame time", 120, false, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    rw::EngineOptions options;
+    options.headless = true;
+    options.maxFps = c.maxFps;
+    rw::Engine engine(options);
+    engine.SetFixedFrameTime(c.fixed ? std::optional<double>(0.01) : std::nullopt);
+    engine.SetVsyncActive(c.vsync);
+    engine.SetBackground(c.background);
+    EXPECT_DOUBLE_EQ(engine.FrameBudget(), c.budget) << c.what;
+  }
+}
+
+}  // namespace

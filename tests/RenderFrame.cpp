@@ -1,6 +1,7 @@
 // A real window and renderer under SDL_VIDEODRIVER=offscreen: the frame read back shows the clear colour, a lit
 // box facing the camera (so the winding and the projection agree), its shadow, the sky turning with "_Rotation",
 // and particles drawn.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,6 +262,30 @@ TEST_F(RenderFrame, CamerasDrawInDepthOrderAndEqualDepthsInTheOrderTheyCame) {
     for (rw::GameObject* go : made) engine.scene().Destroy(*go);
     engine.RunFrame();
   }
+}
+
+// Minimising or hiding the window marks the game unseen, which slows its frames; showing it again lifts that.
+TEST_F(RenderFrame, AMinimisedOrHiddenWindowSlowsTheLoopUntilItIsBack) {
+  const auto send = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_->handle());
+    e.window.event = event;
+    SDL_PushEvent(&e);
+    engine.RunFrame();
+  };
+  rw::LogCapture log;
+  EXPECT_FALSE(engine.background());
+  send(SDL_WINDOWEVENT_MINIMIZED);
+  EXPECT_TRUE(engine.background());
+  EXPECT_TRUE(log.Contains("the window cannot be seen"));
+  send(SDL_WINDOWEVENT_RESTORED);
+  EXPECT_FALSE(engine.background());
+  send(SDL_WINDOWEVENT_HIDDEN);
+  EXPECT_TRUE(engine.background());
+  send(SDL_WINDOWEVENT_SHOWN);
+  EXPECT_FALSE(engine.background());
+  EXPECT_TRUE(log.Contains("the window can be seen again"));
 }
 
 TEST_F(RenderFrame, ParticlesOfAPlayingSystemAreDrawn) {

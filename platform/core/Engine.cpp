@@ -305,9 +305,16 @@ void Engine::RunSeconds(double seconds) {
   while (time_.realNow + kClockSlack < until) RunFrame();
 }
 
+double Engine::FrameBudget() const {
+  if (fixedDt_) return 0;
+  if (background_) return 1.0 / kBackgroundFps;
+  if (vsyncActive_ || options_.maxFps <= 0) return 0;
+  return 1.0 / options_.maxFps;
+}
+
 void Engine::PaceFrame(double frameStart) {
-  if (fixedDt_ || vsyncActive_ || options_.maxFps <= 0) return;
-  const double budget = 1.0 / options_.maxFps;
+  const double budget = FrameBudget();
+  if (budget <= 0) return;
   const double spent = WallClock() - frameStart;
   if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
 }

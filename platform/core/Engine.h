@@ -109,6 +109,14 @@ class Engine {
   void SetFixedFrameTime(std::optional<double> dt) { fixedDt_ = dt; }
   // The renderer says whether swaps wait for the display; without that the loop sleeps to the frame cap.
   void SetVsyncActive(bool active) { vsyncActive_ = active; }
+  // While nothing of the game can be seen (a minimised or hidden window) frames slow to kBackgroundFps, vsync or
+  // not: some systems stop waiting for the display then, and a minimised game must not keep a core busy.
+  static constexpr int kBackgroundFps = 10;
+  void SetBackground(bool background) { background_ = background; }
+  bool background() const { return background_; }
+  // The shortest time a frame of Run() takes, in seconds: 0 when frames run as fast as they can (a fixed frame
+  // time, vsync doing the pacing, or no cap).
+  double FrameBudget() const;
   // SIGINT and SIGTERM end the run through the engine, quit hooks included.
   static void InstallSignalHandlers();
 
@@ -189,6 +197,7 @@ class Engine {
   int exitStatus_ = 0;
   unsigned seed_ = 0;
   bool vsyncActive_ = false;
+  bool background_ = false;
   Engine* previous_ = nullptr;
   std::vector<Component*> snapshot_;
 };

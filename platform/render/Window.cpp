@@ -120,7 +120,17 @@ void Window::HandleOwnEvent(const SDL_Event& e) {
       if (Engine* engine = Engine::Current()) engine->RequestQuit(0);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) RefreshSizes();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: RefreshSizes(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: SetBackground(false); break;
+        default: break;
+      }
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat != 0) break;
@@ -128,6 +138,17 @@ void Window::HandleOwnEvent(const SDL_Event& e) {
       if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
       break;
     default: break;
+  }
+}
+
+void Window::SetBackground(bool background) {
+  Engine* engine = Engine::Current();
+  if (engine == nullptr || engine->background() == background) return;
+  engine->SetBackground(background);
+  if (background) {
+    Log::Info("the window cannot be seen; {} frames a second until it can", Engine::kBackgroundFps);
+  } else {
+    Log::Info("the window can be seen again");
   }
 }
 

@@ -60,6 +60,7 @@ class Window : public Subsystem {
   void RefreshSizes();
   void HandleOwnEvent(const SDL_Event& e);
   void WatchVsync();
+  void SetBackground(bool background);
   void ReportVsync(bool active, const char* why);
 
   SDL_Window* window_ = nullptr;
