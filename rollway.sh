@@ -37,10 +37,15 @@ case "$cmd" in
   bench)
     ./scripts/install-deps.sh
     build build/bench -DCMAKE_BUILD_TYPE=Release -DROLLWAY_TESTS=OFF -DROLLWAY_BENCH=ON
+    # The drawing benchmarks are measured under Xvfb, as a desktop without a GPU would show them.
     for b in build/bench/bench_*; do
       [ -x "$b" ] || continue
       echo "== $(basename "$b")"
-      SDL_AUDIODRIVER=dummy "$b" "$@"
+      if [ -z "${DISPLAY:-}" ]; then
+        SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$b" "$@"
+      else
+        SDL_AUDIODRIVER=dummy "$b" "$@"
+      fi
     done
     ;;
   shot)
