@@ -18,42 +18,33 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiRenderer.h"
+#include "tests/UiBuild.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr rw::Vec2 kScreen{1280, 720};
 
-rw::GameObject* Rect(rw::GameObject& parent, const std::string& name, rw::Vec2 centre, rw::Vec2 size) {
-  rw::GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-  auto* rt = o->AddComponent<rw::RectTransform>();
-  rt->anchorMin = rt->anchorMax = rw::Vec2(0, 1);
-  rt->anchoredPosition = {centre.x, -centre.y};
-  rt->sizeDelta = size;
-  return o;
-}
-
 void Build(rw::Scene& scene) {
-  rw::GameObject* canvas = scene.CreateObject("Canvas");
-  canvas->AddComponent<rw::Canvas>()->referenceResolution = kScreen;
+  rw::GameObject* canvas = MakePointCanvas(scene, "Canvas", kScreen);
   for (int i = 0; i < 40; ++i) {
-    auto* image = Rect(*canvas, "Panel" + std::to_string(i), {32.0f * static_cast<float>(i) + 16, 700}, {28, 28})
+    auto* image = MakeUiRect(*canvas, "Panel" + std::to_string(i), {32.0f * static_cast<float>(i) + 16, 700}, {28, 28})
                       ->AddComponent<rw::Image>();
     image->color = {0.2f, 0.3f + 0.01f * static_cast<float>(i), 0.5f, 0.8f};
     image->cornerRadius = 6;
   }
   for (int i = 0; i < 12; ++i) {
-    rw::GameObject* b = Rect(*canvas, "Button" + std::to_string(i),
+    rw::GameObject* b = MakeUiRect(*canvas, "Button" + std::to_string(i),
                              {120.0f + 200.0f * static_cast<float>(i % 6), 200.0f + 100.0f * static_cast<float>(i / 6)},
                              {180, 70});
     b->AddComponent<rw::Image>()->cornerRadius = 16;
     b->AddComponent<rw::Button>();
-    auto* label = Rect(*b, "Label", {90, 35}, {180, 70})->AddComponent<rw::Text>();
+    auto* label = MakeUiRect(*b, "Label", {90, 35}, {180, 70})->AddComponent<rw::Text>();
     label->text = "Level " + std::to_string(i + 1);
     label->fontSize = 26;
   }
   for (int i = 0; i < 20; ++i) {
-    auto* t = Rect(*canvas, "Text" + std::to_string(i), {640, 400.0f + 14.0f * static_cast<float>(i)}, {1200, 20})
+    auto* t = MakeUiRect(*canvas, "Text" + std::to_string(i), {640, 400.0f + 14.0f * static_cast<float>(i)}, {1200, 20})
                   ->AddComponent<rw::Text>();
     t->text = "Roll the ball through the level and reach the finish before the countdown ends.";
     t->fontSize = 14;

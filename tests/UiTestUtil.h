@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "tests/EngineFixture.h"
+#include "tests/UiBuild.h"
 
 // Counts the clicks that reach it; "PauseButtonHit" counts separately, for the pause key.
 class UiClickProbe : public rw::Component {
@@ -19,24 +20,6 @@ class UiClickProbe : public rw::Component {
   void Hit() { ++clicks; }
   void PauseButtonHit() { ++pauses; }
 };
-
-// A canvas whose units are window points for a screen of `screen` points.
-inline rw::GameObject* MakePointCanvas(rw::Scene& scene, const std::string& name, const rw::Vec2& screen) {
-  rw::GameObject* o = scene.CreateObject(name);
-  o->AddComponent<rw::Canvas>()->referenceResolution = screen;
-  return o;
-}
-
-// A rectangle centred at `centre` (window points, y down, from the parent's top left) of `size` points.
-inline rw::GameObject* MakeUiRect(rw::GameObject& parent, const std::string& name, const rw::Vec2& centre,
-                                  const rw::Vec2& size) {
-  rw::GameObject* o = parent.scene().CreateObject(name, &parent.transform());
-  auto* rt = o->AddComponent<rw::RectTransform>();
-  rt->anchorMin = rt->anchorMax = rw::Vec2(0, 1);
-  rt->anchoredPosition = {centre.x, -centre.y};
-  rt->sizeDelta = size;
-  return o;
-}
 
 class UiTest : public EngineTest {
  protected:
