@@ -8,17 +8,24 @@
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/input/InputDevices.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderStartup.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/ActiveServices.h"
 #include "platform/services/DataDir.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/RewardedOverlay.h"
 #include "platform/services/RewardedOverlayView.h"
+#include "platform/services/ServiceHost.h"
+#include "platform/ui/UiRenderer.h"
 #include "services/RatingReport.h"
 #include "services/PrefKeys.h"
 
 namespace {
+
+// The gameplay pause button's operation: P and a gamepad's Start press the button that calls it.
+constexpr const char* kPauseOperation = "PauseButtonHit";
 
 // Every scene of the build list is built once, so broken content stops the game before it starts.
 void CheckContent(rw::Engine& engine) {
@@ -95,8 +102,9 @@ int RunGame(const CommandLine& cl) {
   serviceOptions.offline = cl.offline;
   if (cl.ads) serviceOptions.adsOutcome = rw::ParseAdOutcome(*cl.ads);
   serviceOptions.clock = [&engine] { return engine.time().realNow; };
-  engine.UseServices(rw::MakeDesktopServices(settings, serviceOptions));
-  InstallRatingReport(*engine.services().rating);
+  rw::ServiceHost& services = rw::ServiceHost::Of(engine);
+  services.Hold(rw::MakeDesktopServices(settings, serviceOptions));
+  InstallRatingReport(*services.set().rating);
   AddServiceScriptCommands();
   // Content and script are checked before any window or device opens, so broken input ends the run at once.
   try {
@@ -111,15 +119,27 @@ int RunGame(const CommandLine& cl) {
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
   if (!options.headless) {
     audio.OpenDevice();
-    rw::DisplayOptions display{options.width, options.height, cl.fullscreen, cl.vsync, cl.physicsDebug,
-                               engine.options().contentDir, options.dataDir, cl.screenshot,
+    rw::DisplayOptions display{options.width,
+                               options.height,
+                               cl.fullscreen,
+                               cl.vsync,
+                               engine.options().contentDir,
+                               options.dataDir,
+                               cl.screenshot,
                                static_cast<uint64_t>(options.maxFrames.value_or(0))};
     std::string error;
     rw::Window* window = rw::StartRendering(engine, display, error);
     if (window == nullptr) return 1;
-    rw::InputDevices::Install(engine, window);
+    rw::Renderer& renderer = *engine.Find<rw::Renderer>();
+    rw::AddInterfaceOverlay(renderer);
+    if (cl.physicsDebug) {
+      renderer.AddLineSource([](const rw::AddLine& add) {
+        for (const rw::PhysicsDebugLine& line : rw::Physics::DebugLines()) add(line.from, line.to, line.color);
+      });
+    }
+    rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
   } else {
-    rw::InputDevices::Install(engine, nullptr);
+    rw::InputDevices::Install(engine, nullptr).SetPauseOperation(kPauseOperation);
     if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
   }
   rw::RewardedOverlayView::Create(engine.scene());

@@ -22,6 +22,7 @@
 #include "platform/render/RenderStartup.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto* renderer = engine.Find<rw::Renderer>();
+  rw::AddInterfaceOverlay(*renderer);
   try {
     engine.LoadSceneFile("scenes/RenderTest.json", "RenderTest", -1);
   } catch (const rw::ContentError& e) {

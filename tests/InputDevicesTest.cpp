@@ -129,6 +129,11 @@ TEST_F(InputDevicesTest, NoGamepadPluggedInIsQuiet) {
 TEST_F(InputDevicesTest, PauseKeyPressesTheVisiblePauseButtonOnly) {
   MakeButton("Play", {300, 300});
   rw::Button* pause = MakeButton("Pause", {1200, 60}, {80, 80}, nullptr, "PauseButtonHit");
+  // Until the game names its pause operation, the pause keys press nothing.
+  Press(SDL_SCANCODE_P);
+  EXPECT_EQ(probe->pauses, 0);
+
+  devices->SetPauseOperation("PauseButtonHit");
   Press(SDL_SCANCODE_P);
   EXPECT_EQ(probe->pauses, 1);
   EXPECT_EQ(probe->clicks, 0);
@@ -140,9 +145,8 @@ TEST_F(InputDevicesTest, PauseKeyPressesTheVisiblePauseButtonOnly) {
   EXPECT_EQ(probe->pauses, 2);
 
   // The game may name another operation.
-  rw::InputDevices::SetPauseOperation("Hit");
+  devices->SetPauseOperation("Hit");
   Press(SDL_SCANCODE_P);
-  rw::InputDevices::SetPauseOperation(rw::InputDevices::kDefaultPauseOperation);
   EXPECT_EQ(probe->clicks, 1);
 }
 

@@ -11,9 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
-#include "platform/services/ActiveServices.h"
-#include "platform/services/DesktopServices.h"
-#include "platform/ui/Text.h"
+#include "platform/core/Screen.h"
 
 namespace rw {
 namespace {
@@ -29,9 +27,11 @@ double WallClock() {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::mt19937& Generator() {
-  static std::mt19937 generator{5489u};
-  return generator;
+std::mt19937& Generator() { return *EngineLocal<std::mt19937>(); }
+
+std::vector<std::pair<std::string, Engine::DumpSection>>& DumpSections() {
+  static std::vector<std::pair<std::string, Engine::DumpSection>> sections;
+  return sections;
 }
 
 void OnSignal(int) { g_signalQuit = true; }
@@ -39,7 +39,10 @@ void OnSignal(int) { g_signalQuit = true; }
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), scene_(std::make_unique<Scene>("", -1)), previous_(g_current) {
+    : options_(std::move(options)),
+      scene_(std::make_unique<Scene>("", -1)),
+      previous_(g_current),
+      screenSize_(glm::max(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)), Vec2(1))) {
   g_current = this;
   fixedDt_ = options_.fixedDt;
   seed_ = options_.seed ? *options_.seed : std::random_device{}();
@@ -55,7 +58,8 @@ Engine::~Engine() {
   scene_.reset();
   subsystems_.clear();
   pendingSubsystems_.clear();
-  if (&ActiveServices() == &services_) SetActiveServices(nullptr);
+  // Last: the scene's objects and the subsystems may still reach their lists while they go.
+  locals_.clear();
   if (g_current == this) g_current = previous_;
 }
 
@@ -237,8 +241,6 @@ void Engine::FrameBody(double realDelta) {
   // 6. Routines, then the services' callbacks.
   ResumeRoutines();
   ForEachSubsystem([this](Subsystem& s) { s.Tick(time_.unscaledDelta); });
-  ActiveServices().ads->Tick(time_.unscaledDelta);
-  ActiveServices().rating->Tick(time_.unscaledDelta);
 
   // 7. LateUpdate.
   ForEachActive([](Component& c) { c.LateUpdate(); });
@@ -412,10 +414,7 @@ void Engine::ResumeRoutines() {
 
 // ---- subsystems ----
 
-void Engine::UseServices(ServiceSet set) {
-  services_ = std::move(set);
-  SetActiveServices(&services_);
-}
+void Engine::SetScreenSize(const Vec2& size) { screenSize_ = glm::max(size, Vec2(1)); }
 
 void Engine::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
   pendingSubsystems_.push_back(std::move(subsystem));
@@ -443,6 +442,11 @@ void Engine::AddDumpContributor(std::string key, DumpContributor contributor) {
   dumpContributors_.emplace_back(std::move(key), std::move(contributor));
 }
 
+bool Engine::AddDumpSection(std::string key, DumpSection section) {
+  DumpSections().emplace_back(std::move(key), std::move(section));
+  return true;
+}
+
 Json Engine::DumpState() {
   Json out = Json::object();
   out["scene"] = scene_->name();
@@ -451,24 +455,17 @@ Json Engine::DumpState() {
   out["frame"] = time_.frame;
   out["gameTime"] = time_.scaledNow;
   Json objects = Json::array();
-  Json texts = Json::object();
   std::vector<GameObject*> stack(scene_->roots().rbegin(), scene_->roots().rend());
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     if (!o->activeInHierarchy()) continue;
-    const std::string path = o->Path();
-    objects.push_back(path);
-    for (Text* t : o->GetComponents<Text>()) {
-      if (t->isActiveAndEnabled()) texts[path] = t->text;
-    }
+    objects.push_back(o->Path());
     const auto& children = o->transform().children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
   out["objects"] = std::move(objects);
-  out["texts"] = std::move(texts);
-  const Json services = ServicesDump(ActiveServices());
-  for (const auto& [key, value] : services.items()) out[key] = value;
+  for (auto& [key, section] : DumpSections()) out[key] = section(*this);
   for (auto& [key, contributor] : dumpContributors_) out[key] = contributor();
   return out;
 }
@@ -526,6 +523,14 @@ void Destroy(GameObject& object) { object.scene().Destroy(object); }
 void Destroy(Component& component) { component.gameObject().scene().Destroy(component); }
 GameObject* FindWithTag(std::string_view tag) { return Engine::Get().scene().FindWithTag(tag); }
 GameObject* FindByPath(std::string_view path) { return Engine::Get().scene().FindByPath(path); }
+
+Vec2 ScreenSize() {
+  const Engine* engine = Engine::Current();
+  return engine != nullptr ? engine->screenSize() : Vec2(EngineOptions{}.width, EngineOptions{}.height);
+}
+void SetScreenSize(const Vec2& size) {
+  if (Engine* engine = Engine::Current()) engine->SetScreenSize(size);
+}
 
 void Application::Quit() { Engine::Get().RequestQuit(0); }
 

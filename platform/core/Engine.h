@@ -16,7 +16,6 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/services/Services.h"
 
 namespace rw {
 
@@ -72,10 +71,18 @@ class Engine {
   TimeState& time() { return time_; }
   InputState& input() { return input_; }
   Scene& scene() { return *scene_; }
-  // The engine's own outside services, made the active set (the facades answer from it). Without a call, the
-  // active set stays whatever it was (a test's doubles, or the built-in ones).
-  void UseServices(ServiceSet set);
-  ServiceSet& services() { return services_; }
+  // Window points; starts at the configured width and height (see Screen.h).
+  Vec2 screenSize() const { return screenSize_; }
+  void SetScreenSize(const Vec2& size);
+
+  // State that belongs to this engine and goes with it: one T per engine, made on first use (the renderer's
+  // lists of cameras and meshes, the on-screen controls, the sky). It outlives every scene of the engine.
+  template <class T>
+  std::shared_ptr<T> Local() {
+    std::shared_ptr<void>& slot = locals_[typeid(T)];
+    if (!slot) slot = std::make_shared<T>();
+    return std::static_pointer_cast<T>(slot);
+  }
 
   // ---- scenes ----
   // Reads content/build.json: {"scenes": [{"name": "MainMenu", "file": "scenes/MainMenu.json"}, ...]}.
@@ -146,8 +153,13 @@ class Engine {
   }
 
   // ---- state dump ----
+  // A part of this engine's state under its own key of the dump; a second contributor of a key replaces the first.
   using DumpContributor = std::function<Json()>;
   void AddDumpContributor(std::string key, DumpContributor contributor);
+  // A key of every engine's dump, computed from the engine (the interface's texts), registered once by the code
+  // that knows it, at start-up: [[maybe_unused]] const bool kAdded = Engine::AddDumpSection("texts", ...).
+  using DumpSection = std::function<Json(Engine& engine)>;
+  static bool AddDumpSection(std::string key, DumpSection section);
   Json DumpState();
   void WriteDump(const std::filesystem::path& file);
 
@@ -180,7 +192,6 @@ class Engine {
   EngineOptions options_;
   TimeState time_;
   InputState input_;
-  ServiceSet services_;
   std::unique_ptr<Scene> scene_;
   std::vector<SceneEntry> buildList_;
   std::optional<int> pendingLoad_;
@@ -200,7 +211,18 @@ class Engine {
   bool background_ = false;
   Engine* previous_ = nullptr;
   std::vector<Component*> snapshot_;
+  Vec2 screenSize_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
 };
+
+// The current engine's T (Engine::Local), or, with no engine running, one T shared by everything made outside an
+// engine (plain unit tests).
+template <class T>
+std::shared_ptr<T> EngineLocal() {
+  if (Engine* engine = Engine::Current()) return engine->Local<T>();
+  static const std::shared_ptr<T> outside = std::make_shared<T>();
+  return outside;
+}
 
 // ---- what game code calls ----
 class SceneManager {

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
-#include "platform/ui/Button.h"
 
 namespace rw {
 namespace {
@@ -28,9 +27,9 @@ struct BuiltIn {
   int minArgs;
   int maxArgs;
 };
-constexpr BuiltIn kBuiltIns[] = {{"wait", 1, 1},    {"frames", 1, 1},  {"axis", 2, 2}, {"hold", 1, 1},
-                                 {"release", 1, 1}, {"key", 2, 2},     {"press", 1, 2}, {"load", 1, 8},
-                                 {"dump", 1, 1},    {"quit", 0, 0}};
+constexpr BuiltIn kBuiltIns[] = {{"wait", 1, 1}, {"frames", 1, 1}, {"axis", 2, 2}, {"hold", 1, 1},
+                                 {"release", 1, 1}, {"key", 2, 2}, {"load", 1, 8}, {"dump", 1, 1},
+                                 {"quit", 0, 0}};
 
 bool ParseDouble(const std::string& s, double& out) {
   const char* end = s.data() + s.size();
@@ -44,8 +43,9 @@ bool ParseInt(const std::string& s, long long& out) {
   return ec == std::errc() && ptr == end;
 }
 
-// A script argument as the handler argument it should equal: numbers and true/false as such, else a string.
-Json ArgFromWord(const std::string& word) {
+}  // namespace
+
+Json ScriptRunner::ArgFromWord(const std::string& word) {
   long long i = 0;
   double d = 0;
   if (ParseInt(word, i)) return i;
@@ -54,6 +54,8 @@ Json ArgFromWord(const std::string& word) {
   if (word == "false") return false;
   return word;
 }
+
+namespace {
 
 std::string CheckArgs(const std::vector<std::string>& w) {
   const std::string& cmd = w[0];
@@ -120,16 +122,6 @@ std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, co
   return runner;
 }
 
-Button* FindButtonFor(const std::string& op, const Json* arg) {
-  Scene& scene = Engine::Get().scene();
-  for (GameObject* root : scene.roots()) {
-    for (Button* b : root->GetComponentsInChildren<Button>()) {
-      if (b->CallsOperation(op, arg) && b->CanBeClicked() && !b->IsCovered()) return b;
-    }
-  }
-  return nullptr;
-}
-
 std::string ScriptRunner::RunCommand(const Line& line, InputState& input) {
   const auto& w = line.words;
   const std::string& cmd = w[0];
@@ -150,14 +142,6 @@ std::string ScriptRunner::RunCommand(const Line& line, InputState& input) {
     input.SetButton(InputSource::Script, w[1], cmd == "hold");
   } else if (cmd == "key") {
     input.SetKey(InputSource::Script, *KeyFromName(w[1]), w[2] == "down");
-  } else if (cmd == "press") {
-    const Json arg = w.size() > 2 ? ArgFromWord(w[2]) : Json();
-    Button* b = FindButtonFor(w[1], w.size() > 2 ? &arg : nullptr);
-    if (b == nullptr) {
-      return Format("no active, interactable, uncovered button calls {}{}", w[1],
-                    w.size() > 2 ? " with " + w[2] : std::string());
-    }
-    b->Click();
   } else if (cmd == "load") {
     if (engine.BuildIndexOf(w[1]) < 0) return Format("no scene named '{}'", w[1]);
     engine.RequestLoad(w[1]);

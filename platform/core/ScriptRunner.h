@@ -1,7 +1,8 @@
 // Plays a text script of timed inputs and clicks, one command a line, '#' starts a comment:
 //   wait SECONDS | frames N | axis NAME VALUE | hold BUTTON | release BUTTON | key KEY down|up
-//   press OPERATION [ARG] | load SCENE | dump FILE | quit
-// Other parts of the platform add their own commands with ScriptRunner::AddCommand. The run ends with the script.
+//   load SCENE | dump FILE | quit
+// Other parts of the platform add their own commands with ScriptRunner::AddCommand (the interface's press and
+// pointer, the outside services'). The run ends with the script.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,8 @@ class ScriptRunner : public Subsystem {
   // A command's action returns an error text, empty when it went well.
   using Action = std::function<std::string(const std::vector<std::string>& args)>;
   static void AddCommand(const std::string& name, int minArgs, int maxArgs, Action action);
+  // A script word as the handler argument it should equal: numbers and true/false as such, else a string.
+  static Json ArgFromWord(const std::string& word);
 
   // Reads and checks the whole script; throws ContentError naming the file and line.
   static std::unique_ptr<ScriptRunner> FromFile(const std::filesystem::path& file);
@@ -41,9 +44,5 @@ class ScriptRunner : public Subsystem {
   uint64_t waitFrame_ = 0;
   bool failed_ = false;
 };
-
-// The first active, interactable, uncovered button whose handlers call this operation (with this argument).
-class Button;
-Button* FindButtonFor(const std::string& op, const Json* arg);
 
 }  // namespace rw

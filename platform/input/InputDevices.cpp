@@ -12,11 +12,6 @@
 
 namespace rw {
 namespace {
-std::string& PauseOperationSetting() {
-  static std::string operation = InputDevices::kDefaultPauseOperation;
-  return operation;
-}
-
 // Menus are where no stick steers: none on screen, or the game stopped behind a panel.
 bool InMenus() { return Time::TimeScale() == 0 || !Joystick::AnyShown(); }
 }  // namespace
@@ -33,9 +28,6 @@ void InputDevices::AttachTo(Window& window) {
     if (!alive.expired()) HandleEvent(e);
   });
 }
-
-void InputDevices::SetPauseOperation(std::string operation) { PauseOperationSetting() = std::move(operation); }
-const std::string& InputDevices::PauseOperation() { return PauseOperationSetting(); }
 
 void InputDevices::HandleEvent(const SDL_Event& e) {
   keyboard_.HandleEvent(e);
@@ -61,8 +53,8 @@ void InputDevices::MenuActions() {
   if (keyboard_.TakePress(Key::Up) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_UP)) move = {0, -1};
   if (keyboard_.TakePress(Key::Down) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) move = {0, 1};
 
-  if (pause) {
-    if (Button* b = FindButtonFor(PauseOperation(), nullptr)) b->Click();
+  if (pause && !pauseOperation_.empty()) {
+    if (Button* b = FindButtonFor(Engine::Get().scene(), pauseOperation_, nullptr)) b->Click();
   }
   UiInput* ui = Engine::Get().Find<UiInput>();
   if (ui == nullptr) return;

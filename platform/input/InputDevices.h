@@ -19,8 +19,6 @@ class Window;
 
 class InputDevices : public Subsystem {
  public:
-  static constexpr const char* kDefaultPauseOperation = "PauseButtonHit";
-
   // The devices and the interface pointer handling (UiInput) for this engine, listening to the window's events
   // when there is a window.
   static InputDevices& Install(Engine& engine, Window* window);
@@ -35,8 +33,9 @@ class InputDevices : public Subsystem {
   int Priority() const override { return 40; }
 
   // The operation whose button P (or the pad's Start) presses: the first clickable, uncovered button calling it.
-  static void SetPauseOperation(std::string operation);
-  static const std::string& PauseOperation();
+  // The game names it; until then the pause keys do nothing.
+  void SetPauseOperation(std::string operation) { pauseOperation_ = std::move(operation); }
+  const std::string& pauseOperation() const { return pauseOperation_; }
 
   const KeyboardDevice& keyboard() const { return keyboard_; }
   const GamepadDevice& gamepad() const { return gamepad_; }
@@ -48,6 +47,7 @@ class InputDevices : public Subsystem {
   GamepadDevice gamepad_;
   PointerDevice pointers_;
   std::vector<PointerEvent> pending_;
+  std::string pauseOperation_;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 

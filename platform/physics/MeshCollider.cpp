@@ -1,9 +1,8 @@
-// The mesh collider's triangles: set in code, or the MeshFilter's on the same object.
+// The mesh collider's triangles: set in code, or those of the mesh source (a MeshFilter) on the same object.
 #include "platform/physics/MeshCollider.h"
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldImpl.h"
-#include "platform/render/MeshFilter.h"
 
 namespace rw {
 
@@ -21,7 +20,7 @@ void MeshCollider::SetMesh(std::shared_ptr<const MeshData> mesh) {
 
 std::shared_ptr<const MeshData> MeshCollider::SharedMesh() const {
   if (mesh_) return mesh_;
-  if (const auto* filter = GetComponent<MeshFilter>()) return filter->SharedMesh();
+  if (const auto* source = GetComponent<MeshSource>()) return source->SharedMesh();
   return nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/physics/Collider.h"
-#include "platform/render/MeshData.h"
+#include "platform/core/MeshData.h"
 
 namespace rw {
 

@@ -12,7 +12,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshData.h"
+#include "platform/core/MeshData.h"
 
 namespace rw {
 

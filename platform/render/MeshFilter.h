@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "platform/render/MeshData.h"
+#include "platform/core/MeshData.h"
 #include "platform/render/Primitives.h"
 
 namespace rw {
 
-class MeshFilter : public Component {
+class MeshFilter : public Component, public MeshSource {
  public:
   PrimitiveShape shape = PrimitiveShape::Box;
   Vec3 size{1, 1, 1};        // box, plane (x, z), ramp, rounded platform
@@ -21,7 +21,7 @@ class MeshFilter : public Component {
 
   // Built on first use and again only when a parameter has changed; shared with every filter of the same shape.
   const MeshData& Mesh() const;
-  const std::shared_ptr<const MeshData>& SharedMesh() const;
+  const std::shared_ptr<const MeshData>& SharedMesh() const override;
   PrimitiveParams Params() const;
 
  private:

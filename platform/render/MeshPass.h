@@ -10,7 +10,7 @@
 
 #include "platform/render/GlObject.h"
 #include "platform/render/GlProgram.h"
-#include "platform/render/MeshData.h"
+#include "platform/core/MeshData.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderView.h"

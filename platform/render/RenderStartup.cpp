@@ -20,7 +20,6 @@ Window* StartRendering(Engine& engine, const DisplayOptions& options, std::strin
   RendererOptions rendererOptions;
   rendererOptions.contentDir = options.contentDir;
   rendererOptions.dataDir = options.dataDir;
-  rendererOptions.physicsDebug = options.physicsDebug;
   auto renderer = std::make_unique<Renderer>(*window, rendererOptions);
   if (!renderer->Init(error)) return nullptr;
   if (!options.screenshot.empty()) renderer->ScreenshotAtFrame(options.screenshot, options.screenshotFrame);

@@ -17,7 +17,6 @@ struct DisplayOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  bool physicsDebug = false;
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
   // Saved at the end of frame screenshotFrame (the run's last frame), UI included.

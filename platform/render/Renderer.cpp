@@ -1,4 +1,4 @@
-// The frame's picture: cameras in depth order and the passes each one draws, then the interface, screenshots
+// The frame's picture: cameras in depth order and the passes each one draws, then the overlays, screenshots
 // and the swap.
 #include "platform/render/Renderer.h"
 
@@ -17,8 +17,6 @@
 #include "platform/render/SkyPass.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/Window.h"
-#include "platform/physics/Physics.h"
-#include "platform/ui/UiRenderer.h"
 
 namespace rw {
 
@@ -29,8 +27,7 @@ struct Renderer::Passes {
   SkyPass sky;
   ParticlePass particles;
   LinePass lines;
-  UiRenderer ui;
-  bool uiReady = false;
+  std::vector<std::unique_ptr<OverlayPass>> overlays;
   std::vector<const Camera*> cameras;
 };
 
@@ -57,12 +54,14 @@ bool Renderer::Init(std::string& error) {
     passes_.reset();
     return false;
   }
-  if (options_.drawInterface) {
-    passes_->uiReady = passes_->ui.Init();
-    if (!passes_->uiReady) Log::Warn("the interface will not be drawn; the 3D picture still is");
-  }
   return true;
 }
+
+void Renderer::AddOverlay(std::unique_ptr<OverlayPass> overlay) {
+  if (passes_ && overlay) passes_->overlays.push_back(std::move(overlay));
+}
+
+void Renderer::AddLineSource(LineSource source) { lineSources_.push_back(std::move(source)); }
 
 void Renderer::RequestScreenshot(std::filesystem::path file) { nextShot_ = std::move(file); }
 
@@ -79,9 +78,7 @@ void Renderer::Render() {
   {
     const IgnoreDriverAllocations driverAllocations;
     DrawCameras();
-    if (passes_->uiReady) {
-      passes_->ui.Draw(Engine::Get().scene(), window_->SizeInPoints(), window_->DrawableSize());
-    }
+    for (const auto& overlay : passes_->overlays) overlay->Draw(window_->SizeInPoints(), window_->DrawableSize());
   }
   FinishFrame();
 }
@@ -103,10 +100,9 @@ void Renderer::DrawCameras() {
   }
   p.meshes.Collect();
   p.particles.Collect();
-  if (options_.physicsDebug) {
-    p.lines.Clear();
-    for (const PhysicsDebugLine& line : Physics::DebugLines()) p.lines.Add(line.from, line.to, line.color);
-  }
+  p.lines.Clear();
+  const AddLine add = [&p](const Vec3& from, const Vec3& to, const Color& color) { p.lines.Add(from, to, color); };
+  for (const LineSource& source : lineSources_) source(add);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, pixels.x, pixels.y);
@@ -143,7 +139,7 @@ void Renderer::DrawCameras() {
     p.meshes.Draw(view, light, look);
     if (sky) p.sky.Draw(view, look, light);
     p.particles.Draw(view);
-    if (options_.physicsDebug) p.lines.Draw(view);
+    if (!lineSources_.empty()) p.lines.Draw(view);
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

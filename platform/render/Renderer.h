@@ -1,11 +1,12 @@
 // The 3D picture (a Subsystem; step 8 of the frame): every active camera by depth — shadow map, lit instanced
-// meshes, sky, particles, the physics debug view — then the interface over it, screenshots and the swap.
-// State handed to the interface drawing: framebuffer 0 and the whole drawable as viewport, depth test, culling and
+// meshes, sky, particles, debug lines — then the overlays over it (the interface), screenshots and the swap.
+// State handed to the overlays: framebuffer 0 and the whole drawable as viewport, depth test, culling and
 // blending off, no program or vertex array bound, texture unit 0 active.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,20 @@ class Window;
 struct RendererOptions {
   std::filesystem::path contentDir;  // textures are read from <contentDir>/textures
   std::filesystem::path dataDir;     // F12 screenshots go here
-  bool physicsDebug = false;         // draw the collider outlines
-  bool drawInterface = true;
 };
+
+// Drawn over the 3D picture of every frame, in the order added. Owned by the renderer, and destroyed while the GL
+// context still lives.
+class OverlayPass {
+ public:
+  virtual ~OverlayPass() = default;
+  // `points` is the window's size in points (the layout's units), `pixels` its drawable size.
+  virtual void Draw(const Vec2& points, const Vec2& pixels) = 0;
+};
+
+// Lines in world space drawn over the scene of every camera (a debug view): the source adds this frame's lines.
+using AddLine = std::function<void(const Vec3& from, const Vec3& to, const Color& color)>;
+using LineSource = std::function<void(const AddLine& add)>;
 
 struct RenderStats {
   int cameras = 0;
@@ -47,6 +59,9 @@ class Renderer : public Subsystem {
   void Render() override;
   int Priority() const override { return 100; }
 
+  void AddOverlay(std::unique_ptr<OverlayPass> overlay);
+  void AddLineSource(LineSource source);
+
   // Saves the next frame to the file.
   void RequestScreenshot(std::filesystem::path file);
   // Saves the frame of this number (Time::FrameCount); if the file cannot be written the run ends with status 1.
@@ -64,6 +79,7 @@ class Renderer : public Subsystem {
   Window* window_;
   RendererOptions options_;
   std::unique_ptr<Passes> passes_;
+  std::vector<LineSource> lineSources_;
   int closeListener_ = 0;
   std::optional<std::filesystem::path> nextShot_;
   std::optional<std::pair<std::filesystem::path, uint64_t>> shotAtFrame_;

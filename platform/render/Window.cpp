@@ -4,8 +4,8 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/render/GlObject.h"
-#include "platform/ui/UiQuery.h"
 
 namespace rw {
 namespace {

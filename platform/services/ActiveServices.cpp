@@ -5,6 +5,7 @@
 #include "platform/services/MemoryPrefsStore.h"
 #include "platform/services/RecordingAnalytics.h"
 #include "platform/services/RecordingDevice.h"
+#include "platform/services/ServiceHost.h"
 #include "platform/services/Settings.h"
 #include "platform/services/SimulatedAdvertising.h"
 
@@ -41,6 +42,8 @@ void SetActiveServices(ServiceSet* set) {
   ActivePointer() = set;
 }
 
+ServiceSet* ActiveServicesOrNull() { return ActivePointer(); }
+
 ServiceSet& ActiveServices() {
   ServiceSet* active = ActivePointer();
   return active != nullptr ? *active : BuiltIn();
@@ -50,6 +53,7 @@ ScopedServices::ScopedServices() : ScopedServices(ServiceSet{}) {}
 
 ScopedServices::ScopedServices(ServiceSet set) : set_(std::move(set)), previous_(ActivePointer()) {
   SetActiveServices(&set_);
+  if (Engine* engine = Engine::Current()) ServiceHost::Of(*engine);
 }
 
 ScopedServices::~ScopedServices() { ActivePointer() = previous_; }

@@ -13,8 +13,11 @@ void FillMissingServices(ServiceSet& set);
 // The caller keeps set alive while it is active.
 void SetActiveServices(ServiceSet* set);
 ServiceSet& ActiveServices();
+// The set made active, or null while the built-in doubles answer.
+ServiceSet* ActiveServicesOrNull();
 
-// For tests: a fresh set of doubles, active for the scope's life; the previous set comes back afterwards.
+// For tests: a fresh set of doubles, active for the scope's life; the previous set comes back afterwards. With an
+// engine running, its service host serves them (callbacks in the frame, records in the dump).
 class ScopedServices {
  public:
   ScopedServices();

@@ -160,8 +160,6 @@ bool GroupBlocksRaycasts(const GameObject& object) {
 }
 
 namespace {
-Vec2 g_screenSize{1280, 720};
-
 void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
   if (!object.activeInHierarchy()) return;
   for (Graphic* g : object.GetComponents<Graphic>()) {
@@ -171,8 +169,6 @@ void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
 }
 }  // namespace
 
-Vec2 ScreenSize() { return g_screenSize; }
-void SetScreenSize(const Vec2& size) { g_screenSize = glm::max(size, Vec2(1)); }
 
 std::vector<Graphic*> GraphicsInDrawOrder(const Scene& scene) {
   std::vector<Canvas*> canvases;
@@ -210,6 +206,28 @@ Button* ButtonAt(const Scene& scene, const Vec2& screenPoint, const Vec2& screen
   }
   return nullptr;
 }
+
+Button* FindButtonFor(const Scene& scene, const std::string& op, const Json* arg) {
+  for (GameObject* root : scene.roots()) {
+    for (Button* b : root->GetComponentsInChildren<Button>()) {
+      if (b->CallsOperation(op, arg) && b->CanBeClicked() && !b->IsCovered()) return b;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+// Every shown text by its object's path, so a dump tells what the player reads.
+[[maybe_unused]] const bool kTextsDumped = Engine::AddDumpSection("texts", [](Engine& engine) {
+  Json texts = Json::object();
+  for (GameObject* root : engine.scene().roots()) {
+    for (Text* t : root->GetComponentsInChildren<Text>()) {
+      if (t->isActiveAndEnabled()) texts[t->gameObject().Path()] = t->text;
+    }
+  }
+  return texts;
+});
+}  // namespace
 
 bool Button::CanBeClicked() const {
   return isActiveAndEnabled() && interactable && GroupInteractable(gameObject());

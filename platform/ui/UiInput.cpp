@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusNavigation.h"
@@ -40,6 +41,21 @@ bool ParseFloat(const std::string& s, float& out) {
     if (!ParseFloat(a[2], e.position.x) || !ParseFloat(a[3], e.position.y)) return "pointer takes X and Y in points";
     if (Engine::Get().Find<UiInput>() == nullptr) return "pointer needs the interface input (UiInput)";
     Engine::Get().input().PushPointer(e);
+    return {};
+  });
+  return true;
+}();
+
+// "press OPERATION [ARG]" taps, as a player would, the button that calls the operation.
+[[maybe_unused]] const bool kPressCommand = [] {
+  ScriptRunner::AddCommand("press", 1, 2, [](const std::vector<std::string>& a) -> std::string {
+    const Json arg = a.size() > 1 ? ScriptRunner::ArgFromWord(a[1]) : Json();
+    Button* b = FindButtonFor(Engine::Get().scene(), a[0], a.size() > 1 ? &arg : nullptr);
+    if (b == nullptr) {
+      return Format("no active, interactable, uncovered button calls {}{}", a[0],
+                    a.size() > 1 ? " with " + a[1] : std::string());
+    }
+    b->Click();
     return {};
   });
   return true;

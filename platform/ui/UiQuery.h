@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -16,8 +17,8 @@ std::vector<Graphic*> GraphicsInDrawOrder(const Scene& scene);
 Graphic* HitTest(const Scene& scene, const Vec2& screenPoint, const Vec2& screenSize);
 // The button that a tap at the point reaches: the one holding the top-most hit graphic, if it can be clicked.
 Button* ButtonAt(const Scene& scene, const Vec2& screenPoint, const Vec2& screenSize);
-// Screen size the interface lays out for (the window, or the configured size when headless).
-Vec2 ScreenSize();
-void SetScreenSize(const Vec2& size);
+// The first active, interactable, uncovered button whose handlers call this operation (with this argument, when
+// one is given): what a script's press and the menu keys tap.
+Button* FindButtonFor(const Scene& scene, const std::string& op, const Json* arg);
 
 }  // namespace rw

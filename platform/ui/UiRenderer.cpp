@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -434,6 +435,27 @@ const UiRenderer::Impl::Sprite* UiRenderer::Impl::SpriteFor(const std::string& n
     it = sprites.emplace(name, std::move(sprite)).first;
   }
   return it->second.texture ? &it->second : nullptr;
+}
+
+namespace {
+class InterfaceOverlay : public OverlayPass {
+ public:
+  bool Init() { return ui_.Init(); }
+  void Draw(const Vec2& points, const Vec2& pixels) override { ui_.Draw(Engine::Get().scene(), points, pixels); }
+
+ private:
+  UiRenderer ui_;
+};
+}  // namespace
+
+bool AddInterfaceOverlay(Renderer& renderer) {
+  auto overlay = std::make_unique<InterfaceOverlay>();
+  if (!overlay->Init()) {
+    Log::Warn("the interface will not be drawn; the 3D picture still is");
+    return false;
+  }
+  renderer.AddOverlay(std::move(overlay));
+  return true;
 }
 
 }  // namespace rw

@@ -7,6 +7,8 @@
 
 namespace rw {
 
+class Renderer;
+
 class UiRenderer {
  public:
   UiRenderer();
@@ -31,5 +33,9 @@ class UiRenderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Draws the running engine's interface over every frame of the renderer. False, with a log line, when it cannot be
+// drawn; the 3D picture still is.
+bool AddInterfaceOverlay(Renderer& renderer);
 
 }  // namespace rw

@@ -1,0 +1,103 @@
+// The layer check refuses an include against the table, with the file and line, and passes a clean tree.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/ServicesTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScript = fs::path(ROLLWAY_CONTENT_DIR).parent_path() / "scripts" / "check-layers.sh";
+
+// A small tree: base <- middle <- top in the engine, and one game layer above.
+class LayerCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write("CMakeLists.txt", "rollway_layer(game DIRS game DEPENDS top middle base HEADERS json)\n");
+    Write("platform/CMakeLists.txt",
+          "rollway_layer(base DIRS platform/base HEADERS json)\n"
+          "rollway_layer(middle DIRS platform/middle DEPENDS base)\n"
+          "rollway_layer(top DIRS platform/top DEPENDS middle base HEADERS sdl)\n");
+    Write("platform/base/Base.h", "#pragma once\n#include <nlohmann/json.hpp>\n#include <vector>\n");
+    Write("platform/middle/Middle.h", "#pragma once\n#include \"platform/base/Base.h\"\n");
+    Write("platform/middle/Middle.cpp", "#include \"platform/middle/Middle.h\"\n#include \"Middle.h\"\n");
+    Write("platform/top/Top.cpp", "#include \"platform/middle/Middle.h\"\n#include <SDL.h>\n");
+    Write("game/Game.cpp", "#include \"platform/top/Top.h\"\n#include \"game/Game.h\"\n");
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    const fs::path path = dir / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+
+  struct Result {
+    int status;
+    std::string output;
+  };
+  Result Run() const {
+    const std::string command = kScript.string() + " " + dir.path().string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int raw = pipe != nullptr ? pclose(pipe) : -1;
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+  }
+
+  rw::testing::TempDir dir;
+};
+
+TEST_F(LayerCheck, ACleanTreePasses) {
+  const Result r = Run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+}
+
+TEST_F(LayerCheck, RefusesEachWrongIncludeWithItsFileAndLine) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"platform/base/Wrong.cpp", "#include <vector>\n#include \"platform/middle/Middle.h\"\n",
+       "platform/base/Wrong.cpp:2: layer 'base' may not include \"platform/middle/Middle.h\" (layer 'middle')"},
+      {"platform/middle/Up.h", "#include \"platform/top/Top.h\"\n",
+       "platform/middle/Up.h:1: layer 'middle' may not include \"platform/top/Top.h\" (layer 'top')"},
+      {"platform/top/Game.cpp", "#include \"game/Game.h\"\n",
+       "platform/top/Game.cpp:1: layer 'top' may not include \"game/Game.h\" (layer 'game')"},
+      {"game/Device.cpp", "#include <SDL.h>\n", "game/Device.cpp:1: layer 'game' may not include <SDL.h> (sdl)"},
+      {"platform/middle/Json.cpp", "  #  include <nlohmann/json.hpp>\n",
+       "platform/middle/Json.cpp:1: layer 'middle' may not include <nlohmann/json.hpp> (json)"},
+      {"platform/base/Stray.cpp", "#include \"elsewhere/Thing.h\"\n",
+       "platform/base/Stray.cpp:1: layer 'base' includes \"elsewhere/Thing.h\", which belongs to no layer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, c.text);
+    const Result r = Run();
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    fs::remove(dir / c.file);
+  }
+}
+
+TEST_F(LayerCheck, RefusesATableWithACircle) {
+  Write("platform/CMakeLists.txt",
+        "rollway_layer(base DIRS platform/base DEPENDS top HEADERS json)\n"
+        "rollway_layer(middle DIRS platform/middle DEPENDS base)\n"
+        "rollway_layer(top DIRS platform/top DEPENDS middle base HEADERS sdl)\n");
+  const Result r = Run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("layer table: 'base' depends on itself through its dependencies"), std::string::npos)
+      << r.output;
+}
+
+}  // namespace
