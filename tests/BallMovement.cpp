@@ -34,7 +34,6 @@ struct BallWorld {
 
   explicit BallWorld(const Options& o) : engine(EngineOptions()) {
     engine.SetFixedFrameTime(kStep);
-    GamePlay::Instance = nullptr;
     if (o.camera) {
       auto* cam = engine.scene().CreateObject("Main Camera");
       cam->tag = "MainCamera";
@@ -68,7 +67,6 @@ struct BallWorld {
       GamePlay::Instance = game;
     }
   }
-  ~BallWorld() { GamePlay::Instance = nullptr; }
 
   static rw::EngineOptions EngineOptions() {
     rw::EngineOptions o;

@@ -26,13 +26,6 @@ namespace {
 
 class GamePlaySceneTest : public EngineTest {
  protected:
-  void SetUp() override {
-    GamePlay::Instance = nullptr;
-    rw::AudioListener::SetPause(false);
-    rw::AudioListener::SetVolume(1);
-  }
-  void TearDown() override { GamePlay::Instance = nullptr; }
-
   GamePlay& Load() {
     engine.LoadBuildList();
     engine.LoadNow("Ball Balancing");

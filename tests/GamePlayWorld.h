@@ -1,5 +1,5 @@
-// A small gameplay world in memory: the controller with every object it points to, fresh service doubles, a
-// clean global listener and sky, and the log captured.
+// A small gameplay world in memory: the controller with every object it points to, fresh service doubles, and the
+// log captured. The listener, the sky and the controller's Instance are the fresh engine's.
 #pragma once
 
 #include <memory>
@@ -24,18 +24,6 @@ class GamePlayWorld : public EngineTest {
  protected:
   static constexpr rw::Vec3 kSpawnPosition{3, 2, -4};
   static constexpr rw::Vec3 kSpawnEuler{0, 90, 0};
-
-  void SetUp() override {
-    rw::AudioListener::SetPause(false);
-    rw::AudioListener::SetVolume(1);
-    rw::RenderSettings::Skybox().Reset();
-    GamePlay::Instance = nullptr;
-  }
-  void TearDown() override {
-    rw::AudioListener::SetPause(false);
-    rw::AudioListener::SetVolume(1);
-    GamePlay::Instance = nullptr;
-  }
 
   static void SetPref(const char* key, int value) { rw::PlayerPrefs::SetInt(key, value); }
   static int Pref(const char* key) { return rw::PlayerPrefs::GetInt(key); }

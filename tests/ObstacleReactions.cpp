@@ -16,11 +16,7 @@ constexpr double kFrame = 0.02;
 
 class ObstacleReactionTest : public EngineTest {
  protected:
-  void SetUp() override {
-    engine.SetFixedFrameTime(kFrame);
-    RocksBreaker::Instance = nullptr;
-  }
-  void TearDown() override { RocksBreaker::Instance = nullptr; }
+  void SetUp() override { engine.SetFixedFrameTime(kFrame); }
 
   rw::GameObject* Brick(const std::string& name, const rw::Vec3& at) {
     auto* go = Make(name);

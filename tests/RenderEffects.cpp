@@ -13,9 +13,10 @@ using rw::ParticleSystem;
 using rw::RenderSettings;
 using rw::SkyboxMaterial;
 
-TEST(RenderSkybox, RotationIsAFloatPropertyOfTheOneSharedMaterial) {
+class RenderSkybox : public EngineTest {};
+
+TEST_F(RenderSkybox, RotationIsAFloatPropertyOfTheOneSharedMaterial) {
   SkyboxMaterial& sky = RenderSettings::Skybox();
-  sky.Reset();
   EXPECT_EQ(&sky, &SkyboxMaterial::Shared());
   EXPECT_TRUE(sky.HasProperty("_Rotation"));
   EXPECT_FLOAT_EQ(sky.GetFloat("_Rotation"), 0);
@@ -28,20 +29,15 @@ TEST(RenderSkybox, RotationIsAFloatPropertyOfTheOneSharedMaterial) {
   EXPECT_TRUE(log.Contains("skybox material: refused _Rotation = nan"));
   EXPECT_FLOAT_EQ(sky.GetFloat("_Unknown"), 0);
   sky.Reset();
+  EXPECT_FLOAT_EQ(sky.GetFloat("_Rotation"), 0);
 }
 
-TEST(RenderSkybox, RotationOutlivesASceneLoad) {
-  SkyboxMaterial::Shared().Reset();
-  rw::EngineOptions options;
-  options.headless = true;
-  options.fixedDt = 1.0 / 60.0;
-  rw::Engine engine(options);
+TEST_F(RenderSkybox, RotationOutlivesASceneLoad) {
   engine.LoadBuildList();
   engine.LoadNow(0);
   RenderSettings::Skybox().SetFloat("_Rotation", 90);
   engine.LoadNow(0);
   EXPECT_FLOAT_EQ(RenderSettings::Skybox().GetFloat("_Rotation"), 90);
-  SkyboxMaterial::Shared().Reset();
 }
 
 class RenderParticles : public EngineTest {

@@ -45,9 +45,7 @@ class RenderFrame : public EngineTest {
     ASSERT_TRUE(renderer->Init(error)) << error;
     renderer_ = renderer.get();
     engine.AddSubsystem(std::move(renderer));
-    rw::SkyboxMaterial::Shared().Reset();
   }
-  void TearDown() override { rw::SkyboxMaterial::Shared().Reset(); }
 
   rw::Camera* MakeCamera(Vec3 position, Vec3 euler, rw::ClearFlags clear = rw::ClearFlags::SolidColor) {
     auto* go = Make("Camera");

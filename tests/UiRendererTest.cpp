@@ -1,6 +1,5 @@
 // Text layout from the bundled font, and the interface drawn for real into an offscreen GL target: panel colours,
 // rounded corners, group alpha, button looks, sprites and a missing one, batching; plus a screenshot of it all.
-#include <dlfcn.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -26,12 +25,6 @@ namespace fs = std::filesystem;
 using rw::Vec2;
 
 const fs::path kFonts = fs::path(ROLLWAY_CONTENT_DIR) / "fonts";
-
-// Mesa's software driver is unloaded when the last context goes, and what it still holds then is reported as
-// leaked (from an unknown module) by the leak checker. Keeping it loaded for the whole test process leaves those
-// blocks reachable. Nothing happens where the driver is not installed.
-[[maybe_unused]] const bool kDriverPinned =
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE) != nullptr;
 
 float Bottom(const std::vector<rw::GlyphQuad>& quads) {
   float y = -1e9f;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/render/InstanceList.h"
+#include "platform/core/InstanceList.h"
 
 namespace rw {
 

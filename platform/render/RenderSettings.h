@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/render/InstanceList.h"
+#include "platform/core/InstanceList.h"
 #include "platform/render/SkyboxMaterial.h"
 
 namespace rw {

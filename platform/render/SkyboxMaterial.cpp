@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace rw {
@@ -37,9 +38,6 @@ float SkyboxMaterial::GetFloat(std::string_view name) const {
 
 bool SkyboxMaterial::HasProperty(std::string_view name) const { return floats_.find(name) != floats_.end(); }
 
-SkyboxMaterial& SkyboxMaterial::Shared() {
-  static SkyboxMaterial material;
-  return material;
-}
+SkyboxMaterial& SkyboxMaterial::Shared() { return *EngineLocal<SkyboxMaterial>(); }
 
 }  // namespace rw

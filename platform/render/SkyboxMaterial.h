@@ -1,5 +1,5 @@
-// The sky's material: named float properties, one process-wide object, so its "_Rotation" keeps its angle across
-// scene loads. Game code turns the sky with RenderSettings::Skybox().SetFloat("_Rotation", degrees).
+// The sky's material: named float properties, one object of the running engine, so its "_Rotation" keeps its angle
+// across scene loads. Game code turns the sky with RenderSettings::Skybox().SetFloat("_Rotation", degrees).
 #pragma once
 
 #include <map>

@@ -24,15 +24,7 @@ RW_COMPONENT(Joystick) {
 
 namespace {
 // Sticks that are enabled on active objects; the axes are the largest deflection among them.
-std::vector<Joystick*>& Live() {
-  static std::vector<Joystick*> live;
-  return live;
-}
-
-void Forget(Joystick* stick) {
-  auto& live = Live();
-  live.erase(std::remove(live.begin(), live.end(), stick), live.end());
-}
+const std::vector<Joystick*>& Live() { return InstanceList<Joystick>::All(); }
 }  // namespace
 
 bool Joystick::AnyDragged() {
@@ -42,16 +34,14 @@ bool Joystick::AnyDragged() {
 bool Joystick::AnyShown() { return !Live().empty(); }
 
 void Joystick::OnEnable() {
-  if (std::find(Live().begin(), Live().end(), this) == Live().end()) Live().push_back(this);
+  live_.Join();
 }
 
 void Joystick::OnDisable() {
   Release();
-  Forget(this);
+  live_.Leave();
   PublishAxes();
 }
-
-Joystick::~Joystick() { Forget(this); }
 
 float Joystick::EffectiveRadius() const {
   float r = radius;

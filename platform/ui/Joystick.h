@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/InstanceList.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenControl.h"
 
@@ -38,7 +39,6 @@ class Joystick : public ScreenControl {
 
   void OnEnable() override;
   void OnDisable() override;
-  ~Joystick() override;
 
  private:
   float EffectiveRadius() const;
@@ -49,6 +49,7 @@ class Joystick : public ScreenControl {
   Vec2 origin_{0};
   Vec2 value_{0};
   Vec2 handleRest_{0};
+  InstanceList<Joystick> live_{this, false};
 };
 
 }  // namespace rw

@@ -16,15 +16,8 @@ RW_COMPONENT(JumpButton) {
 }
 
 namespace {
-std::vector<JumpButton*>& Live() {
-  static std::vector<JumpButton*> live;
-  return live;
-}
-
-void Forget(JumpButton* button) {
-  auto& live = Live();
-  live.erase(std::remove(live.begin(), live.end(), button), live.end());
-}
+// Hold buttons that are enabled on active objects.
+const std::vector<JumpButton*>& Live() { return InstanceList<JumpButton>::All(); }
 }  // namespace
 
 void JumpButton::ReleaseAll() {
@@ -32,15 +25,13 @@ void JumpButton::ReleaseAll() {
 }
 
 void JumpButton::OnEnable() {
-  if (std::find(Live().begin(), Live().end(), this) == Live().end()) Live().push_back(this);
+  live_.Join();
 }
 
 void JumpButton::OnDisable() {
   Release();
-  Forget(this);
+  live_.Leave();
 }
-
-JumpButton::~JumpButton() { Forget(this); }
 
 bool JumpButton::PointerDown(int pointerId, const Vec2& canvasPoint) {
   (void)canvasPoint;

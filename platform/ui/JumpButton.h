@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/InstanceList.h"
 #include "platform/ui/ScreenControl.h"
 
 namespace rw {
@@ -26,12 +27,12 @@ class JumpButton : public ScreenControl {
 
   void OnEnable() override;
   void OnDisable() override;
-  ~JumpButton() override;
 
  private:
   void Publish() const;
 
   int pointer_ = -1;
+  InstanceList<JumpButton> live_{this, false};
 };
 
 }  // namespace rw
