@@ -251,7 +251,7 @@ void Animator::RunIKPass() {
   for (const auto& c : gameObject().components()) listeners.push_back(c.get());
   const auto token = LifeToken();
   for (Component* c : listeners) {
-    if (c != this && c->isActiveAndEnabled()) c->OnAnimatorIK(0);
+    if (c != this && c->isActiveAndEnabled()) c->RunHook("OnAnimatorIK", [c] { c->OnAnimatorIK(0); });
     if (token.expired() || !isActiveAndEnabled()) return;
   }
 }

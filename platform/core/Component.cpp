@@ -17,16 +17,27 @@ void Component::SetEnabled(bool enabled) {
   if (enabled) {
     if (!awakened_) {
       awakened_ = true;
-      Awake();
+      RunHook("Awake", [this] { Awake(); });
     }
     if (enabled_ && !enabledCalled_) {
       enabledCalled_ = true;
-      OnEnable();
+      RunHook("OnEnable", [this] { OnEnable(); });
     }
   } else if (enabledCalled_) {
     enabledCalled_ = false;
-    OnDisable();
+    RunHook("OnDisable", [this] { OnDisable(); });
   }
+}
+
+void Component::Fault(std::string_view hook, std::string_view what) {
+  const std::string typeName = type_ != nullptr ? type_->name : std::string("component");
+  if (!faulted_) {
+    faulted_ = true;
+    Log::Error("{}: {} threw in {}: {}; the {} is disabled", owner_ != nullptr ? owner_->Path() : std::string("?"),
+               typeName, hook, what, typeName);
+  }
+  if (Engine* engine = Engine::Current()) engine->StopRoutines(*this);
+  if (owner_ != nullptr) SetEnabled(false);
 }
 
 void Component::StartRoutine(Routine routine) {

@@ -2,7 +2,9 @@
 // object is active in the hierarchy.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -61,6 +63,23 @@ class Component : public LifeTokenOwner {
   void StartRoutine(Routine routine);
   void StopAllRoutines();
 
+  // Calls one of this component's hooks (Update, a contact, a routine step, a button's operation...). An exception
+  // from it is logged once, with the object's path, the component and the hook, and the component is disabled and
+  // its routines ended: one faulty behaviour must not end the game, and the frame goes on.
+  template <class Fn>
+  void RunHook(std::string_view hook, Fn&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Fault(hook, e.what());
+    } catch (...) {
+      Fault(hook, "an exception of an unknown type");
+    }
+  }
+  // What RunHook does on an exception; also for the routine scheduler, which catches them itself.
+  void Fault(std::string_view hook, std::string_view what);
+  bool faulted() const { return faulted_; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -73,6 +92,7 @@ class Component : public LifeTokenOwner {
   bool enabledCalled_ = false;
   bool destroyed_ = false;
   bool destroyPending_ = false;
+  bool faulted_ = false;
 };
 
 }  // namespace rw

@@ -236,14 +236,14 @@ void Engine::FrameBody(double realDelta) {
   RunFixedSteps();
 
   // 5. Update.
-  ForEachActive([](Component& c) { c.Update(); });
+  ForEachActive([](Component& c) { c.RunHook("Update", [&c] { c.Update(); }); });
 
   // 6. Routines, then the services' callbacks.
   ResumeRoutines();
   ForEachSubsystem([this](Subsystem& s) { s.Tick(time_.unscaledDelta); });
 
   // 7. LateUpdate.
-  ForEachActive([](Component& c) { c.LateUpdate(); });
+  ForEachActive([](Component& c) { c.RunHook("LateUpdate", [&c] { c.LateUpdate(); }); });
 
   // 8. Render.
   ForEachSubsystem([](Subsystem& s) { s.Render(); });
@@ -258,7 +258,7 @@ void Engine::RunStarts() {
     Component* c = snapshot_[i];
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
-    c->Start();
+    c->RunHook("Start", [c] { c->Start(); });
   }
 }
 
@@ -272,7 +272,7 @@ void Engine::RunFixedSteps() {
       break;
     }
     time_.inFixedStep = true;
-    ForEachActive([](Component& c) { c.FixedUpdate(); });
+    ForEachActive([](Component& c) { c.RunHook("FixedUpdate", [&c] { c.FixedUpdate(); }); });
     ForEachSubsystem([](Subsystem& s) { s.FixedStep(Time::kFixedDeltaTime); });
     time_.inFixedStep = false;
     time_.accumulator -= Time::kFixedDeltaTime;
@@ -342,7 +342,7 @@ void Engine::Quit() {
   TakeSnapshot();
   for (size_t i = 0; i < snapshot_.size(); ++i) {
     Component* c = snapshot_[i];
-    if (c->isActiveAndEnabled()) c->OnApplicationQuit();
+    if (c->isActiveAndEnabled()) c->RunHook("OnApplicationQuit", [c] { c->OnApplicationQuit(); });
   }
 }
 

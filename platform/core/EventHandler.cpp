@@ -26,7 +26,7 @@ void EventHandler::Invoke() const {
     Log::Warn("handler {}.{}: no such operation", component, op);
     return;
   }
-  info->call(*c, arg);
+  c->RunHook(op, [info, c, this] { info->call(*c, arg); });
 }
 
 void FieldCodec<EventHandler>::Read(EventHandler& out, const Json& j, LoadContext& ctx) {

@@ -3,18 +3,25 @@
 
 #include <exception>
 
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace rw {
 
 void Routine::promise_type::unhandled_exception() {
+  // The routine ends here; its component goes quiet as if the step had been any other hook.
+  std::string what = "an exception of an unknown type";
   try {
     std::rethrow_exception(std::current_exception());
   } catch (const std::exception& e) {
-    Log::Error("a routine ended with an error: {}", e.what());
+    what = e.what();
   } catch (...) {
-    Log::Error("a routine ended with an unknown error");
+  }
+  if (owner != nullptr) {
+    owner->Fault("a routine", what);
+  } else {
+    Log::Error("a routine ended with an error: {}", what);
   }
 }
 

@@ -85,7 +85,7 @@ void Scene::SleepObject(GameObject& object) {
     if (engine != nullptr) engine->StopRoutines(c);
     if (c.enabledCalled_) {
       c.enabledCalled_ = false;
-      c.OnDisable();
+      c.RunHook("OnDisable", [&c] { c.OnDisable(); });
     }
   }
 }
@@ -102,11 +102,11 @@ void Scene::WakeObjects(const std::vector<GameObject*>& objects) {
     if (!c->isActiveAndEnabled()) continue;
     if (!c->awakened_) {
       c->awakened_ = true;
-      c->Awake();
+      c->RunHook("Awake", [c] { c->Awake(); });
     }
     if (c->isActiveAndEnabled() && !c->enabledCalled_) {
       c->enabledCalled_ = true;
-      c->OnEnable();
+      c->RunHook("OnEnable", [c] { c->OnEnable(); });
     }
   }
 }
@@ -123,10 +123,10 @@ void Scene::OnComponentAdded(GameObject& object, Component& component) {
   if (building_ || !object.activeInHierarchy_) return;
   if (!component.enabled_) return;
   component.awakened_ = true;
-  component.Awake();
+  component.RunHook("Awake", [&component] { component.Awake(); });
   if (component.isActiveAndEnabled() && !component.enabledCalled_) {
     component.enabledCalled_ = true;
-    component.OnEnable();
+    component.RunHook("OnEnable", [&component] { component.OnEnable(); });
   }
 }
 
@@ -246,7 +246,7 @@ void Scene::DestroyNow(GameObject& object) {
       if (engine != nullptr) engine->StopRoutines(*c);
       if (c->awakened_ && !c->destroyed_) {
         c->destroyed_ = true;
-        c->OnDestroy();
+        c->RunHook("OnDestroy", [&c] { c->OnDestroy(); });
       }
       c->destroyed_ = true;
     }
@@ -273,11 +273,11 @@ void Scene::FlushDestroyed() {
       if (Engine* engine = Engine::Current()) engine->StopRoutines(*c);
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        c->RunHook("OnDisable", [c] { c->OnDisable(); });
       }
       if (c->awakened_ && !c->destroyed_) {
         c->destroyed_ = true;
-        c->OnDestroy();
+        c->RunHook("OnDestroy", [c] { c->OnDestroy(); });
       }
       c->destroyed_ = true;
       auto& list = owner.components_;

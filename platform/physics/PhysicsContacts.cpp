@@ -182,15 +182,15 @@ void PhysicsWorldImpl::DeliverTo(Collider& self, Collider& other, const Event& e
       if (!c->isActiveAndEnabled()) continue;
       if (e.pair.trigger) {
         switch (e.phase) {
-          case Phase::Enter: c->OnTriggerEnter(other); break;
-          case Phase::Stay: c->OnTriggerStay(other); break;
-          case Phase::Exit: c->OnTriggerExit(other); break;
+          case Phase::Enter: c->RunHook("OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
+          case Phase::Stay: c->RunHook("OnTriggerStay", [&] { c->OnTriggerStay(other); }); break;
+          case Phase::Exit: c->RunHook("OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
         }
       } else {
         switch (e.phase) {
-          case Phase::Enter: c->OnCollisionEnter(collision); break;
-          case Phase::Stay: c->OnCollisionStay(collision); break;
-          case Phase::Exit: c->OnCollisionExit(collision); break;
+          case Phase::Enter: c->RunHook("OnCollisionEnter", [&] { c->OnCollisionEnter(collision); }); break;
+          case Phase::Stay: c->RunHook("OnCollisionStay", [&] { c->OnCollisionStay(collision); }); break;
+          case Phase::Exit: c->RunHook("OnCollisionExit", [&] { c->OnCollisionExit(collision); }); break;
         }
       }
     }
