@@ -31,6 +31,11 @@ TEST(Settings, TheShippedFileLoadsAndItsAddressesCanBeOpened) {
 
 TEST(Settings, MissingKeysKeepTheirDefaults) {
   const Settings defaults;
+  // Addresses come from the settings file only.
+  for (const std::string* link : {&defaults.links.developerPage, &defaults.links.privacyPolicy,
+                                  &defaults.links.website, &defaults.links.storePage}) {
+    EXPECT_EQ(*link, "");
+  }
   const Settings empty = Settings::Parse("// nothing set\n{}", "settings.json");
   EXPECT_EQ(empty.links.storePage, defaults.links.storePage);
   EXPECT_EQ(empty.analytics.initializeOnStartup, defaults.analytics.initializeOnStartup);

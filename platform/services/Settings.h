@@ -12,11 +12,12 @@
 
 namespace rw {
 
+// The addresses are the game's own and come only from its settings file: none is built in.
 struct LinkSettings {
-  std::string developerPage = "https://rollway.example/developer";
-  std::string privacyPolicy = "https://rollway.example/privacy";
-  std::string website = "https://rollway.example/";
-  std::string storePage = "https://rollway.example/store/rollway";
+  std::string developerPage;
+  std::string privacyPolicy;
+  std::string website;
+  std::string storePage;
 };
 
 struct AnalyticsSettings {

@@ -68,6 +68,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::optional<std::string> UrlRefusal(std::string_view url) {
+  if (url.empty()) return "no address is set";
   if (url.size() > kMaxUrlBytes) return "address too long";
   for (std::size_t i = 0; i < url.size(); ++i) {
     const char c = url[i];
