@@ -1,7 +1,8 @@
 // Plays a text script of timed inputs and clicks, one command a line, '#' starts a comment:
 //   wait SECONDS | frames N | axis NAME VALUE | hold BUTTON | release BUTTON | key KEY down|up
 //   press OPERATION [ARG] | load SCENE | dump FILE | quit
-// Other parts of the platform add their own commands with ScriptRunner::AddCommand. The run ends with the script.
+// Other parts of the platform add their own commands with ScriptRunner::AddCommand. The run ends with the script,
+// once a wait on its last line has passed.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +26,8 @@ class ScriptRunner : public Subsystem {
 
   void PollInput(InputState& input) override;
   int Priority() const override { return 100; }  // after the devices, so a script's input wins the frame
-  bool finished() const { return next_ >= lines_.size(); }
+  // Every line has run and the last wait has ended.
+  bool finished() const { return next_ >= lines_.size() && !Waiting(); }
 
  private:
   struct Line {
@@ -33,6 +35,7 @@ class ScriptRunner : public Subsystem {
     std::vector<std::string> words;
   };
   std::string RunCommand(const Line& line, InputState& input);
+  bool Waiting() const;
 
   std::string name_;
   std::vector<Line> lines_;
