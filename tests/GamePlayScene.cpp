@@ -139,6 +139,17 @@ TEST_F(GamePlaySceneTest, OnlyTheChosenRigWakesSoAMissingCameraIsReportedOnce) {
   }
 }
 
+TEST_F(GamePlaySceneTest, AmbienceWaitsForItsHookAndThenLoops) {
+  GamePlay& gp = Load();
+  engine.RunSeconds(3);
+  EXPECT_FALSE(gp.GraveYardAmbienceSound->isPlaying()) << "silent until something calls for it";
+  gp.GraveYardZombieSound_Func();
+  EXPECT_TRUE(gp.GraveYardAmbienceSound->isPlaying());
+  EXPECT_TRUE(gp.GraveYardAmbienceSound->IsHeard());
+  engine.RunSeconds(gp.GraveYardAmbienceSound->clipLength() + 1);
+  EXPECT_TRUE(gp.GraveYardAmbienceSound->isPlaying()) << "a loop";
+}
+
 TEST_F(GamePlaySceneTest, PauseAndResumeButtonsStopAndRestartTime) {
   GamePlay& gp = Load();
   engine.RunSeconds(1.2);
