@@ -40,17 +40,16 @@ void SetShown(const rw::Ref<rw::GameObject>& object, bool shown, const char* fie
   object->SetActive(shown);
 }
 
-// The index into 0..count-1 nearest to value, with a warning when it had to move.
-int ClampIndex(int value, int count, const char* what, const char* key) {
-  const int clamped = std::clamp(value, 0, count - 1);
-  if (clamped != value) {
-    rw::Log::Warn("GamePlay: stored {} index {} (\"{}\") is outside 0..{}; playing {} {}", what, value, key,
-                  count - 1, what, clamped);
+// The index played for a stored one, with a warning when the stored one lies outside 0..count-1.
+int PlayedIndex(int stored, int played, int count, const char* what, const char* key) {
+  if (played != stored) {
+    rw::Log::Warn("GamePlay: stored {} index {} (\"{}\") is outside 0..{}; playing {} {}", what, stored, key,
+                  count - 1, what, played);
   }
-  return clamped;
+  return played;
 }
 
-// A stored ball index outside 0..3 plays ball 0; the warning is written once, at creation.
+// A stored ball index outside 0..3 plays ball 0, wherever it is read; the warning is written once, at creation.
 int StoredBallIndex() {
   const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
   return (stored >= 0 && stored < GamePlay::kBallCount) ? stored : 0;
@@ -170,9 +169,11 @@ void GamePlay::Awake() {
     level = stored - 1;
     rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
   }
-  currentLevelIndex = ClampIndex(level, kLevelCount, "level", PrefKeys::kSaveLevelValue);
-  currentCarIndex =
-      ClampIndex(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue), kBallCount, "ball", PrefKeys::kSaveBikeValue);
+  // A level out of range plays the nearest one; a ball out of range plays the first.
+  currentLevelIndex =
+      PlayedIndex(level, std::clamp(level, 0, kLevelCount - 1), kLevelCount, "level", PrefKeys::kSaveLevelValue);
+  currentCarIndex = PlayedIndex(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue), StoredBallIndex(), kBallCount,
+                                "ball", PrefKeys::kSaveBikeValue);
 
   CheckAllSoundsWorking();
   isNeeded = rw::AudioListener::pause();

@@ -9,6 +9,8 @@
 
 #include "EngineFixture.h"
 #include "tests/GameBinary.h"
+#include "tests/ServicesTestUtil.h"
+#include "gameplay/BallUserControl.h"
 #include "gameplay/GamePlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -97,6 +99,48 @@ TEST_F(GamePlaySceneTest, RespawnTemplatesAreCompleteBallsKeptOutOfPlay) {
     EXPECT_EQ(t->tag, "Player");
     EXPECT_NE(t->GetComponentByTypeName("Ball"), nullptr) << t->Path();
   }
+}
+
+TEST_F(GamePlaySceneTest, OnlyTheChosenRigWakesSoAMissingCameraIsReportedOnce) {
+  // The shipped scene without its follow camera.
+  std::string text = rw::testing::ReadWhole(std::string(ROLLWAY_CONTENT_DIR) + "/scenes/BallBalancing.json");
+  const std::string camera = "{\"prefab\": \"prefabs/CameraRig.json\"},";
+  const size_t at = text.find(camera);
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, camera.size());
+  rw::testing::TempDir dir;
+  rw::testing::WriteWhole(dir / "NoCamera.json", text);
+  engine.LoadBuildList();
+  const char* const warning =
+      "Warning: no main camera found. Ball needs a Camera tagged \"MainCamera\", for camera-relative controls.";
+
+  for (int chosen = 0; chosen < GamePlay::kBallCount; ++chosen) {
+    SCOPED_TRACE(chosen);
+    rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, chosen);
+    log.Clear();
+    GamePlay::Instance = nullptr;
+    engine.LoadSceneFile(dir / "NoCamera.json", "Ball Balancing", 2);
+    engine.RunFrames(3);
+    EXPECT_EQ(log.Count(warning), 1);
+    const GamePlay& gp = *GamePlay::Instance;
+    const rw::GameObject* ballObjects[] = {gp.Ball1.get(), gp.Ball2.get(), gp.Ball3.get(), gp.Ball4.get()};
+    for (int i = 0; i < GamePlay::kBallCount; ++i) {
+      const auto* control = ballObjects[i]->GetComponent<BallUserControl>();
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(static_cast<bool>(control->ball), i == chosen) << ballObjects[i]->Path() << " woke";
+    }
+  }
+}
+
+TEST_F(GamePlaySceneTest, AmbienceWaitsForItsHookAndThenLoops) {
+  GamePlay& gp = Load();
+  engine.RunSeconds(3);
+  EXPECT_FALSE(gp.GraveYardAmbienceSound->isPlaying()) << "silent until something calls for it";
+  gp.GraveYardZombieSound_Func();
+  EXPECT_TRUE(gp.GraveYardAmbienceSound->isPlaying());
+  EXPECT_TRUE(gp.GraveYardAmbienceSound->IsHeard());
+  engine.RunSeconds(gp.GraveYardAmbienceSound->clipLength() + 1);
+  EXPECT_TRUE(gp.GraveYardAmbienceSound->isPlaying()) << "a loop";
 }
 
 TEST_F(GamePlaySceneTest, PauseAndResumeButtonsStopAndRestartTime) {

@@ -1,6 +1,8 @@
-// Start-up of the gameplay controller: the stored level (restart mark and out-of-range values), the ball and rig
-// placed twice, the fade-in, the lives label, the controls, the time scale, the sky and the registered instance.
+// Start-up of the gameplay controller: the stored level (restart mark and out-of-range values), the stored ball
+// (out of range: the first) and its rig placed twice, the fade-in, the lives label, the controls, the time scale,
+// the sky and the registered instance.
 #include <cmath>
+#include <string>
 
 #include "GamePlayWorld.h"
 #include "platform/ui/Joystick.h"
@@ -68,6 +70,7 @@ TEST_P(GamePlayBallTest, ShowsOneBallAndPlacesItsRigTwice) {
   const BallCase& c = GetParam();
   SetPref(PrefKeys::kSaveBikeValue, c.stored);
   Build();
+  EXPECT_EQ(gp->currentCarIndex, c.shown) << "the creation step already picks the ball the first frame shows";
   engine.RunFrame();
 
   for (int i = 0; i < GamePlay::kBallCount; ++i) {
@@ -76,6 +79,10 @@ TEST_P(GamePlayBallTest, ShowsOneBallAndPlacesItsRigTwice) {
   }
   EXPECT_EQ(gp->CurrentBall.get(), balls[c.shown]);
   EXPECT_EQ(gp->currentCarIndex, c.shown);
+  EXPECT_EQ(log.Count("GamePlay: ball index " + std::to_string(c.shown)), 1);
+  const std::string warning = "GamePlay: stored ball index " + std::to_string(c.stored) +
+                              " (\"SaveBikeValue\") is outside 0..3; playing ball " + std::to_string(c.shown);
+  EXPECT_EQ(log.Count(warning), c.warns ? 1 : 0);
   EXPECT_EQ(log.Contains("stored ball index"), c.warns);
 
   rw::Transform& rig = rigs[c.shown]->transform();
@@ -98,7 +105,8 @@ TEST_P(GamePlayBallTest, ShowsOneBallAndPlacesItsRigTwice) {
 INSTANTIATE_TEST_SUITE_P(StoredBall, GamePlayBallTest,
                          ::testing::Values(BallCase{"First", 0, 0, false}, BallCase{"Third", 2, 2, false},
                                            BallCase{"Fourth", 3, 3, false}, BallCase{"PastTheLast", 4, 0, true},
-                                           BallCase{"Negative", -1, 0, true}),
+                                           BallCase{"FarPast", 9, 0, true}, BallCase{"Negative", -1, 0, true},
+                                           BallCase{"FarNegative", -7, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using GamePlayStartupTest = GamePlayWorld;

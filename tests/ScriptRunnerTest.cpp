@@ -56,6 +56,33 @@ TEST_F(ScriptRunnerTest, FeedsInputAtTheRightFramesAndEndsTheRun) {
   EXPECT_EQ(engine.exitStatus(), 0);
 }
 
+struct TrailingWait {
+  const char* name;
+  const char* script;
+  int framesBefore;  // the run still goes on after these
+  int framesAfter;   // and has ended after these more
+};
+
+class ScriptTrailingWaitTest : public ScriptRunnerTest, public ::testing::WithParamInterface<TrailingWait> {};
+
+TEST_P(ScriptTrailingWaitTest, HoldsTheInputUntilTheWaitEndsThenEndsTheRun) {
+  const TrailingWait& c = GetParam();
+  engine.AddSubsystem(rw::ScriptRunner::FromText(c.script, "s.txt"));
+  engine.RunFrames(c.framesBefore);
+  EXPECT_FALSE(engine.quitRequested());
+  EXPECT_FLOAT_EQ(rw::Input::GetAxis("Vertical"), 1) << "the stick is held through the wait";
+  engine.RunFrames(c.framesAfter);
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_EQ(engine.exitStatus(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastLine, ScriptTrailingWaitTest,
+    ::testing::Values(TrailingWait{"Seconds", "axis Vertical 1\nwait 5\n", 294, 12},
+                      TrailingWait{"Frames", "axis Vertical 1\nframes 30\n", 25, 10},
+                      TrailingWait{"SecondsThenOnlyComments", "axis Vertical 1\nwait 1\n# the end\n\n", 54, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ScriptRunnerTest, PressWithNoButtonFailsTheRunNamingTheLine) {
   rw::LogCapture log;
   engine.AddSubsystem(rw::ScriptRunner::FromText("frames 1\npress NoSuchOperation 4\n", "s.txt"));

@@ -17,7 +17,7 @@ class AudioSource : public Component {
   AudioSource();
   ~AudioSource() override;
 
-  // A clip name of the audio system ("jump", "menu_music"); see SoundSynth::ClipNames().
+  // The name of a clip recipe; see ClipRecipes::Names().
   std::string clip;
   bool loop = false;
   float volume = 1;  // 0 .. 1

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipRecipes.h"
 #include "platform/core/Log.h"
 
 namespace rw {
@@ -28,7 +29,7 @@ std::map<std::string, std::shared_ptr<const PcmClip>, std::less<>>& PcmCache() {
 std::shared_ptr<const PcmClip> RenderCached(std::string_view name) {
   auto& cache = PcmCache();
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  std::optional<PcmClip> pcm = SoundSynth::Render(name);
+  std::optional<PcmClip> pcm = ClipRecipes::Render(name);
   if (!pcm) return nullptr;
   auto shared = std::make_shared<const PcmClip>(std::move(*pcm));
   cache.emplace(std::string(name), shared);
@@ -89,7 +90,7 @@ bool AudioSystem::OpenDevice() {
   deviceOpen_ = true;
   Mix_AllocateChannels(kInitialMixChannels);
   channelOwners_.assign(kInitialMixChannels, nullptr);
-  for (const std::string& name : SoundSynth::ClipNames()) FindClip(name);
+  for (const std::string& name : ClipRecipes::Names()) FindClip(name);
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Info("audio device open ({}), {} clips ready", driver != nullptr ? driver : "unknown", clips_.size());
   for (AudioSource* s : sources_) {
@@ -114,10 +115,7 @@ void AudioSystem::CloseDevice() {
   deviceOpen_ = false;
 }
 
-bool AudioSystem::HasClip(std::string_view name) {
-  const auto& names = SoundSynth::ClipNames();
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
+bool AudioSystem::HasClip(std::string_view name) { return ClipRecipes::Has(name); }
 
 const AudioClip* AudioSystem::FindClip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();

@@ -42,7 +42,7 @@ class AudioSystem : public Subsystem {
   void CloseDevice();
   bool deviceOpen() const { return deviceOpen_; }
 
-  // A clip by name, rendered on first use; null for a name the game has no sound for.
+  // A clip by name, rendered on first use; null for a name without a recipe.
   const AudioClip* FindClip(std::string_view name);
   static bool HasClip(std::string_view name);
 

@@ -156,12 +156,20 @@ std::string ScriptRunner::RunCommand(const Line& line, InputState& input) {
   return {};
 }
 
+bool ScriptRunner::Waiting() const {
+  Engine& engine = Engine::Get();
+  return (waitUntil_ >= 0 && engine.time().realNow + 1e-9 < waitUntil_) || engine.time().frame < waitFrame_;
+}
+
 void ScriptRunner::PollInput(InputState& input) {
   Engine& engine = Engine::Get();
   if (failed_) return;
-  while (next_ < lines_.size()) {
-    if (waitUntil_ >= 0 && engine.time().realNow + 1e-9 < waitUntil_) return;
-    if (engine.time().frame < waitFrame_) return;
+  // A wait on the last line holds the run too, so a script can end by holding its input for a while.
+  while (!Waiting()) {
+    if (next_ >= lines_.size()) {
+      engine.RequestQuit(0);
+      return;
+    }
     waitUntil_ = -1;
     const Line& line = lines_[next_++];
     const std::string error = RunCommand(line, input);
@@ -173,7 +181,6 @@ void ScriptRunner::PollInput(InputState& input) {
     }
     if (engine.quitRequested()) return;
   }
-  engine.RequestQuit(0);
 }
 
 }  // namespace rw

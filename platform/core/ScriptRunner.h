@@ -2,7 +2,7 @@
 //   wait SECONDS | frames N | axis NAME VALUE | hold BUTTON | release BUTTON | key KEY down|up
 //   load SCENE | dump FILE | quit
 // Other parts of the platform add their own commands with ScriptRunner::AddCommand (the interface's press and
-// pointer, the outside services'). The run ends with the script.
+// pointer, the outside services'). The run ends with the script, once a wait on its last line has passed.
 #pragma once
 
 #include <filesystem>
@@ -28,7 +28,8 @@ class ScriptRunner : public Subsystem {
 
   void PollInput(InputState& input) override;
   int Priority() const override { return 100; }  // after the devices, so a script's input wins the frame
-  bool finished() const { return next_ >= lines_.size(); }
+  // Every line has run and the last wait has ended.
+  bool finished() const { return next_ >= lines_.size() && !Waiting(); }
 
  private:
   struct Line {
@@ -36,6 +37,7 @@ class ScriptRunner : public Subsystem {
     std::vector<std::string> words;
   };
   std::string RunCommand(const Line& line, InputState& input);
+  bool Waiting() const;
 
   std::string name_;
   std::vector<Line> lines_;
