@@ -17,6 +17,7 @@ usage: ./rollway.sh COMMAND [game options]
   play    install what is missing, build the release game and start it (options go to the game)
   test    install what is missing, build with sanitizers and run every test
   bench   build the release benchmarks and run them
+  fuzz    build the fuzz targets (clang) and run each for SECONDS (default 60): ./rollway.sh fuzz [SECONDS]
   shot    build the release game and save a screenshot under Xvfb: ./rollway.sh shot OUT.png [options]
 USAGE
 }
@@ -47,6 +48,13 @@ case "$cmd" in
         SDL_AUDIODRIVER=dummy "$b" "$@"
       fi
     done
+    ;;
+  fuzz)
+    seconds=${1:-60}
+    [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz takes whole seconds, not '$seconds'" >&2; exit 2; }
+    ./scripts/install-deps.sh
+    CXX=clang++ build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROLLWAY_TESTS=OFF -DROLLWAY_FUZZ=ON
+    ./scripts/run-fuzzers.sh build/fuzz "$seconds"
     ;;
   shot)
     out=${1:-shot.png}; [ $# -gt 0 ] && shift

@@ -14,7 +14,7 @@
 namespace rw {
 
 class Collider;
-struct Collision;
+class Collision;
 
 class Component : public LifeTokenOwner {
  public:

@@ -32,7 +32,8 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
   // A base type by name ("Graphic" for an Image) is found through the registry's type.
   if (const TypeInfo* info = Registry::Find(typeName)) {
     for (const auto& c : components_) {
-      if (std::type_index(typeid(*c)) == info->type) return c.get();
+      const Component& component = *c;
+      if (std::type_index(typeid(component)) == info->type) return c.get();
     }
   }
   return nullptr;

@@ -54,6 +54,7 @@ class Routine {
 
 // Game-time seconds: stretches with the time scale and never ends while it is 0.
 struct WaitSeconds {
+  explicit WaitSeconds(double s) : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;
@@ -62,6 +63,7 @@ struct WaitSeconds {
 
 // Real seconds, whatever the time scale.
 struct WaitRealSeconds {
+  explicit WaitRealSeconds(double s) : seconds(s) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;

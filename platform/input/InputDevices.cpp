@@ -44,14 +44,20 @@ void InputDevices::PollInput(InputState& input) {
 }
 
 void InputDevices::MenuActions() {
-  const bool pause = keyboard_.TakePress(Key::P) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_START);
+  // Both devices' presses are taken every frame, so neither keeps a stale one for later.
+  const auto either = [this](Key key, SDL_GameControllerButton button) {
+    const bool byKey = keyboard_.TakePress(key);
+    const bool byPad = gamepad_.TakePress(button);
+    return byKey || byPad;
+  };
+  const bool pause = either(Key::P, SDL_CONTROLLER_BUTTON_START);
   const bool enter = keyboard_.TakePress(Key::Return);
   const bool padA = gamepad_.TakePress(SDL_CONTROLLER_BUTTON_A);
   Vec2 move{0};  // screen points, y down
-  if (keyboard_.TakePress(Key::Left) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) move = {-1, 0};
-  if (keyboard_.TakePress(Key::Right) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) move = {1, 0};
-  if (keyboard_.TakePress(Key::Up) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_UP)) move = {0, -1};
-  if (keyboard_.TakePress(Key::Down) | gamepad_.TakePress(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) move = {0, 1};
+  if (either(Key::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) move = {-1, 0};
+  if (either(Key::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) move = {1, 0};
+  if (either(Key::Up, SDL_CONTROLLER_BUTTON_DPAD_UP)) move = {0, -1};
+  if (either(Key::Down, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) move = {0, 1};
 
   if (pause && !pauseOperation_.empty()) {
     if (Button* b = FindButtonFor(Engine::Get().scene(), pauseOperation_, nullptr)) b->Click();

@@ -1,0 +1,48 @@
+// Fuzzes the scene loader: scenes, prefabs, includes and overrides, over a copy of the game's content, so that an
+// input can use every real component, prefab and level as well as files of its own ("#file NAME" lines).
+#include <filesystem>
+#include <fstream>
+
+#include "fuzz/FuzzSupport.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& ContentCopy() {
+  static const fs::path dir = [] {
+    const fs::path to = fs::temp_directory_path() / ("rollway-fuzz-content-" + std::to_string(::getpid()));
+    fs::remove_all(to);
+    fs::copy(ROLLWAY_CONTENT_DIR, to, fs::copy_options::recursive);
+    fs::create_directories(to / "fuzz");
+    return to;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  rw::fuzz::QuietEngine();
+  const fs::path& content = ContentCopy();
+  std::vector<fs::path> written;
+  for (const auto& [name, text] : rw::fuzz::SplitFiles(rw::fuzz::AsText(data, size), "fuzz/scene.json")) {
+    // Only plain names under fuzz/ or prefabs/: an input must not write over the copy's other files or outside it.
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/' || name.size() > 64) continue;
+    if (!name.starts_with("fuzz/") && !name.starts_with("prefabs/fuzz")) continue;
+    const fs::path path = content / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    written.push_back(path);
+  }
+  try {
+    rw::Scene scene("Fuzz", 0);
+    rw::SceneLoader(content).Build(scene, "fuzz/scene.json");
+  } catch (const rw::ContentError&) {
+    // A refusal with its file and place is the right answer to broken content.
+  }
+  for (const fs::path& path : written) fs::remove(path);
+  return 0;
+}
