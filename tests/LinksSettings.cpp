@@ -75,6 +75,9 @@ TEST(Settings, MistakesAreNamedByFileAndPlace) {
       {R"({"device": {"online": true}})", "/device/online: unknown setting"},
       {"{\n  \"links\": {\n    \"website\": \"https://x.example/\",\n  }\n}", "content/settings.json:4:3: invalid JSON"},
       {"{\"links\": ", "content/settings.json:1:11: invalid JSON"},
+      // A number no double can hold is a place in the file too, not an escaped exception.
+      {"{\"ads\":\n {\"rewardedSeconds\": 1e309}}", "content/settings.json:2:26: invalid JSON: number overflow"},
+      {"{\"rating\": {\"showAfterEvents\": -1e999999}}", "content/settings.json:1:"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(ErrorOf(c.text).find(c.expected), std::string::npos) << c.text << "\n got: " << ErrorOf(c.text);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Component.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -16,24 +17,14 @@ constexpr int kMaxDepth = 64;
 const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
                                    "components", "children", "include", "prefab", "set"};
 
+// Relative to the working directory when the file is below it; as given when there is none (it was deleted).
 std::string DisplayPath(const std::filesystem::path& file) {
   std::error_code ec;
-  auto rel = std::filesystem::relative(file, std::filesystem::current_path(), ec);
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (ec) return file.string();
+  auto rel = std::filesystem::relative(file, here, ec);
   if (ec || rel.empty() || rel.native().starts_with("..")) return file.string();
   return rel.string();
-}
-
-void LineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& column) {
-  line = 1;
-  column = 1;
-  for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
 }
 
 std::vector<SceneLoader::ContentCheck>& Checks() {
@@ -83,18 +74,7 @@ Json ReadJsonFile(const std::filesystem::path& file) {
   if (!in) throw ContentError(Format("{}: cannot be read", DisplayPath(file)));
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  try {
-    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    size_t line = 0;
-    size_t column = 0;
-    LineAndColumn(text, e.byte, line, column);
-    std::string what = e.what();
-    const auto at = what.find("syntax error");
-    if (at != std::string::npos) what = what.substr(at);
-    throw ContentError(Format("{}:{}:{}: {}", DisplayPath(file), line, column, what));
-  }
+  return ParseJsonText(buffer.str(), DisplayPath(file));
 }
 
 std::filesystem::path SceneLoader::Locate(const std::string& relative, const LoadContext& ctx) const {

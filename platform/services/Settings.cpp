@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/UrlPolicy.h"
 
@@ -89,20 +90,6 @@ class Reader {
   std::vector<std::string> problems_;
 };
 
-std::pair<int, int> LineAndColumn(std::string_view text, std::size_t byte) {
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
 }  // namespace
 
 std::filesystem::path Settings::DefaultPath() { return std::filesystem::path(ROLLWAY_CONTENT_DIR) / "settings.json"; }
@@ -118,12 +105,9 @@ Settings Settings::Load(const std::filesystem::path& path) {
 Settings Settings::Parse(std::string_view text, const std::string& fileName) {
   Json root;
   try {
-    root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    const auto [line, column] = LineAndColumn(text, e.byte);
-    std::string what = e.what();
-    if (const auto at = what.find(": "); at != std::string::npos) what = what.substr(at + 2);
-    throw SettingsError(Format("{}:{}:{}: invalid JSON: {}", fileName, line, column, what));
+    root = ParseJsonText(text, fileName);
+  } catch (const JsonTextError& e) {
+    throw SettingsError(Format("{}:{}:{}: invalid JSON: {}", fileName, e.line, e.column, e.problem));
   }
   Settings s;
   Reader r(fileName);

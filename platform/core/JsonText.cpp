@@ -1,0 +1,74 @@
+// JSON text to values, with places for every error.
+#include "platform/core/JsonText.h"
+
+#include "platform/core/Log.h"
+
+namespace rw {
+namespace {
+
+// The library's own tree builder, told to remember where it was when the parser gave up: its out-of-range errors
+// (a number too large for a double) carry no place of their own.
+class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  using json_sax_dom_parser::json_sax_dom_parser;
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& ex) {
+    errorAt = position;
+    error = ex.what();
+    return false;
+  }
+
+  std::size_t errorAt = 0;
+  std::string error;
+};
+
+// "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." as "syntax error ...".
+std::string Plain(std::string what) {
+  if (const auto bracket = what.find("] "); what.starts_with("[json.exception") && bracket != std::string::npos) {
+    what = what.substr(bracket + 2);
+  }
+  if (const auto at = what.find(": syntax error"); what.starts_with("parse error") && at != std::string::npos) {
+    what = what.substr(at + 2);
+  }
+  return what;
+}
+
+}  // namespace
+
+JsonTextError::JsonTextError(const std::string& fileName, size_t atLine, size_t atColumn, std::string what)
+    : ContentError(Format("{}:{}:{}: {}", fileName, atLine, atColumn, what)),
+      line(atLine),
+      column(atColumn),
+      problem(std::move(what)) {}
+
+std::pair<size_t, size_t> LineAndColumnAt(std::string_view text, size_t byte) {
+  size_t line = 1;
+  size_t column = 1;
+  for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+Json ParseJsonText(std::string_view text, const std::string& fileName) {
+  Json root;
+  PlacedBuilder builder(root, /*allow_exceptions_=*/false);
+  bool parsed = false;
+  try {
+    parsed = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+  } catch (const Json::exception& e) {
+    // Errors the builder does not see (the input adapter's own) get the start of the file as their place.
+    builder.error = e.what();
+  }
+  if (parsed && builder.error.empty()) return root;
+  const auto [line, column] = LineAndColumnAt(text, builder.errorAt);
+  throw JsonTextError(fileName, line, column, Plain(builder.error));
+}
+
+}  // namespace rw
