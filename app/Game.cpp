@@ -155,8 +155,8 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
-  const int status = engine.Run();
-  if (!cl.dumpState.empty()) engine.WriteDump(cl.dumpState);
+  int status = engine.Run();
+  if (!cl.dumpState.empty() && !engine.WriteDump(cl.dumpState) && status == 0) status = 1;
   rw::Log::Info("exit {}", status);
   return status;
 }

@@ -96,7 +96,7 @@ TEST(Settings, AnUnreadableFileIsNamed) {
     Settings::Load("/nonexistent/rollway/settings.json");
     FAIL() << "expected an error";
   } catch (const SettingsError& e) {
-    EXPECT_STREQ(e.what(), "/nonexistent/rollway/settings.json: cannot be read");
+    EXPECT_STREQ(e.what(), "/nonexistent/rollway/settings.json: cannot be read: No such file or directory");
   }
 }
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <random>
 #include <thread>
 
 #include "platform/core/Component.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Screen.h"
@@ -470,13 +470,12 @@ Json Engine::DumpState() {
   return out;
 }
 
-void Engine::WriteDump(const std::filesystem::path& file) {
-  std::ofstream f(file);
-  if (!f) {
-    Log::Error("cannot write the state dump to {}", file.string());
-    return;
+bool Engine::WriteDump(const std::filesystem::path& file) {
+  if (const auto problem = WriteOutputFile(file, DumpState().dump(2) + '\n')) {
+    Log::Error("cannot write the state dump to {}: {}", file.string(), *problem);
+    return false;
   }
-  f << DumpState().dump(2) << '\n';
+  return true;
 }
 
 // ---- facades ----

@@ -161,7 +161,8 @@ class Engine {
   using DumpSection = std::function<Json(Engine& engine)>;
   static bool AddDumpSection(std::string key, DumpSection section);
   Json DumpState();
-  void WriteDump(const std::filesystem::path& file);
+  // False, with a log line naming the file and why, when it could not be written whole.
+  bool WriteDump(const std::filesystem::path& file);
 
   // ---- random ----
   unsigned seed() const { return seed_; }

@@ -1,10 +1,9 @@
 // The scene loader.
 #include "platform/core/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Component.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -70,11 +69,9 @@ void SceneLoader::RunChecks() const {
 }
 
 Json ReadJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(Format("{}: cannot be read", DisplayPath(file)));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return ParseJsonText(buffer.str(), DisplayPath(file));
+  const FileText read = ReadInputFile(file);
+  if (!read) throw ContentError(Format("{}: {}", DisplayPath(file), read.problem));
+  return ParseJsonText(read.text, DisplayPath(file));
 }
 
 std::filesystem::path SceneLoader::Locate(const std::string& relative, const LoadContext& ctx) const {

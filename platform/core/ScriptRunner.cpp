@@ -2,10 +2,10 @@
 #include "platform/core/ScriptRunner.h"
 
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
 namespace rw {
@@ -89,11 +89,9 @@ void ScriptRunner::AddCommand(const std::string& name, int minArgs, int maxArgs,
 }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw ContentError(Format("{}: cannot be read", file.string()));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return FromText(buffer.str(), file.string());
+  const FileText read = ReadInputFile(file);
+  if (!read) throw ContentError(Format("{}: {}", file.string(), read.problem));
+  return FromText(read.text, file.string());
 }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromText(const std::string& text, const std::string& name) {
@@ -146,7 +144,7 @@ std::string ScriptRunner::RunCommand(const Line& line, InputState& input) {
     if (engine.BuildIndexOf(w[1]) < 0) return Format("no scene named '{}'", w[1]);
     engine.RequestLoad(w[1]);
   } else if (cmd == "dump") {
-    engine.WriteDump(w[1]);
+    if (!engine.WriteDump(w[1])) return Format("the state could not be written to {}", w[1]);
   } else if (cmd == "quit") {
     engine.RequestQuit(0);
   } else {

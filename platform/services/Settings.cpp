@@ -1,13 +1,12 @@
 // Reads content/settings.json into Settings, collecting every problem with its place.
 #include "platform/services/Settings.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/UrlPolicy.h"
@@ -95,11 +94,9 @@ class Reader {
 std::filesystem::path Settings::DefaultPath() { return std::filesystem::path(ROLLWAY_CONTENT_DIR) / "settings.json"; }
 
 Settings Settings::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SettingsError(Format("{}: cannot be read", path.string()));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path.string());
+  const FileText read = ReadInputFile(path);
+  if (!read) throw SettingsError(Format("{}: {}", path.string(), read.problem));
+  return Parse(read.text, path.string());
 }
 
 Settings Settings::Parse(std::string_view text, const std::string& fileName) {
