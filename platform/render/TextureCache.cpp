@@ -1,10 +1,10 @@
 // Loading of mesh textures.
 #include "platform/render/TextureCache.h"
 
-#include <stb_image.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/ImageFile.h"
 
 namespace rw {
 namespace {
@@ -32,17 +32,12 @@ GLuint TextureCache::Get(const std::string& file, const GameObject& user) {
   if (it != textures_.end()) return it->second ? it->second.id() : white_.id();
 
   const std::filesystem::path path = directory_ / file;
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+  const ImagePixels image = ReadImageFile(path);
   GlObject texture(GlKind::Texture);
-  if (pixels == nullptr) {
-    Log::Warn("{}: cannot read texture {} ({}); drawing it untextured", user.Path(), path.string(),
-              stbi_failure_reason());
+  if (!image) {
+    Log::Warn("{}: cannot read texture {} ({}); drawing it untextured", user.Path(), path.string(), image.problem);
   } else {
-    Upload(texture.Create(), width, height, pixels);
-    stbi_image_free(pixels);
+    Upload(texture.Create(), image.width, image.height, image.rgba.data());
   }
   const GLuint id = texture ? texture.id() : white_.id();
   textures_.emplace(file, std::move(texture));

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
 namespace rw {
@@ -132,13 +131,13 @@ FontAtlas::~FontAtlas() {
 bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold) {
   const std::filesystem::path files[2] = {regular, bold};
   for (int i = 0; i < 2; ++i) {
-    std::ifstream in(files[i], std::ios::binary);
-    if (!in) {
-      Log::Warn("font {} cannot be read; the other face stands in", files[i].string());
+    const FileText read = ReadInputFile(files[i]);
+    if (!read) {
+      Log::Warn("font {} {}; the other face stands in", files[i].string(), read.problem);
       continue;
     }
     auto face = std::make_unique<Face>();
-    face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    face->data.assign(read.text.begin(), read.text.end());
     if (!LooksLikeTrueType(face->data) || stbtt_InitFont(&face->info, face->data.data(), 0) == 0) {
       Log::Warn("font {} is not a TrueType font; the other face stands in", files[i].string());
       continue;

@@ -3,7 +3,6 @@
 #include "platform/ui/UiRenderer.h"
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,9 +13,11 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/ImageFile.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -406,14 +407,14 @@ const UiRenderer::Impl::Sprite* UiRenderer::Impl::SpriteFor(const std::string& n
     std::filesystem::path file = contentDir / "sprites" / name;
     if (!file.has_extension()) file += ".png";
     Sprite sprite;
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
-    if (pixels == nullptr) {
-      Log::Warn("{}: sprite '{}' cannot be read from {} ({}); drawn as a plain colour", user.Path(), name,
-                file.string(), stbi_failure_reason());
+    ImagePixels image = ReadImageFile(file);
+    if (!image) {
+      Log::Warn("{}: sprite '{}' cannot be read from {} ({}); drawn as a plain colour", user.Path(), Excerpt(name),
+                file.string(), image.problem);
     } else {
+      const int w = image.width;
+      const int h = image.height;
+      unsigned char* pixels = image.rgba.data();
       const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
       for (size_t i = 0; i < count; ++i) {
         unsigned char* p = pixels + i * 4;
@@ -429,7 +430,6 @@ const UiRenderer::Impl::Sprite* UiRenderer::Impl::SpriteFor(const std::string& n
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glBindTexture(GL_TEXTURE_2D, 0);
-      stbi_image_free(pixels);
       sprite.size = Vec2(w, h);
     }
     it = sprites.emplace(name, std::move(sprite)).first;
