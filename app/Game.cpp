@@ -135,6 +135,7 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
+  rw::Log::Info("{}", kGameReadyLine);
   const int status = engine.Run();
   if (!cl.dumpState.empty()) engine.WriteDump(cl.dumpState);
   rw::Log::Info("exit {}", status);
