@@ -102,7 +102,7 @@ class GameProcess {
     int raw = 0;
     while (pid_ > 0 && ::waitpid(pid_, &raw, WNOHANG) == 0) {
       if (Clock::now() >= deadline) {
-        output_ += "\n[test] the game was still running and is killed\n";
+        output_ += "\n[test] the game still ran after " + std::to_string(patience.count() / 1000) + " s; killed\n";
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &raw, 0);
         break;
