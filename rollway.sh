@@ -5,17 +5,27 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-build() {  # build DIR [cmake options...]
+build() {  # build [--target NAME] DIR [cmake options...]
+  local target=()
+  if [ "$1" = --target ]; then target=(--target "$2"); shift 2; fi
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" "${target[@]}"
+}
+
+# The tree players build is the one the tests ran on: play, shot and test share these options, so none of them
+# reconfigures it into a fresh build after another.
+release=(build/release -DCMAKE_BUILD_TYPE=Release -DROLLWAY_WERROR=ON -DROLLWAY_TESTS=ON)
+
+run_tests() {  # run_tests DIR
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
 usage() {
   cat <<USAGE
 usage: ./rollway.sh COMMAND [game options]
   play    install what is missing, build the release game and start it (options go to the game)
-  test    install what is missing, build with sanitizers and run every test
+  test    install what is missing, run every test on a build with sanitizers and on the release build
   bench   build the release benchmarks and run them
   fuzz    build the fuzz targets (clang) and run each for SECONDS (default 60): ./rollway.sh fuzz [SECONDS]
   shot    build the release game and save a screenshot under Xvfb: ./rollway.sh shot OUT.png [options]
@@ -27,13 +37,16 @@ cmd=${1:-}
 case "$cmd" in
   play)
     ./scripts/install-deps.sh
-    build build/release -DCMAKE_BUILD_TYPE=Release -DROLLWAY_TESTS=OFF
+    build --target rollway "${release[@]}"
     exec build/release/rollway "$@"
     ;;
   test)
     ./scripts/install-deps.sh
     build build/test -DCMAKE_BUILD_TYPE=Debug -DROLLWAY_SANITIZE=ON -DROLLWAY_WERROR=ON -DROLLWAY_TESTS=ON
-    ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+    run_tests build/test
+    # Again on the optimised build: some faults only show once the optimiser has had its way.
+    build "${release[@]}"
+    run_tests build/release
     ;;
   bench)
     ./scripts/install-deps.sh
@@ -59,7 +72,7 @@ case "$cmd" in
   shot)
     out=${1:-shot.png}; [ $# -gt 0 ] && shift
     ./scripts/install-deps.sh
-    build build/release -DCMAKE_BUILD_TYPE=Release -DROLLWAY_TESTS=OFF
+    build --target rollway "${release[@]}"
     SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
       build/release/rollway --frames 90 --fixed-dt 0.016667 --screenshot "$out" "$@"
     echo "saved $out"

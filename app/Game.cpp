@@ -155,6 +155,7 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
+  rw::Log::Info("{}", kGameReadyLine);
   int status = engine.Run();
   if (!cl.dumpState.empty() && !engine.WriteDump(cl.dumpState) && status == 0) status = 1;
   rw::Log::Info("exit {}", status);

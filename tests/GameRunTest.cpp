@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "app/Game.h"
 #include "platform/core/Registry.h"
 #include "tests/GameBinary.h"
 
@@ -78,19 +79,17 @@ TEST_F(GameRunTest, BadScriptsOptionsAndContentEndWithAClearMessageAndNonZeroSta
   }
 }
 
-TEST_F(GameRunTest, SigtermQuitsThroughTheEngineWithinASecond) {
-  const std::string command = std::string(ROLLWAY_GAME_EXE) + " " + Common() + " & pid=$!; sleep 0.5; kill -TERM $pid;" +
-                              " for i in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 0.1; done;" +
-                              " if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo STILL_RUNNING; fi; wait $pid;" +
-                              " echo status=$?";
-  FILE* pipe = popen(("sh -c '" + command + "' 2>&1").c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  pclose(pipe);
-  EXPECT_EQ(output.find("STILL_RUNNING"), std::string::npos) << output;
-  EXPECT_NE(output.find("status=0"), std::string::npos) << output;
-  EXPECT_NE(output.find("quit requested by a signal"), std::string::npos) << output;
+// The signal is sent only once the game says it is running, so a slow start cannot make it land before the handlers.
+TEST_F(GameRunTest, SigtermAndSigintQuitThroughTheEngine) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    GameProcess game(Common());
+    ASSERT_TRUE(game.WaitForLine(kGameReadyLine));
+    game.Signal(signal);
+    const GameRun run = game.Finish();
+    EXPECT_EQ(run.status, 0) << "ended by signal " << run.signal << "\n" << run.output;
+    EXPECT_NE(run.output.find("quit requested by a signal"), std::string::npos) << run.output;
+  }
 }
 
 TEST(CommandLineTest, ParsesTheOptionsAndRefusesNonsense) {

@@ -7,6 +7,7 @@
 #include "actors/ObstacleController.h"
 #include "actors/Pendulum.h"
 #include "actors/Rotator.h"
+#include "platform/core/Log.h"
 #include "tests/EngineFixture.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST_F(EngineTest, PendulumRandomStartDrawsItsPhaseInZeroToOne) {
   float lowest = 2;
   float highest = -1;
   for (int i = 0; i < 50; ++i) {
-    auto* go = Make("P" + std::to_string(i));
+    auto* go = Make(rw::Format("P{}", i));
     go->SetActive(false);
     auto* p = go->AddComponent<Pendulum>();
     p->randomStart = true;
