@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/input/InputDevices.h"
 #include "platform/physics/Physics.h"
@@ -39,6 +40,16 @@ void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
   if (cl.ball) rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, *cl.ball - 1);
   rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
   options.startScene = "Ball Balancing";
+}
+
+// Broken content ends the run with its message and status 1; a signal that stopped a load ends it as a quit does.
+int RefusedContent(const rw::ContentError& e) {
+  if (dynamic_cast<const rw::LoadStopped*>(&e) != nullptr) {
+    rw::Log::Info("quit requested by a signal while loading");
+    return 0;
+  }
+  rw::Log::Error("{}", e.what());
+  return 1;
 }
 
 // Script commands for the outside services: online, offline, ads fill|no-fill|fail, ad close|watch.
@@ -112,8 +123,7 @@ int RunGame(const CommandLine& cl) {
     CheckContent(engine);
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
   } catch (const rw::ContentError& e) {
-    rw::Log::Error("{}", e.what());
-    return 1;
+    return RefusedContent(e);
   }
 
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
@@ -151,8 +161,7 @@ int RunGame(const CommandLine& cl) {
       engine.LoadNow(options.startScene);
     }
   } catch (const rw::ContentError& e) {
-    rw::Log::Error("{}", e.what());
-    return 1;
+    return RefusedContent(e);
   }
 
   rw::Log::Info("{}", kGameReadyLine);

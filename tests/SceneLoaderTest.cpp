@@ -134,7 +134,7 @@ TEST_F(SceneLoaderTest, BrokenContentNamesTheFileAndThePlaceAndBuildsNothingUsab
        "Spinner.PokeWith takes an integer"},
       {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0: unknown key 'colour'"},
       {"missing include", R"({"objects": [{"include": "parts/none.json"}]})", "no content file 'parts/none.json'"},
-      {"escaping include", R"({"objects": [{"include": "../secret.json"}]})", "no content file '../secret.json'"},
+      {"escaping include", R"({"objects": [{"include": "../secret.json"}]})", "'../secret.json' is not a file inside the content directory"},
   };
   for (const Case& c : cases) {
     Write("scene.json", c.text);

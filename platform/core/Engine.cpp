@@ -81,6 +81,8 @@ void Engine::InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
+bool Engine::QuitSignalled() { return g_signalQuit.load(); }
+
 // ---- scenes ----
 
 void Engine::LoadBuildList() {
@@ -288,6 +290,8 @@ void Engine::EndOfFrame() {
     pendingLoad_.reset();
     try {
       DoLoad(index);
+    } catch (const LoadStopped& e) {
+      Log::Info("{}", e.what());
     } catch (const ContentError& e) {
       Log::Error("{}", e.what());
       Log::Error("scene '{}' was not loaded; staying in '{}'", buildList_[static_cast<size_t>(index)].name,

@@ -126,6 +126,8 @@ class Engine {
   double FrameBudget() const;
   // SIGINT and SIGTERM end the run through the engine, quit hooks included.
   static void InstallSignalHandlers();
+  // Whether such a signal has come and not yet been acted on (long work such as a load checks it).
+  static bool QuitSignalled();
 
   // ---- routines ----
   void StartRoutine(Component& owner, Routine routine);

@@ -8,19 +8,61 @@ namespace {
 
 // The library's own tree builder, told to remember where it was when the parser gave up: its out-of-range errors
 // (a number too large for a double) carry no place of their own.
+// It also refuses values nested deeper than any content needs, since copying, printing and freeing a value walk
+// it recursively: a file of 100,000 brackets would otherwise end the game on its stack.
 class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
  public:
-  using json_sax_dom_parser::json_sax_dom_parser;
+  PlacedBuilder(Json& root, std::string_view text) : json_sax_dom_parser(root, false), text_(text) {}
+
+  bool start_object(std::size_t elements) { return Deeper() && json_sax_dom_parser::start_object(elements); }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool start_array(std::size_t elements) { return Deeper() && json_sax_dom_parser::start_array(elements); }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
 
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& ex) {
-    errorAt = position;
-    error = ex.what();
+    if (error.empty()) {
+      errorAt = position;
+      error = ex.what();
+    }
     return false;
   }
 
   std::size_t errorAt = 0;
   std::string error;
+
+ private:
+  // The parser says where it is only when it fails, so the place of the bracket too many is found in the text.
+  bool Deeper() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    int open = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (inString) {
+        if (c == '\\') ++i;
+        if (c == '"') inString = false;
+        continue;
+      }
+      if (c == '"') inString = true;
+      if ((c == '[' || c == '{') && ++open > kMaxJsonDepth) {
+        errorAt = i + 1;
+        break;
+      }
+      if (c == ']' || c == '}') --open;
+    }
+    error = Format("values nest more than {} deep", kMaxJsonDepth);
+    return false;
+  }
+
+  std::string_view text_;
+  int depth_ = 0;
 };
 
 // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." as "syntax error ...".
@@ -58,7 +100,7 @@ std::pair<size_t, size_t> LineAndColumnAt(std::string_view text, size_t byte) {
 
 Json ParseJsonText(std::string_view text, const std::string& fileName) {
   Json root;
-  PlacedBuilder builder(root, /*allow_exceptions_=*/false);
+  PlacedBuilder builder(root, text);
   bool parsed = false;
   try {
     parsed = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);

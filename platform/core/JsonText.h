@@ -9,6 +9,9 @@
 
 namespace rw {
 
+// Far deeper than any content file needs (objects in children in objects...).
+inline constexpr int kMaxJsonDepth = 256;
+
 // A file that is not JSON: "file:line:column: what".
 class JsonTextError : public ContentError {
  public:

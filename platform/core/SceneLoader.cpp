@@ -1,8 +1,11 @@
 // The scene loader.
 #include "platform/core/SceneLoader.h"
 
+#include <algorithm>
+
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
@@ -12,6 +15,10 @@ namespace rw {
 namespace {
 
 constexpr int kMaxDepth = 64;
+// A real scene builds a few thousand objects; prefabs that multiply each other could build billions.
+constexpr size_t kMaxObjects = 50000;
+// Object names and tags are identifiers, not text.
+constexpr size_t kMaxNameBytes = 200;
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
                                    "components", "children", "include", "prefab", "set"};
@@ -41,7 +48,7 @@ void ReadComponentFields(Component& component, const Json& fields, LoadContext& 
       component.SetEnabled(value.get<bool>());
     } else {
       const FieldInfo* f = component.type().FindField(key);
-      if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", key, component.type().name));
+      if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", Excerpt(key), component.type().name));
       f->read(&component, value, ctx);
     }
     ctx.Pop();
@@ -75,24 +82,49 @@ Json ReadJsonFile(const std::filesystem::path& file) {
 }
 
 std::filesystem::path SceneLoader::Locate(const std::string& relative, const LoadContext& ctx) const {
-  const auto path = contentDir_ / relative;
+  // Content names files below the content directory only: an absolute path or a step up would reach anywhere.
+  const std::filesystem::path name(relative);
+  const bool stepsUp = std::any_of(name.begin(), name.end(), [](const auto& part) { return part == ".."; });
+  if (name.is_absolute() || stepsUp || relative.find('\0') != std::string::npos) {
+    ctx.Fail(Format("'{}' is not a file inside the content directory", Excerpt(relative)));
+  }
+  const auto path = contentDir_ / name;
   std::error_code ec;
-  if (relative.empty() || relative.find("..") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) {
-    ctx.Fail(Format("no content file '{}'", relative));
+  if (relative.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    ctx.Fail(Format("no content file '{}'", Excerpt(relative)));
   }
   return path;
+}
+
+const Json& SceneLoader::ReadCached(const std::filesystem::path& file) {
+  auto it = files_.find(file);
+  if (it == files_.end()) it = files_.emplace(file, ReadJsonFile(file)).first;
+  return it->second;
+}
+
+void SceneLoader::CountObject(const LoadContext& ctx) {
+  if (++objects_ > kMaxObjects) {
+    std::string chain;
+    for (const std::string& file : chain_) chain += (chain.empty() ? "" : " > ") + file;
+    ctx.Fail(Format("more than {} objects in one scene (through {})", kMaxObjects, chain.empty() ? "no prefab" : chain));
+  }
+  // A signal asks to quit while a large scene loads: stop at once, leaving the running scene as it was.
+  if (Engine::QuitSignalled()) throw LoadStopped("the load stopped: quit requested by a signal");
 }
 
 void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile) {
   scene_ = &scene;
   fileRoots_.clear();
+  files_.clear();
+  chain_.clear();
+  objects_ = 0;
   scene.BeginBuild();
   const auto file = contentDir_ / relativeFile;
   LoadContext ctx(DisplayPath(file));
   const Json root = ReadJsonFile(file);
   if (!root.is_object() || !root.contains("objects")) ctx.Fail("expected an object with \"objects\": [...]");
   for (const auto& [key, value] : root.items()) {
-    if (key != "objects" && key != "scene") ctx.Fail(Format("unknown key '{}'", key));
+    if (key != "objects" && key != "scene") ctx.Fail(Format("unknown key '{}'", Excerpt(key)));
   }
   ctx.Push("objects");
   BuildObjects(root["objects"], nullptr, ctx, 0, true);
@@ -100,9 +132,9 @@ void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile)
 
   for (auto& pending : ctx.pending()) {
     GameObject* target = scene.Resolve(pending.path, pending.base);
-    if (target == nullptr) throw ContentError(Format("{}: no object at '{}'", pending.where, pending.path));
+    if (target == nullptr) throw ContentError(Format("{}: no object at '{}'", pending.where, Excerpt(pending.path)));
     const std::string error = pending.resolve(target);
-    if (!error.empty()) throw ContentError(Format("{}: '{}' {}", pending.where, pending.path, error));
+    if (!error.empty()) throw ContentError(Format("{}: '{}' {}", pending.where, Excerpt(pending.path), error));
   }
   RunChecks();
 }
@@ -130,7 +162,7 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
       ctx.Fail(Format("unknown key '{}' (expected one of name, tag, active, position, rotation, scale, components, "
                       "children, include, prefab, set)",
-                      key));
+                      Excerpt(key)));
     }
   }
 
@@ -138,13 +170,15 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
     if (entry.size() != 1) ctx.Fail("an include stands alone: {\"include\": \"file.json\"}");
     if (!entry["include"].is_string()) ctx.Fail("expected a file name after \"include\"");
     const auto file = Locate(entry["include"].get<std::string>(), ctx);
-    const Json included = ReadJsonFile(file);
+    const Json& included = ReadCached(file);
     LoadContext inner(DisplayPath(file));
     if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
       inner.Fail("expected an object with only \"objects\": [...]");
     }
     inner.Push("objects");
+    chain_.push_back(inner.file());
     BuildObjects(included["objects"], parent, inner, depth + 1, true);
+    chain_.pop_back();
     for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
     return;
   }
@@ -153,19 +187,27 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
   if (entry.contains("prefab")) {
     if (!entry["prefab"].is_string()) ctx.Fail("expected a file name after \"prefab\"");
     const auto file = Locate(entry["prefab"].get<std::string>(), ctx);
-    const Json prefab = ReadJsonFile(file);
+    const Json& prefab = ReadCached(file);
     LoadContext inner(DisplayPath(file));
     if (!prefab.is_object() || !prefab.contains("object") || prefab.size() != 1) {
       inner.Fail("expected an object with only \"object\": {...}");
     }
     inner.Push("object");
-    const size_t before = parent != nullptr ? parent->children().size() : scene_->roots().size();
+    const auto count = [&] { return parent != nullptr ? parent->children().size() : scene_->roots().size(); };
+    const size_t before = count();
+    chain_.push_back(inner.file());
     BuildObject(prefab["object"], parent, inner, depth + 1);
+    chain_.pop_back();
+    // The overrides and fields below apply to the prefab's one object; an include may bring none or several.
+    if (count() != before + 1) {
+      inner.Fail(Format("a prefab is one object, but this one brings {}", count() - before));
+    }
     for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
     object = parent != nullptr ? &parent->GetChild(static_cast<int>(before))->gameObject() : scene_->roots()[before];
     ApplyObjectFields(*object, entry, ctx);
   } else {
     if (!entry.contains("name") || !entry["name"].is_string()) ctx.Fail("expected \"name\": string");
+    CountObject(ctx);
     object = scene_->CreateObject(entry["name"].get<std::string>(), parent);
     ApplyObjectFields(*object, entry, ctx);
   }
@@ -197,12 +239,15 @@ void SceneLoader::ApplyObjectFields(GameObject& object, const Json& entry, LoadC
   field("name", [&](const Json& j) {
     if (!j.is_string() || j.get<std::string>().empty()) ctx.Fail("expected a non-empty name");
     const std::string name = j.get<std::string>();
+    if (name.size() > kMaxNameBytes) ctx.Fail(Format("a name of at most {} bytes, not '{}'", kMaxNameBytes, Excerpt(name)));
     if (name.find('/') != std::string::npos) ctx.Fail("a name cannot hold '/'");
     object.name = name;
   });
   field("tag", [&](const Json& j) {
     if (!j.is_string()) ctx.Fail("expected a tag string");
-    object.tag = j.get<std::string>();
+    const std::string tag = j.get<std::string>();
+    if (tag.size() > kMaxNameBytes) ctx.Fail(Format("a tag of at most {} bytes, not '{}'", kMaxNameBytes, Excerpt(tag)));
+    object.tag = tag;
   });
   field("active", [&](const Json& j) {
     if (!j.is_boolean()) ctx.Fail("expected true or false");
@@ -235,7 +280,7 @@ void SceneLoader::AddComponents(GameObject& object, const Json& list, LoadContex
     const TypeInfo* type = Registry::Find(typeName);
     if (type == nullptr) {
       ctx.Push("type");
-      ctx.Fail(Format("unknown component type '{}'", typeName));
+      ctx.Fail(Format("unknown component type '{}'", Excerpt(typeName)));
     }
     Component* component = object.AddComponentOfType(*type);
     if (component == nullptr) ctx.Fail(Format("a second {} on one object", typeName));
@@ -257,9 +302,9 @@ void SceneLoader::ApplyOverrides(GameObject& object, const Json& set, LoadContex
       typeName = key.substr(hash + 1);
     }
     Transform* t = object.transform().Find(childPath);
-    if (t == nullptr) ctx.Fail(Format("no child '{}' in this object", childPath));
+    if (t == nullptr) ctx.Fail(Format("no child '{}' in this object", Excerpt(childPath)));
     Component* component = t->gameObject().GetComponentByTypeName(typeName);
-    if (component == nullptr) ctx.Fail(Format("'{}' has no {}", t->gameObject().Path(), typeName));
+    if (component == nullptr) ctx.Fail(Format("'{}' has no {}", t->gameObject().Path(), Excerpt(typeName)));
     if (!fields.is_object()) ctx.Fail("expected {\"field\": value}");
     ctx.self = &t->gameObject();
     ReadComponentFields(*component, fields, ctx);

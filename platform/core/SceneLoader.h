@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,12 @@ class Transform;
 
 // Reads and parses a content file (comments allowed); errors name the file, line and column.
 Json ReadJsonFile(const std::filesystem::path& file);
+
+// A load given up because a signal asked the game to quit; the running scene stays as it was.
+class LoadStopped : public ContentError {
+ public:
+  using ContentError::ContentError;
+};
 
 class SceneLoader {
  public:
@@ -42,6 +49,10 @@ class SceneLoader {
   void AddComponents(GameObject& object, const Json& list, LoadContext& ctx);
   void ApplyOverrides(GameObject& object, const Json& set, LoadContext& ctx);
   std::filesystem::path Locate(const std::string& relative, const LoadContext& ctx) const;
+  // Each prefab or included file is read once per build, however often it is used.
+  const Json& ReadCached(const std::filesystem::path& file);
+  // Refuses the object past the limit, naming the prefabs that led there, and stops on a quit signal.
+  void CountObject(const LoadContext& ctx);
 
   void RunChecks() const;
 
@@ -49,6 +60,10 @@ class SceneLoader {
   Scene* scene_ = nullptr;
   // The top-level objects built from each file, for the content checks.
   std::vector<std::pair<GameObject*, std::string>> fileRoots_;
+  std::map<std::filesystem::path, Json> files_;
+  // The prefab and include files being built, outermost first.
+  std::vector<std::string> chain_;
+  size_t objects_ = 0;
 };
 
 }  // namespace rw
