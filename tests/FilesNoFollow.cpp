@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Screenshot.h"
 #include "platform/services/FileAnalyticsBackend.h"
+#include "platform/services/FilePrefsStore.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
@@ -36,6 +37,18 @@ struct LinkCase {
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 const LinkCase kLinkCases[] = {
+    {"prefs temporary", "prefs.txt.tmp." + std::to_string(::getpid()),
+     [](const std::filesystem::path& dir) {
+       rw::FilePrefsStore store(dir);
+       store.SetInt("Coins", 7);
+       return store.IsSaved();
+     }},
+    {"prefs lock", "prefs.txt.lock",
+     [](const std::filesystem::path& dir) {
+       rw::FilePrefsStore store(dir);
+       store.SetInt("Coins", 7);
+       return store.IsSaved();
+     }},
     {"analytics file", "analytics.ndjson",
      [](const std::filesystem::path& dir) {
        rw::LogCapture log;
@@ -63,6 +76,16 @@ TEST_P(FilesNoFollow, APlantedLinkIsNeitherFollowedNorWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilesNoFollow, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return rw::testing::TestName(info.param.name); });
+
+TEST(FilesNoFollowPrefs, ALeftoverAtTheTemporarysNameDoesNotStopTheSave) {
+  TempDir root;
+  std::filesystem::create_symlink(root / "elsewhere", root / ("prefs.txt.tmp." + std::to_string(::getpid())));
+  rw::FilePrefsStore store(root.path());
+  store.SetInt("Coins", 7);
+  EXPECT_TRUE(store.IsSaved());
+  EXPECT_EQ(ReadWhole(root / "prefs.txt"), "rollway-prefs 1\nCoins=7\n");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root / "elsewhere")));
+}
 
 TEST(FilesNoFollowScreenshot, OneThroughALinkIsRefusedByNameAndAPlainOneIsAPng) {
   TempDir root;
