@@ -76,7 +76,7 @@ void AddServiceScriptCommands() {
 int RunGame(const CommandLine& cl) {
   rw::EngineOptions options = cl.engine;
   options.dataDir = rw::ResolveDataDir(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
-  rw::Log::SetFile(options.dataDir / "rollway.log");
+  if (!options.dataDir.empty()) rw::Log::SetFile(options.dataDir / "rollway.log");
 
   rw::Settings settings;
   try {
