@@ -1,10 +1,12 @@
 // Start-up and shut-down of the game.
 #include "app/Game.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/FileWrite.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/input/InputDevices.h"
@@ -71,9 +73,18 @@ void AddServiceScriptCommands() {
   });
 }
 
+// The state dump of --dump-state; false (and logged) when it could not be written.
+bool WriteStateDump(rw::Engine& engine, const std::string& file) {
+  const auto problem = rw::WriteWholeFile(file, engine.DumpState().dump(2) + "\n");
+  if (problem) rw::Log::Error("cannot write the state dump to {}: {}", file, *problem);
+  return !problem;
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
+  // Under a file-size limit a write then fails with EFBIG, which is reported, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   rw::EngineOptions options = cl.engine;
   options.dataDir = rw::ResolveDataDir(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
   if (!options.dataDir.empty()) rw::Log::SetFile(options.dataDir / "rollway.log");
@@ -155,8 +166,8 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
-  const int status = engine.Run();
-  if (!cl.dumpState.empty()) engine.WriteDump(cl.dumpState);
+  int status = engine.Run();
+  if (!cl.dumpState.empty() && !WriteStateDump(engine, cl.dumpState) && status == 0) status = 1;
   rw::Log::Info("exit {}", status);
   return status;
 }
