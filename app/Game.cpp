@@ -1,6 +1,7 @@
 // Start-up and shut-down of the game.
 #include "app/Game.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,9 +86,11 @@ void AddServiceScriptCommands() {
 }  // namespace
 
 int RunGame(const CommandLine& cl) {
+  // Under a file-size limit a write then fails with EFBIG, which is reported, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   rw::EngineOptions options = cl.engine;
   options.dataDir = rw::ResolveDataDir(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
-  rw::Log::SetFile(options.dataDir / "rollway.log");
+  if (!options.dataDir.empty()) rw::Log::SetFile(options.dataDir / "rollway.log");
 
   rw::Settings settings;
   try {

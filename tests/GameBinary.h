@@ -25,9 +25,10 @@ struct GameRun {
   int signal = 0;  // the signal that ended the game, 0 when it exited
 };
 
-// `args` go to the game as they are; standard error is folded into the output.
-inline GameRun RunGameBinary(const std::string& args) {
-  const std::string command = std::string(ROLLWAY_GAME_EXE) + " " + args + " 2>&1";
+// `args` go to the game as they are; standard error is folded into the output. `wrapper`, when given, is the
+// command the game runs under (prlimit ...).
+inline GameRun RunGameBinary(const std::string& args, const std::string& wrapper = "") {
+  const std::string command = wrapper + (wrapper.empty() ? "" : " ") + ROLLWAY_GAME_EXE + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[4096];

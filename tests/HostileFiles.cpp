@@ -1,5 +1,5 @@
 // Files that are not what they claim: a FIFO, a directory, a device or a giant where content, settings or a script
-// should be, a symbolic link where a dump should go, a full disk, and a working directory that is gone. Each is
+// should be, a symbolic link or a device where a dump should go, and a working directory that is gone. Each is
 // refused at once, by name, with a non-zero status where the run cannot do what it was asked.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -80,21 +80,21 @@ TEST(HostileFiles, EveryWrongKindOfInputFileIsRefusedAtOnceByName) {
   }
 }
 
-TEST(HostileFiles, AWriteRefusesALinkInTheFilesPlaceAndReportsAFullDisk) {
+TEST(HostileFiles, AWriteRefusesALinkOrADeviceInTheFilesPlace) {
   TempDir dir;
   const fs::path victim = dir / "victim.txt";
   std::ofstream(victim) << "precious";
   fs::create_symlink(victim, dir / "dump.json");
-  const auto refused = rw::WriteOutputFile(dir / "dump.json", "{}");
+  const auto refused = rw::WriteWholeFile(dir / "dump.json", "{}");
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(*refused, "it is a symbolic link, which is not followed");
   EXPECT_EQ(rw::testing::ReadWhole(victim), "precious");
 
-  const auto full = rw::WriteOutputFile("/dev/full", "{}");
-  ASSERT_TRUE(full.has_value());
-  EXPECT_EQ(*full, "No space left on device");
+  const auto device = rw::WriteWholeFile("/dev/full", "{}");
+  ASSERT_TRUE(device.has_value());
+  EXPECT_EQ(*device, "it is not a regular file");
 
-  EXPECT_FALSE(rw::WriteOutputFile(dir / "fine.json", "{}").has_value());
+  EXPECT_FALSE(rw::WriteWholeFile(dir / "fine.json", "{}").has_value());
   EXPECT_EQ(rw::testing::ReadWhole(dir / "fine.json"), "{}");
 }
 
@@ -106,8 +106,9 @@ TEST(HostileFiles, ExcerptsOfOutsideTextStayOneShortLine) {
   const Case cases[] = {
       {"Checkpoint", "Checkpoint"},
       {"two\nlines", "two\\x0alines"},
-      {"it's \"quoted\" \\ here", "it\\'s \\\"quoted\\\" \\\\ here"},
+      {"it's \"quoted\" \\ here", "it\\x27s \\x22quoted\\x22 \\x5c here"},
       {"\x1b[31mred", "\\x1b[31mred"},
+      {"caf\xc3\xa9", "caf\\xc3\\xa9"},
       {std::string(100'000'000, 'k'), std::string(64, 'k') + "..."},
   };
   for (const Case& c : cases) EXPECT_EQ(rw::Excerpt(c.text), c.expected) << c.text.substr(0, 20);
@@ -146,7 +147,7 @@ TEST_F(HostileRun, AnInputThatCannotBeReadOrAnOutputThatCannotBeWrittenEndsTheRu
 
   const GameRun dump = RunGameBinary(Common() + " --dump-state /dev/full");
   EXPECT_EQ(dump.status, 1) << dump.output;
-  EXPECT_NE(dump.output.find("cannot write the state dump to /dev/full: No space left on device"), std::string::npos)
+  EXPECT_NE(dump.output.find("cannot write the state dump to /dev/full: it is not a regular file"), std::string::npos)
       << dump.output;
 
   std::ofstream(dir / "dump.txt") << "frames 1\ndump /dev/full\nframes 5\n";

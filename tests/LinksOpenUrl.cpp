@@ -89,7 +89,7 @@ TEST(LinksOpenUrl, RefusedAddressesAreLoggedByNameAndNeverReachTheOpener) {
   for (const char* url : kRefused) {
     rw::LogCapture log;
     EXPECT_FALSE(device.OpenUrl(url)) << url;
-    EXPECT_TRUE(log.Contains("links: refused to open '" + rw::Printable(url) + "'")) << url;
+    EXPECT_TRUE(log.Contains("links: refused to open '" + rw::Excerpt(url, 200) + "'")) << url;
   }
   EXPECT_TRUE(device.OpenedUrls().empty());
   EXPECT_FALSE(std::filesystem::exists(opener.out())) << "the opener must never have run";

@@ -1,5 +1,10 @@
 // A damaged preferences file is reported with its path and line, kept aside byte for byte, and salvaged.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "platform/core/Log.h"
 #include "platform/services/FilePrefsStore.h"
@@ -117,19 +122,89 @@ TEST(PrefsDamagedFileLimits, AFileThatCannotBeReadIsMovedAsideAndTheGameStartsOn
   EXPECT_EQ(ReadWhole(dir / "prefs.txt"), kHeader + "Coins=1\n");
 }
 
-TEST(PrefsDamagedFileLimits, AnOversizedFileIsReadUpToItsLimitAndKeptWhole) {
+struct SpecialCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& file)> make;
+  const char* problem;
+  // A FIFO or a device is never moved, copied or replaced; a file too large to read is kept aside whole.
+  bool leftInPlace;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
+const SpecialCase kSpecialCases[] = {
+    {"FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+     "it is a FIFO, not a regular file", true},
+    {"link to an endless device",
+     [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
+     "it is a symbolic link to a character device, not a regular file", true},
+    {"file far past the size limit",
+     [](const std::filesystem::path& file) {
+       WriteWhole(file, kHeader + "Coins=5\n");
+       std::filesystem::resize_file(file, std::uintmax_t{1} << 32);  // sparse: costs no disk
+     },
+     "it is larger than 1048576 bytes (4294967296 bytes)", false},
+    {"file just past the size limit",
+     [](const std::filesystem::path& file) {
+       std::string content = kHeader;
+       for (int i = 0; content.size() <= FilePrefsStore::kMaxFileBytes; ++i) {
+         content += "Key" + std::to_string(i) + "=1\n";
+       }
+       WriteWhole(file, content);
+     },
+     "it is larger than 1048576 bytes", false},
+};
+
+std::filesystem::file_type TypeAt(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type();
+}
+
+class PrefsSpecialFile : public ::testing::TestWithParam<SpecialCase> {};
+
+TEST_P(PrefsSpecialFile, IsRefusedByNameAtOnceAndTheGameStartsOnDefaults) {
+  const SpecialCase& c = GetParam();
+  {
+    // On a twin first, in a child with an alarm: a store that blocks on the file or reads it without end fails here
+    // instead of hanging the suite.
+    TempDir twin;
+    c.make(twin / "prefs.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(20);
+      FilePrefsStore store(twin.path());
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the store blocked or ran away: " << status;
+  }
   TempDir dir;
-  std::string content = kHeader;
-  int keys = 0;
-  while (content.size() < (1u << 20) + 1000) content += "Key" + std::to_string(keys++) + "=1\n";
-  WriteWhole(dir / "prefs.txt", content);
+  const auto file = dir / "prefs.txt";
+  c.make(file);
+  const auto type = TypeAt(file);
+  const std::uintmax_t size = type == std::filesystem::file_type::regular ? std::filesystem::file_size(file) : 0;
+
   rw::LogCapture log;
   FilePrefsStore store(dir.path());
-  EXPECT_TRUE(log.Contains("the file is larger than"));
-  EXPECT_EQ(store.GetInt("Key0", 0), 1);
-  EXPECT_FALSE(store.HasKey("Key" + std::to_string(keys - 1)));
-  ASSERT_TRUE(store.Backup().has_value());
-  EXPECT_EQ(std::filesystem::file_size(*store.Backup()), content.size());
+  EXPECT_TRUE(store.All().empty());
+  EXPECT_TRUE(log.Contains("prefs: cannot read " + file.string() + ": " + c.problem)) << log.Lines().front();
+  store.SetInt("Coins", 1);
+  EXPECT_EQ(store.GetInt("Coins", 0), 1);
+  if (c.leftInPlace) {
+    EXPECT_EQ(TypeAt(file), type) << "left where it is";
+    EXPECT_FALSE(store.IsSaved()) << "nothing is saved over it";
+    EXPECT_TRUE(dir.Entries("prefs.txt.bad-").empty());
+  } else {
+    ASSERT_TRUE(store.Backup().has_value());
+    EXPECT_EQ(std::filesystem::file_size(*store.Backup()), size) << "kept aside whole";
+    EXPECT_TRUE(store.IsSaved());
+    EXPECT_EQ(ReadWhole(file), kHeader + "Coins=1\n");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefsSpecialFile, ::testing::ValuesIn(kSpecialCases),
+                         [](const auto& info) { return rw::testing::TestName(info.param.name); });
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(PrefsFileStore, ValuesOutliveTheStoreAndTheFileIsHeaderAndSortedLines) {
                                 {"Ball Selected", 1}, {"Coins", INT_MAX}, {"SaveLevelValue", INT_MIN}, {"Sound", 1}}));
   EXPECT_FALSE(log.Contains("prefs.txt:")) << "a file the store wrote reads back without a problem";
   EXPECT_FALSE(reopened.Backup().has_value());
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.txt"}) << "no temporary is left behind";
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"prefs.txt", rw::FilePrefsStore::kLockFileName}))
+      << "no temporary is left behind";
 }
 
 TEST(PrefsFileStore, KeysAreCaseSensitive) {

@@ -59,7 +59,8 @@ TEST(PrefsKilledWriter, ReopensCompleteAndValidAfterSigkillMidWrite) {
     const int a = store.GetInt("A", 0);
     const int b = store.GetInt("B", 0);
     EXPECT_TRUE(b == a || b == a - 1) << "A=" << a << " B=" << b;
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.txt"}) << "the dead writer's temporary is cleared";
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"prefs.txt", rw::FilePrefsStore::kLockFileName}))
+        << "the dead writer's temporary is cleared";
   }
 }
 

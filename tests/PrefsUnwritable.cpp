@@ -61,6 +61,19 @@ const Blockage kBlockages[] = {
        std::filesystem::permissions(root / "data", std::filesystem::perms::owner_all);
      },
      true},
+    // Root too cannot open a directory as the lock file: the store reads, plays on and cannot save, as above.
+    {"LockFileBlocked",
+     [](const std::filesystem::path& root, std::string&) {
+       const auto dir = root / "data";
+       std::filesystem::create_directory(dir);
+       WriteWhole(dir / "prefs.txt", kOldFile);
+       std::filesystem::create_directory(dir / FilePrefsStore::kLockFileName);
+       return dir;
+     },
+     [](const std::filesystem::path& root) {
+       std::filesystem::remove(root / "data" / FilePrefsStore::kLockFileName);
+     },
+     true},
     {"ParentIsARegularFile",
      [](const std::filesystem::path& root, std::string&) {
        WriteWhole(root / "blocker", "a file where a directory should be");
@@ -132,7 +145,46 @@ TEST(PrefsDiskFull, AFailedPartialWriteLeavesTheOldFileAndNoTemporary) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the write claimed success, 12: values lost in memory";
   EXPECT_EQ(ReadWhole(dir / "prefs.txt"), kOldFile);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.txt"}) << "the torn temporary is removed";
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"prefs.txt", rw::FilePrefsStore::kLockFileName}))
+      << "the torn temporary is removed";
+}
+
+// A damaged file on a full disk: its copy cannot be made, so it must stay where it is, untouched, and the next
+// launch salvages it again; the run plays on what could be read of it.
+TEST(PrefsDiskFull, ADamagedFileThatCannotBeCopiedAsideStaysInPlaceUntilItCanBe) {
+  TempDir dir;
+  std::string content = "rollway-prefs 1\nCoins=300\n";
+  for (int i = 0; i < 20; ++i) content += "Level" + std::to_string(i) + "Stars=3\n";
+  content += "a line the disk damaged \x01\x02\n";
+  WriteWhole(dir / "prefs.txt", content);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{128, 128};  // smaller than the salvaged file and its copy
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    rw::LogCapture log;
+    FilePrefsStore store(dir.path());
+    store.SetInt("Coins", 310);
+    if (store.GetInt("Coins", 0) != 310 || store.GetInt("Level19Stars", 0) != 3) ::_exit(12);
+    if (store.IsSaved()) ::_exit(11);
+    if (CountContaining(log, "keeping the damaged file aside first") != 1) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the writer died: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the write claimed success, 12: the salvaged values were "
+                                        "lost in memory, 13: not one line saying why nothing is saved";
+  EXPECT_EQ(ReadWhole(dir / "prefs.txt"), content) << "the original stays in place, byte for byte";
+  EXPECT_TRUE(dir.Entries("prefs.txt.bad-").empty()) << "no torn copy is left";
+  EXPECT_TRUE(dir.Entries("prefs.txt.tmp.").empty());
+
+  FilePrefsStore next(dir.path());
+  EXPECT_EQ(next.GetInt("Coins", 0), 300) << "the next launch reads the last good values";
+  ASSERT_TRUE(next.Backup().has_value());
+  EXPECT_EQ(ReadWhole(*next.Backup()), content);
+  EXPECT_TRUE(next.IsSaved());
 }
 
 }  // namespace

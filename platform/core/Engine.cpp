@@ -475,7 +475,7 @@ Json Engine::DumpState() {
 }
 
 bool Engine::WriteDump(const std::filesystem::path& file) {
-  if (const auto problem = WriteOutputFile(file, DumpState().dump(2) + '\n')) {
+  if (const auto problem = WriteWholeFile(file, DumpState().dump(2) + '\n')) {
     Log::Error("cannot write the state dump to {}: {}", file.string(), *problem);
     return false;
   }

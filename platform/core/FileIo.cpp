@@ -1,4 +1,4 @@
-// Bounded reads and symlink-safe writes of whole files, and excerpts of outside text.
+// Bounded reads and link-safe writes of whole files, and excerpts of outside text.
 #include "platform/core/FileIo.h"
 
 #include <fcntl.h>
@@ -13,6 +13,9 @@
 
 namespace rw {
 namespace {
+
+constexpr const char* kNotRegular = "it is not a regular file";
+constexpr const char* kLink = "it is a symbolic link, which is not followed";
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -93,43 +96,66 @@ FileText ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes) 
   return out;
 }
 
-std::optional<std::string> WriteOutputFile(const std::filesystem::path& file, std::string_view text) {
-  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.get() < 0) {
-    if (errno == ELOOP) return "it is a symbolic link, which is not followed";
-    return ErrnoText(errno);
+int OpenForWriting(const std::filesystem::path& path, int flags, std::string& problem, mode_t mode) {
+  struct stat info {};
+  // Looked at first so that a device is never opened at all; the checks after the open close the race.
+  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    problem = S_ISLNK(info.st_mode) ? kLink : S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : kNotRegular;
+    return -1;
   }
+  // O_NONBLOCK keeps a FIFO put in the file's place from holding the game until someone reads it.
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) {
+    problem = errno == ELOOP ? kLink : errno == ENXIO ? kNotRegular : std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    problem = kNotRegular;
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::optional<std::string> WriteAll(int fd, std::string_view data, std::size_t* written) {
   std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrnoText(errno);
+    if (n <= 0) {
+      if (written != nullptr) *written = done;
+      return n < 0 ? std::strerror(errno) : "no progress writing";
+    }
     done += static_cast<std::size_t>(n);
   }
-  if (fd.Close() != 0) return ErrnoText(errno);
+  if (written != nullptr) *written = done;
   return std::nullopt;
+}
+
+std::optional<std::string> WriteWholeFile(const std::filesystem::path& path, std::string_view data) {
+  std::string problem;
+  const int fd = OpenForWriting(path, O_WRONLY | O_CREAT | O_TRUNC, problem);
+  if (fd < 0) return problem;
+  std::optional<std::string> failure = WriteAll(fd, data);
+  if (::close(fd) != 0 && !failure) failure = std::strerror(errno);
+  return failure;
 }
 
 std::string Excerpt(std::string_view text, std::size_t maxBytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  for (const char c : text) {
-    if (out.size() >= maxBytes) {
-      out += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"' || c == '\'') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+  for (std::size_t i = 0; i < text.size() && i < maxBytes; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'' && c != '"') {
+      out += static_cast<char>(c);
     } else {
-      out += c;
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
     }
   }
+  if (text.size() > maxBytes) out += "...";
   return out;
 }
 

@@ -41,6 +41,8 @@ std::string Format(std::string_view fmt, const Args&... args) {
 
 class Log {
  public:
+  // Control characters in the message are written as \xNN, so outside text cannot start a line of its own or
+  // drive a terminal; each '\n' starts an indented continuation line.
   static void Write(LogLevel level, std::string_view message);
 
   template <class... Args>
@@ -54,12 +56,14 @@ class Log {
 
   // Lines at or above this level reach stderr; the file and captures take every level.
   static void SetStderrLevel(LogLevel level);
-  // Appends to this file; when it passes the size limit it is moved to "<file>.old" and started again.
+  // Appends to this file (never through a symbolic link); when it passes the size limit it is moved to "<file>.old"
+  // and started again. A write that fails ends the file for the run, with one line on stderr.
   static void SetFile(const std::filesystem::path& path, std::uintmax_t maxBytes = 1 << 20);
   static void CloseFile();
 };
 
-// While alive, every log line is also kept here (without its level prefix), for tests and the state dump.
+// While alive, every log line is also kept here (without its level prefix, control characters escaped as in the
+// file), for tests and the state dump.
 class LogCapture {
  public:
   LogCapture();

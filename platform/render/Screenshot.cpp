@@ -1,15 +1,38 @@
-// Frame read-back and PNG writing (stb_image_write).
+// Frame read-back and PNG writing (stb_image_write, into a file we open ourselves).
 #include "platform/render/Screenshot.h"
 
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <optional>
+#include <system_error>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
 namespace rw {
+
+namespace {
+
+// Takes the encoder's bytes into our own descriptor, keeping the first failure.
+struct PngSink {
+  int fd;
+  std::optional<std::string> problem;
+
+  static void Write(void* context, void* data, int size) {
+    auto& sink = *static_cast<PngSink*>(context);
+    if (sink.problem || size <= 0) return;
+    sink.problem = WriteAll(sink.fd, std::string_view(static_cast<const char*>(data), static_cast<size_t>(size)));
+  }
+};
+
+}  // namespace
 
 Color FrameImage::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color{0};
@@ -44,8 +67,17 @@ bool WritePng(const FrameImage& image, const std::filesystem::path& file) {
   }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) == 0) {
-    Log::Error("cannot write the screenshot {}", file.string());
+  std::string problem;
+  const int fd = OpenForWriting(file, O_WRONLY | O_CREAT | O_TRUNC, problem);
+  if (fd >= 0) {
+    PngSink sink{fd, {}};
+    const int encoded = stbi_write_png_to_func(&PngSink::Write, &sink, image.width, image.height, 4,
+                                                image.rgba.data(), image.width * 4);
+    problem = sink.problem ? *sink.problem : encoded == 0 ? "the picture could not be encoded" : "";
+    if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+  }
+  if (!problem.empty()) {
+    Log::Error("cannot write the screenshot {}: {}", file.string(), problem);
     return false;
   }
   Log::Info("screenshot saved to {}", file.string());
@@ -59,7 +91,8 @@ std::filesystem::path TimestampedScreenshotPath(const std::filesystem::path& dir
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::filesystem::path path = dir / (std::string("rollway-") + stamp + ".png");
-  for (int n = 2; std::filesystem::exists(path); ++n) {
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, ec)); ++n) {
     path = dir / (std::string("rollway-") + stamp + "-" + std::to_string(n) + ".png");
   }
   return path;

@@ -22,7 +22,7 @@ struct FrameImage {
 
 // The back buffer of the current context (call before the swap). Reuses the image's storage.
 void ReadFrame(glm::ivec2 pixels, FrameImage& out);
-// False (and a logged error naming the file) when it cannot be written.
+// False (and a logged error naming the file) when it cannot be written; a symbolic link there is not followed.
 bool WritePng(const FrameImage& image, const std::filesystem::path& file);
 // "<dir>/rollway-YYYYMMDD-HHMMSS.png", with "-2", "-3"... when that name is taken.
 std::filesystem::path TimestampedScreenshotPath(const std::filesystem::path& dir);

@@ -5,16 +5,23 @@
 #include "platform/services/FileAnalyticsBackend.h"
 #include "platform/services/FilePrefsStore.h"
 #include "platform/services/InGameRatingPrompt.h"
+#include "platform/services/MemoryPrefsStore.h"
 #include "platform/services/SimulatedAdvertising.h"
 
 namespace rw {
 
 ServiceSet MakeDesktopServices(const Settings& settings, const DesktopServiceOptions& options) {
   ServiceSet set;
-  set.prefs = std::make_unique<FilePrefsStore>(
-      options.dataDir, options.reset ? FilePrefsStore::StartMode::Reset : FilePrefsStore::StartMode::Load);
-  set.analytics = std::make_unique<FileAnalyticsBackend>(options.dataDir, settings.analytics.initializeOnStartup,
-                                                         options.clock);
+  if (options.dataDir.empty()) {
+    // No directory could be had: the run keeps its values and events in memory (the data directory said so).
+    set.prefs = std::make_unique<MemoryPrefsStore>();
+    set.analytics = std::make_unique<RecordingAnalytics>(settings.analytics.initializeOnStartup, options.clock);
+  } else {
+    set.prefs = std::make_unique<FilePrefsStore>(
+        options.dataDir, options.reset ? FilePrefsStore::StartMode::Reset : FilePrefsStore::StartMode::Load);
+    set.analytics = std::make_unique<FileAnalyticsBackend>(options.dataDir, settings.analytics.initializeOnStartup,
+                                                           options.clock);
+  }
   AdSettings ads = settings.ads;
   if (options.adsOutcome) ads.outcome = *options.adsOutcome;
   set.ads = std::make_unique<SimulatedAdvertising>(ads, settings.links.storePage);

@@ -12,7 +12,7 @@
 namespace rw {
 
 struct DesktopServiceOptions {
-  std::filesystem::path dataDir;          // from ResolveDataDir
+  std::filesystem::path dataDir;          // from ResolveDataDir; empty: nothing is kept on disk
   bool headless = false;                  // links are recorded, not opened
   bool reset = false;                     // --reset
   bool offline = false;                   // --offline

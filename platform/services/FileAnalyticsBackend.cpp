@@ -57,9 +57,10 @@ void FileAnalyticsBackend::Flush() {
   const std::string data = prefix + pending_;
   std::optional<std::string> problem;
   std::size_t written = 0;
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  std::string openProblem;
+  const int fd = OpenForWriting(path_, O_WRONLY | O_APPEND | O_CREAT, openProblem);
   if (fd < 0) {
-    problem = std::strerror(errno);
+    problem = openProblem;
   } else {
     problem = WriteAll(fd, data, &written);
     if (::close(fd) != 0 && !problem) problem = std::strerror(errno);

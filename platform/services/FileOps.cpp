@@ -11,21 +11,6 @@
 
 namespace rw {
 
-std::optional<std::string> WriteAll(int fd, std::string_view data, std::size_t* written) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (written != nullptr) *written = done;
-      return n < 0 ? std::strerror(errno) : "no progress writing";
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (written != nullptr) *written = done;
-  return std::nullopt;
-}
-
 std::optional<std::string> SyncDirectory(const std::filesystem::path& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
@@ -48,25 +33,11 @@ std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::s
   const std::string base = file.string() + "." + std::string(tag) + "-" + FileTimestamp();
   std::filesystem::path candidate = base;
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
-  return candidate;
-}
-
-std::string Printable(std::string_view text, std::size_t maxBytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < maxBytes; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    }
+  // A dangling link counts as taken: nothing is ever written through one.
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
+    candidate = base + "-" + std::to_string(n);
   }
-  if (text.size() > maxBytes) out += "...";
-  return out;
+  return candidate;
 }
 
 }  // namespace rw

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace rw {
+#include "platform/core/FileIo.h"
 
-// Writes all of data to fd, retrying short writes and interruptions; on failure returns the errno text.
-// written, when given, receives how many bytes reached the file, so that a caller can resume after them.
-std::optional<std::string> WriteAll(int fd, std::string_view data, std::size_t* written = nullptr);
+namespace rw {
 
 // Makes a rename inside dir durable; returns the errno text on failure.
 std::optional<std::string> SyncDirectory(const std::filesystem::path& dir);
@@ -21,7 +19,5 @@ std::string FileTimestamp();
 // "<file>.<tag>-<timestamp>", with "-2", "-3"... appended while such a file already exists.
 std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::string_view tag);
 
-// The text as it can be shown in one log line: control and non-ASCII bytes as \xNN, cut to maxBytes.
-std::string Printable(std::string_view text, std::size_t maxBytes = 200);
 
 }  // namespace rw

@@ -1,16 +1,17 @@
-// The preferences store of the desktop game: a checked text file, replaced whole by write, fsync and rename.
+// The preferences store of the desktop game: a checked text file, replaced whole by write, fsync and rename under a
+// lock, holding what is on disk overlaid with this store's changes.
 #include "platform/services/FilePrefsStore.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstring>
 #include <system_error>
-#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/services/FileOps.h"
@@ -18,150 +19,124 @@
 namespace rw {
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-constexpr std::size_t kMaxKeyBytes = 128;
 constexpr std::size_t kMaxProblemsLogged = 10;
 constexpr std::string_view kTempInfix = ".tmp.";
+// Another instance holds the lock only while it writes a few hundred bytes; one that holds it longer is stuck.
+constexpr int kLockAttempts = 200;
+constexpr useconds_t kLockRetryMicros = 10000;
 
-struct Problem {
-  int line = 0;
-  std::string what;
+// What is at the file's place now.
+struct DiskFile {
+  enum class Kind {
+    Absent,
+    Text,
+    // Cannot be read (a directory, too large, refused by the system): kept aside whole by a rename.
+    Unreadable,
+    // A FIFO, a device or a socket: never opened, copied, moved or replaced.
+    Special,
+  };
+  Kind kind = Kind::Absent;
+  std::string text;
+  std::string problem;
 };
 
-struct ParsedPrefs {
-  std::map<std::string, int> values;
-  std::vector<Problem> problems;
-};
-
-std::optional<int> ParseValue(std::string_view text, std::string& why) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec == std::errc::invalid_argument || stop != end) {
-    why = Format("value '{}' is not a whole number", Printable(text, 40));
-    return std::nullopt;
-  }
-  if (ec == std::errc::result_out_of_range || value < INT_MIN || value > INT_MAX) {
-    why = Format("value {} is out of the 32-bit range", Printable(text, 40));
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
+std::string SpecialKind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
 
-bool IsPrintableLine(std::string_view line) {
-  for (const char ch : line) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7f) return false;
-  }
-  return true;
+DiskFile Refused(DiskFile::Kind kind, std::string problem) { return {kind, {}, std::move(problem)}; }
+
+DiskFile TooLarge(std::uintmax_t size) {
+  return Refused(DiskFile::Kind::Unreadable,
+                 Format("it is larger than {} bytes ({} bytes)", FilePrefsStore::kMaxFileBytes, size));
 }
 
-// Reads what it can: every well-formed line counts, every other one becomes a problem with its line number.
-ParsedPrefs Parse(std::string_view text, bool cutShort) {
-  ParsedPrefs out;
-  std::map<std::string, int> firstLine;
-  if (text.empty() && !cutShort) {
-    out.problems.push_back({1, "the file is empty (no header)"});
-    return out;
+// Looks before it opens, so that a FIFO or a device in the file's place is neither blocked on nor read without end.
+DiskFile ReadDisk(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return Refused(DiskFile::Kind::Unreadable, std::strerror(errno));
   }
-  int lineNo = 0;
-  while (!text.empty()) {
-    ++lineNo;
-    const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (newline == std::string_view::npos) {
-      out.problems.push_back({lineNo, Format("truncated line '{}' (no end of line)", Printable(line, 60))});
-      break;
-    }
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (lineNo == 1 && line == FilePrefsStore::kHeader) continue;
-    if (lineNo == 1) {
-      out.problems.push_back({1, Format("expected the header '{}', found '{}'", FilePrefsStore::kHeader,
-                                        Printable(line, 60))});
-    }
-    if (line.empty()) continue;
-    if (!IsPrintableLine(line)) {
-      out.problems.push_back({lineNo, Format("unreadable bytes in '{}'", Printable(line, 60))});
-      continue;
-    }
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || eq == 0) {
-      if (lineNo != 1) out.problems.push_back({lineNo, Format("unknown line '{}'", Printable(line, 60))});
-      continue;
-    }
-    const std::string key(line.substr(0, eq));
-    std::string why;
-    const std::optional<int> value = ParseValue(line.substr(eq + 1), why);
-    if (!value || !FilePrefsStore::IsStorableKey(key)) {
-      out.problems.push_back({lineNo, value ? Format("key '{}' is too long", Printable(key, 40))
-                                            : Format("key '{}': {}", key, why)});
-      continue;
-    }
-    if (const auto it = firstLine.find(key); it != firstLine.end()) {
-      out.problems.push_back({lineNo, Format("duplicate key '{}' (first on line {}); keeping the first",
-                                             key, it->second)});
-      continue;
-    }
-    firstLine[key] = lineNo;
-    out.values[key] = *value;
+  if (S_ISDIR(info.st_mode)) return Refused(DiskFile::Kind::Unreadable, "it is a directory, not a regular file");
+  if (!S_ISREG(info.st_mode)) {
+    struct stat link {};
+    const bool viaLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    return Refused(DiskFile::Kind::Special,
+                   Format("it {} {}, not a regular file", viaLink ? "is a symbolic link to" : "is",
+                          SpecialKind(info.st_mode)));
   }
-  if (cutShort) {
-    out.problems.push_back({lineNo + 1, Format("the file is larger than {} bytes; the rest was not read",
-                                               kMaxFileBytes)});
-  }
-  return out;
-}
-
-std::string Serialise(const std::map<std::string, int>& values) {
-  std::string text = std::string(FilePrefsStore::kHeader) + "\n";
-  for (const auto& [key, value] : values) {
-    if (!FilePrefsStore::IsStorableKey(key)) continue;
-    text += key;
-    text += '=';
-    text += std::to_string(value);
-    text += '\n';
-  }
-  return text;
-}
-
-enum class ReadResult { Read, Absent, Failed };
-
-ReadResult ReadFile(const std::filesystem::path& path, std::string& text, bool& cutShort, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (static_cast<std::uintmax_t>(info.st_size) > FilePrefsStore::kMaxFileBytes) return TooLarge(info.st_size);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Absent;
-    problem = std::strerror(errno);
-    return ReadResult::Failed;
+    if (errno == ENOENT) return {};
+    return Refused(DiskFile::Kind::Unreadable, std::strerror(errno));
   }
-  text.clear();
+  DiskFile out{DiskFile::Kind::Text, {}, {}};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Refused(DiskFile::Kind::Special, "it is not a regular file");
+  }
   char buffer[8192];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      problem = std::strerror(errno);
-      ::close(fd);
-      return ReadResult::Failed;
+      out = Refused(DiskFile::Kind::Unreadable, std::strerror(errno));
+      break;
     }
     if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kMaxFileBytes) break;
+    out.text.append(buffer, static_cast<std::size_t>(n));
+    if (out.text.size() > FilePrefsStore::kMaxFileBytes) {
+      out = TooLarge(out.text.size());
+      break;
+    }
   }
   ::close(fd);
-  cutShort = text.size() > kMaxFileBytes;
-  if (cutShort) {
-    // Cut at a line end so only the unread rest is reported, not a line torn by the cut.
-    const std::size_t lastEnd = text.rfind('\n', kMaxFileBytes - 1);
-    text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
-  }
-  return ReadResult::Read;
+  return out;
 }
+
+// The exclusive lock of the lock file, released when it goes.
+class PrefsLock {
+ public:
+  explicit PrefsLock(const std::filesystem::path& file) {
+    fd_ = OpenForWriting(file, O_WRONLY | O_CREAT, problem_, 0600);
+    if (fd_ < 0) return;
+    int error = 0;
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      error = errno;
+      if (error != EWOULDBLOCK && error != EINTR) break;
+      if (error == EWOULDBLOCK) ::usleep(kLockRetryMicros);
+    }
+    problem_ = error == EWOULDBLOCK ? "another instance of the game holds it" : std::strerror(error);
+  }
+  ~PrefsLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PrefsLock(const PrefsLock&) = delete;
+  PrefsLock& operator=(const PrefsLock&) = delete;
+
+  explicit operator bool() const { return locked_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+  std::string problem_;
+};
 
 }  // namespace
 
 FilePrefsStore::FilePrefsStore(const std::filesystem::path& dataDir, StartMode mode)
-    : dir_(dataDir), path_(dataDir / kFileName) {
+    : dir_(dataDir), path_(dataDir / kFileName), lockPath_(dataDir / kLockFileName) {
   RemoveStaleTemporaries();
   if (mode == StartMode::Reset) {
     Reset();
@@ -170,48 +145,51 @@ FilePrefsStore::FilePrefsStore(const std::filesystem::path& dataDir, StartMode m
   Load();
 }
 
-bool FilePrefsStore::IsStorableKey(std::string_view key) {
-  return !key.empty() && key.size() <= kMaxKeyBytes && key.find('=') == std::string_view::npos &&
-         IsPrintableLine(key);
-}
-
 void FilePrefsStore::Load() {
-  std::string text;
-  std::string problem;
-  bool cutShort = false;
-  switch (ReadFile(path_, text, cutShort, problem)) {
-    case ReadResult::Absent:
+  const DiskFile disk = ReadDisk(path_);
+  switch (disk.kind) {
+    case DiskFile::Kind::Absent:
       Log::Info("prefs: no {} yet; starting on defaults", path_.string());
       return;
-    case ReadResult::Failed:
-      Log::Error("prefs: cannot read {}: {}; starting on defaults", path_.string(), problem);
-      if (KeepAside("bad")) Persist();
+    case DiskFile::Kind::Special:
+      Log::Error("prefs: cannot read {}: {}; starting on defaults and leaving it where it is, so nothing is saved "
+                 "over it", path_.string(), disk.problem);
       return;
-    case ReadResult::Read:
+    case DiskFile::Kind::Unreadable:
+      Log::Error("prefs: cannot read {}: {}; starting on defaults", path_.string(), disk.problem);
+      repairPending_ = true;
+      Persist();
+      return;
+    case DiskFile::Kind::Text:
       break;
   }
-  ParsedPrefs parsed = Parse(text, cutShort);
+  ParsedPrefs parsed = ParsePrefsText(disk.text);
   values_ = std::move(parsed.values);
   if (parsed.problems.empty()) return;
+  ReportProblems(parsed);
+  reportedText_ = disk.text;
+  Log::Warn("prefs: starting on the {} values of {} that could be read, defaults for the rest", values_.size(),
+            path_.string());
+  // The salvaged values are written back at once, so the next launch starts clean; the backup keeps the rest.
+  repairPending_ = true;
+  Persist();
+}
 
+void FilePrefsStore::ReportProblems(const ParsedPrefs& parsed) const {
   for (std::size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
     Log::Warn("prefs: {}:{}: {}", path_.string(), parsed.problems[i].line, parsed.problems[i].what);
   }
   if (parsed.problems.size() > kMaxProblemsLogged) {
     Log::Warn("prefs: {}: {} more problems not shown", path_.string(), parsed.problems.size() - kMaxProblemsLogged);
   }
-  // The salvaged values are written back at once, so the next launch starts clean; the backup keeps the rest.
-  if (KeepAside("bad")) {
-    Log::Warn("prefs: {} was damaged; kept it as {}; starting on the {} values that could be read, defaults for "
-              "the rest", path_.string(), backup_->string(), values_.size());
-    Persist();
-  }
 }
 
 void FilePrefsStore::RemoveStaleTemporaries() const {
   std::error_code ec;
   const std::string prefix = std::string(kFileName) + std::string(kTempInfix);
-  for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
+  // Stepped with an error code: a range-for would throw from the middle of the listing.
+  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::directory_entry& entry = *it;
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(prefix)) continue;
     int pid = 0;
@@ -220,113 +198,180 @@ void FilePrefsStore::RemoveStaleTemporaries() const {
     if (err != std::errc() || stop != name.data() + name.size() || pid <= 0) continue;
     // A temporary of a live process may be in the middle of its rename; only a dead writer's is left over.
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    std::filesystem::remove(entry.path(), ec);
+    ::unlink(entry.path().c_str());
   }
 }
 
-bool FilePrefsStore::KeepAside(std::string_view tag) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
-    pendingBackupTag_.reset();
-    return true;
-  }
-  const std::filesystem::path target = UniqueBackupPath(path_, tag);
-  // A copy leaves the original in place until the salvaged file replaces it; an unreadable one can only move.
-  std::filesystem::copy_file(path_, target, ec);
-  if (ec) {
-    std::filesystem::remove(target, ec);
-    ec.clear();
-    std::filesystem::rename(path_, target, ec);
-  }
-  if (ec) {
-    if (!pendingBackupTag_) {
-      Log::Error("prefs: cannot keep {} aside as {}: {}; it will not be replaced until it can be", path_.string(),
-                 target.string(), ec.message());
-    }
-    pendingBackupTag_ = std::string(tag);
-    return false;
+std::optional<std::string> FilePrefsStore::KeepCopy(std::string_view text) {
+  const std::filesystem::path target = UniqueBackupPath(path_, "bad");
+  std::string problem;
+  const int fd = OpenForWriting(target, O_WRONLY | O_CREAT | O_EXCL, problem);
+  if (fd < 0) return Format("cannot create {}: {}", target.string(), problem);
+  std::optional<std::string> failure = WriteAll(fd, text);
+  if (!failure && ::fsync(fd) != 0) failure = std::strerror(errno);
+  if (::close(fd) != 0 && !failure) failure = std::strerror(errno);
+  if (failure) {
+    ::unlink(target.c_str());
+    return Format("cannot copy it to {}: {}", target.string(), *failure);
   }
   SyncDirectory(dir_);
-  pendingBackupTag_.reset();
   backup_ = target;
+  keptText_ = std::string(text);
+  Log::Warn("prefs: {} was damaged; kept it as {}; what could be read of it replaces it", path_.string(),
+            target.string());
+  return std::nullopt;
+}
+
+std::optional<std::string> FilePrefsStore::MoveAside(std::string_view tag) {
+  const std::filesystem::path target = UniqueBackupPath(path_, tag);
+  std::error_code ec;
+  std::filesystem::rename(path_, target, ec);
+  if (ec) return Format("cannot move it to {}: {}", target.string(), ec.message());
+  SyncDirectory(dir_);
+  backup_ = target;
+  return std::nullopt;
+}
+
+bool FilePrefsStore::SetAsideForReset() {
+  const DiskFile disk = ReadDisk(path_);
+  if (disk.kind == DiskFile::Kind::Absent) {
+    Log::Info("prefs: reset; there was no {} to keep", path_.string());
+  } else if (disk.kind == DiskFile::Kind::Special) {
+    Log::Warn("prefs: reset; {} is left where it is: {}", path_.string(), disk.problem);
+  } else if (const auto problem = MoveAside("reset")) {
+    ReportWriteFailure(Format("resetting: {} (it stays in place until it can be)", *problem));
+    return false;
+  } else {
+    Log::Info("prefs: reset; kept the old {} as {}", path_.string(), backup_->string());
+  }
+  resetPending_ = false;
+  return true;
+}
+
+bool FilePrefsStore::ReadBase(std::map<std::string, int>& base) {
+  if (resetPending_ && !SetAsideForReset()) return false;
+  const DiskFile disk = ReadDisk(path_);
+  switch (disk.kind) {
+    case DiskFile::Kind::Absent:
+      return true;
+    case DiskFile::Kind::Special:
+      ReportWriteFailure(Format("{}, and it is left where it is", disk.problem));
+      return false;
+    case DiskFile::Kind::Unreadable:
+      if (const auto problem = MoveAside("bad")) {
+        ReportWriteFailure(Format("{}: {} (it stays in place until it can be moved)", disk.problem, *problem));
+        return false;
+      }
+      Log::Warn("prefs: kept the unreadable {} as {}", path_.string(), backup_->string());
+      return true;
+    case DiskFile::Kind::Text:
+      break;
+  }
+  ParsedPrefs parsed = ParsePrefsText(disk.text);
+  if (!parsed.problems.empty()) {
+    if (disk.text != reportedText_) ReportProblems(parsed);
+    reportedText_ = disk.text;
+    // The damaged file is replaced only once its copy is on disk; until then it stays untouched, so the next launch
+    // can salvage it again.
+    if (disk.text != keptText_) {
+      if (const auto problem = KeepCopy(disk.text)) {
+        ReportWriteFailure(Format("keeping the damaged file aside first: {}; it stays in place untouched", *problem));
+        return false;
+      }
+    }
+  }
+  base = std::move(parsed.values);
   return true;
 }
 
 void FilePrefsStore::Reset() {
   values_.clear();
+  changed_.clear();
   refusedKeys_.clear();
-  dirty_ = false;
-  if (!KeepAside("reset")) {
-    dirty_ = true;
+  repairPending_ = false;
+  resetPending_ = true;
+  const PrefsLock lock(lockPath_);
+  if (!lock) {
+    ReportWriteFailure(Format("resetting: cannot lock {}: {}", lockPath_.string(), lock.problem()));
     return;
   }
-  std::error_code ec;
-  std::filesystem::remove(path_, ec);
-  SyncDirectory(dir_);
-  if (backup_) {
-    Log::Info("prefs: reset; kept the old {} as {}", path_.string(), backup_->string());
-  } else {
-    Log::Info("prefs: reset; there was no {} to keep", path_.string());
-  }
+  SetAsideForReset();
 }
 
 void FilePrefsStore::SetInt(const std::string& key, int value) {
   if (!IsStorableKey(key)) {
     if (refusedKeys_.insert(key).second) {
       Log::Error("prefs: key '{}' cannot be saved (keys are printable ASCII without '='); it lasts for this run only",
-                 Printable(key, 60));
+                 Excerpt(key, 60));
     }
     MemoryPrefsStore::SetInt(key, value);
     return;
   }
   const auto it = values_.find(key);
-  if (it != values_.end() && it->second == value && !dirty_) return;
-  MemoryPrefsStore::SetInt(key, value);
-  dirty_ = true;
+  const bool same = it != values_.end() && it->second == value;
+  if (same && IsSaved()) return;
+  if (!same) {
+    MemoryPrefsStore::SetInt(key, value);
+    changed_[key] = value;
+  }
   Persist();
 }
 
 bool FilePrefsStore::Persist() {
-  if (pendingBackupTag_ && !KeepAside(*pendingBackupTag_)) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(dir_, ec);
-  const std::filesystem::path temp = path_.string() + std::string(kTempInfix) + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    ReportWriteFailure("creating " + temp.string(), std::strerror(errno));
+  if (IsSaved()) return true;
+  const PrefsLock lock(lockPath_);
+  if (!lock) {
+    ReportWriteFailure(Format("cannot lock {}: {}", lockPath_.string(), lock.problem()));
     return false;
   }
-  std::optional<std::string> problem = WriteAll(fd, Serialise(values_));
-  std::string step = "writing " + temp.string();
-  if (!problem && ::fsync(fd) != 0) {
-    problem = std::strerror(errno);
-    step = "syncing " + temp.string();
-  }
-  if (::close(fd) != 0 && !problem) {
-    problem = std::strerror(errno);
-    step = "closing " + temp.string();
-  }
-  if (!problem && ::rename(temp.c_str(), path_.c_str()) != 0) {
-    problem = std::strerror(errno);
-    step = "renaming " + temp.string();
-  }
-  if (problem) {
-    ::unlink(temp.c_str());
-    ReportWriteFailure(step, *problem);
+  std::map<std::string, int> values;
+  if (!ReadBase(values)) return false;
+  for (const auto& [key, value] : changed_) values[key] = value;
+  if (const auto problem = Replace(values)) {
+    ReportWriteFailure(*problem);
     return false;
   }
-  // Some file systems cannot sync a directory; the rename itself has already happened.
-  if (const auto dirProblem = SyncDirectory(dir_)) Log::Debug("prefs: cannot sync {}: {}", dir_.string(), *dirProblem);
   if (writeFailing_) Log::Info("prefs: saving to {} works again", path_.string());
   writeFailing_ = false;
-  dirty_ = false;
+  changed_.clear();
+  repairPending_ = false;
   return true;
 }
 
-void FilePrefsStore::ReportWriteFailure(std::string_view step, const std::string& problem) {
+std::optional<std::string> FilePrefsStore::Replace(const std::map<std::string, int>& values) const {
+  const std::filesystem::path temp = path_.string() + std::string(kTempInfix) + std::to_string(::getpid());
+  // Whatever has our name is a leftover of ours (the directory is nobody else's): a fresh file is made in its place.
+  ::unlink(temp.c_str());
+  std::string problem;
+  const int fd = OpenForWriting(temp, O_WRONLY | O_CREAT | O_EXCL, problem);
+  if (fd < 0) return Format("creating {}: {}", temp.string(), problem);
+  std::optional<std::string> failure = WriteAll(fd, SerialisePrefs(values));
+  std::string step = "writing " + temp.string();
+  if (!failure && ::fsync(fd) != 0) {
+    failure = std::strerror(errno);
+    step = "syncing " + temp.string();
+  }
+  if (::close(fd) != 0 && !failure) {
+    failure = std::strerror(errno);
+    step = "closing " + temp.string();
+  }
+  if (!failure && ::rename(temp.c_str(), path_.c_str()) != 0) {
+    failure = std::strerror(errno);
+    step = "renaming " + temp.string();
+  }
+  if (failure) {
+    ::unlink(temp.c_str());
+    return Format("{}: {}", step, *failure);
+  }
+  // Some file systems cannot sync a directory; the rename itself has already happened.
+  if (const auto dirProblem = SyncDirectory(dir_)) Log::Debug("prefs: cannot sync {}: {}", dir_.string(), *dirProblem);
+  return std::nullopt;
+}
+
+void FilePrefsStore::ReportWriteFailure(const std::string& why) {
   if (!writeFailing_) {
-    Log::Error("prefs: cannot save {}: {}: {}; values are kept in memory for this run and saving is tried again on "
-               "the next change", path_.string(), step, problem);
+    Log::Error("prefs: cannot save {}: {}; values are kept in memory for this run and saving is tried again on the "
+               "next change", path_.string(), why);
   }
   writeFailing_ = true;
 }

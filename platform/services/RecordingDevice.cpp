@@ -28,7 +28,7 @@ void RecordingDevice::SetScreenNeverSleep(bool neverSleep) {
 
 bool RecordingDevice::OpenUrl(const std::string& url) {
   if (const auto refusal = UrlRefusal(url)) {
-    Log::Warn("links: refused to open '{}': {}", Printable(url), *refusal);
+    Log::Warn("links: refused to open '{}': {}", Excerpt(url, 200), *refusal);
     return false;
   }
   Log::Info("links: open {}", url);
