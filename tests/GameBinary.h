@@ -25,16 +25,20 @@ struct GameRun {
   int signal = 0;  // the signal that ended the game, 0 when it exited
 };
 
-// `args` go to the game as they are; standard error is folded into the output. `wrapper`, when given, is the
-// command the game runs under (prlimit ...).
-inline GameRun RunGameBinary(const std::string& args, const std::string& wrapper = "") {
-  const std::string command = wrapper + (wrapper.empty() ? "" : " ") + ROLLWAY_GAME_EXE + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
+// Runs a shell command to its end: its exit status and everything it printed, standard error included.
+inline GameRun RunCommand(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   std::string output;
   char buffer[4096];
   while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   const int raw = pipe != nullptr ? pclose(pipe) : -1;
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output, WIFSIGNALED(raw) ? WTERMSIG(raw) : 0};
+}
+
+// `args` go to the game as they are; standard error is folded into the output. `wrapper`, when given, is the
+// command the game runs under (prlimit ...).
+inline GameRun RunGameBinary(const std::string& args, const std::string& wrapper = "") {
+  return RunCommand(wrapper + (wrapper.empty() ? "" : " ") + ROLLWAY_GAME_EXE + " " + args);
 }
 
 // The game running in the background, for tests that act on it while it runs: wait for a line it prints, signal

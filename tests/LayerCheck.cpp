@@ -1,12 +1,11 @@
 // The layer check refuses an include against the table, with the file and line, and passes a clean tree.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/GameBinary.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
@@ -37,25 +36,13 @@ class LayerCheck : public ::testing::Test {
     std::ofstream(path) << text;
   }
 
-  struct Result {
-    int status;
-    std::string output;
-  };
-  Result Run() const {
-    const std::string command = kScript.string() + " " + dir.path().string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int raw = pipe != nullptr ? pclose(pipe) : -1;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
-  }
+  GameRun Run() const { return RunCommand(kScript.string() + " " + dir.path().string()); }
 
   rw::testing::TempDir dir;
 };
 
 TEST_F(LayerCheck, ACleanTreePasses) {
-  const Result r = Run();
+  const GameRun r = Run();
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
 }
@@ -82,7 +69,7 @@ TEST_F(LayerCheck, RefusesEachWrongIncludeWithItsFileAndLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Write(c.file, c.text);
-    const Result r = Run();
+    const GameRun r = Run();
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
     fs::remove(dir / c.file);
@@ -94,7 +81,7 @@ TEST_F(LayerCheck, RefusesATableWithACircle) {
         "rollway_layer(base DIRS platform/base DEPENDS top HEADERS json)\n"
         "rollway_layer(middle DIRS platform/middle DEPENDS base)\n"
         "rollway_layer(top DIRS platform/top DEPENDS middle base HEADERS sdl)\n");
-  const Result r = Run();
+  const GameRun r = Run();
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("layer table: 'base' depends on itself through its dependencies"), std::string::npos)
       << r.output;
