@@ -176,7 +176,7 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
       inner.Fail("expected an object with only \"objects\": [...]");
     }
     inner.Push("objects");
-    chain_.push_back(inner.file());
+    chain_.push_back(entry["include"].get<std::string>());
     BuildObjects(included["objects"], parent, inner, depth + 1, true);
     chain_.pop_back();
     for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
@@ -195,7 +195,7 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
     inner.Push("object");
     const auto count = [&] { return parent != nullptr ? parent->children().size() : scene_->roots().size(); };
     const size_t before = count();
-    chain_.push_back(inner.file());
+    chain_.push_back(entry["prefab"].get<std::string>());
     BuildObject(prefab["object"], parent, inner, depth + 1);
     chain_.pop_back();
     // The overrides and fields below apply to the prefab's one object; an include may bring none or several.

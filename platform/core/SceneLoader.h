@@ -61,7 +61,7 @@ class SceneLoader {
   // The top-level objects built from each file, for the content checks.
   std::vector<std::pair<GameObject*, std::string>> fileRoots_;
   std::map<std::filesystem::path, Json> files_;
-  // The prefab and include files being built, outermost first.
+  // The prefab and include files being built, outermost first, as the content names them.
   std::vector<std::string> chain_;
   size_t objects_ = 0;
 };

@@ -1,0 +1,148 @@
+// Content written to break the loader: empty prefabs, prefabs that multiply, paths out of the content directory,
+// numbers and nesting no parser should carry, giant names. Each is refused with its file and place, quickly and in
+// one short line, and a signal stops a load in progress.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/JsonText.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+#include "tests/EngineFixture.h"
+#include "tests/GameBinary.h"
+#include "tests/ServicesTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContentHostile : public EngineTest {
+ protected:
+  void Write(const std::string& name, const std::string& text) {
+    const fs::path path = dir / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+
+  // The loader's message for the scene file, or empty when it built.
+  std::string Refusal(const std::string& file = "scene.json") {
+    try {
+      rw::Scene scene("Test", 0);
+      rw::SceneLoader(dir.path()).Build(scene, file);
+      return {};
+    } catch (const rw::ContentError& e) {
+      return e.what();
+    }
+  }
+
+  // Fourteen prefabs, each holding four copies of the next: 4^13 objects if nothing stops them.
+  void WritePrefabBomb() {
+    for (int i = 0; i < 14; ++i) {
+      const std::string next = "prefabs/p" + std::to_string(i + 1) + ".json";
+      std::string children;
+      for (int k = 0; i < 13 && k < 4; ++k) children += std::string(k > 0 ? ", " : "") + "{\"prefab\": \"" + next + "\"}";
+      Write("prefabs/p" + std::to_string(i) + ".json",
+            "{\"object\": {\"name\": \"P" + std::to_string(i) + "\", \"children\": [" + children + "]}}");
+    }
+    Write("scene.json", R"({"objects": [{"prefab": "prefabs/p0.json"}]})");
+  }
+
+  rw::testing::TempDir dir;
+};
+
+TEST_F(ContentHostile, EachBrokenFileIsRefusedWithItsPlace) {
+  Write("prefabs/empty.json", R"({"objects": []})");
+  Write("prefabs/two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+  Write("prefabs/of_empty.json", R"({"object": {"include": "prefabs/empty.json"}})");
+  Write("prefabs/of_two.json", R"({"object": {"include": "prefabs/two.json"}})");
+  struct Case {
+    const char* name;
+    std::string scene;
+    std::string expected;
+  };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const Case cases[] = {
+      {"a prefab of an empty include, at the top", R"({"objects": [{"prefab": "prefabs/of_empty.json"}]})",
+       "prefabs/of_empty.json: /object: a prefab is one object, but this one brings 0"},
+      {"a prefab of an empty include, as a child",
+       R"({"objects": [{"name": "Root", "children": [{"prefab": "prefabs/of_empty.json", "name": "X"}]}]})",
+       "prefabs/of_empty.json: /object: a prefab is one object, but this one brings 0"},
+      {"a prefab of two objects", R"({"objects": [{"prefab": "prefabs/of_two.json"}]})",
+       "prefabs/of_two.json: /object: a prefab is one object, but this one brings 2"},
+      {"an absolute include", R"({"objects": [{"include": "/etc/passwd"}]})",
+       "scene.json: /objects/0: '/etc/passwd' is not a file inside the content directory"},
+      {"an absolute prefab", "{\"objects\": [{\"prefab\": \"" + (dir / "prefabs/two.json").string() + "\"}]}",
+       "is not a file inside the content directory"},
+      {"a step out of the directory", R"({"objects": [{"prefab": "prefabs/../../x.json"}]})",
+       "'prefabs/../../x.json' is not a file inside the content directory"},
+      {"a number no double holds", "{\"objects\": [{\"name\": \"A\",\n \"position\": [0, 1e309, 0]}]}",
+       "scene.json:2:22: number overflow parsing '1e309'"},
+      {"a value nested 100,000 deep", "{\"objects\": [{\"name\": \"A\", \"position\": " + deep + "}]}",
+       "scene.json:1:293: values nest more than 256 deep"},
+      {"an unknown key of 10 MB", "{\"objects\": [{\"" + std::string(10 << 20, 'k') + "\": 1}]}",
+       "unknown key '" + std::string(64, 'k') + "...'"},
+      {"a name of 1 MB", "{\"objects\": [{\"name\": \"" + std::string(1 << 20, 'n') + "\"}]}",
+       "/objects/0/name: a name of at most 200 bytes, not '" + std::string(64, 'n') + "...'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("scene.json", c.scene);
+    const std::string refusal = Refusal();
+    EXPECT_NE(refusal.find(c.expected), std::string::npos) << refusal.substr(0, 300);
+    EXPECT_LT(refusal.size(), 400u) << "one short line";
+    EXPECT_EQ(refusal.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST_F(ContentHostile, PrefabsThatMultiplyAreRefusedNamingTheirChain) {
+  WritePrefabBomb();
+  const std::string refusal = Refusal();
+  EXPECT_NE(refusal.find("more than 50000 objects in one scene (through prefabs/p0.json > prefabs/p1.json > "),
+            std::string::npos)
+      << refusal;
+}
+
+TEST_F(ContentHostile, ASignalStopsALoadInProgressAndTheNextFrameQuits) {
+  WritePrefabBomb();
+  rw::Engine::InstallSignalHandlers();
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_TRUE(rw::Engine::QuitSignalled());
+  try {
+    rw::Scene scene("Test", 0);
+    rw::SceneLoader(dir.path()).Build(scene, "scene.json");
+    ADD_FAILURE() << "the load went on";
+  } catch (const rw::LoadStopped& e) {
+    EXPECT_STREQ(e.what(), "the load stopped: quit requested by a signal");
+  }
+  engine.RunFrame();
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_FALSE(rw::Engine::QuitSignalled());
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
+TEST_F(ContentHostile, TheGameRefusesPrefabsThatMultiplyByTheirFile) {
+  const fs::path content = dir / "content";
+  fs::copy(ROLLWAY_CONTENT_DIR, content, fs::copy_options::recursive);
+  const fs::path scratch = dir.path();
+  for (int i = 0; i < 14; ++i) {
+    std::string children;
+    for (int k = 0; i < 13 && k < 4; ++k) {
+      children += std::string(k > 0 ? ", " : "") + "{\"prefab\": \"prefabs/p" + std::to_string(i + 1) + ".json\"}";
+    }
+    std::ofstream(content / ("prefabs/p" + std::to_string(i) + ".json"))
+        << "{\"object\": {\"name\": \"P" + std::to_string(i) + "\", \"children\": [" + children + "]}}";
+  }
+  std::ofstream(content / "scenes/MainMenu.json") << R"({"objects": [{"prefab": "prefabs/p0.json"}]})";
+  const GameRun run = RunGameBinary("--headless --frames 2 --data-dir " + (scratch / "data").string() +
+                                    " --content " + content.string());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("prefabs/p13.json: /object: more than 50000 objects in one scene (through prefabs/p0.json > "),
+            std::string::npos)
+      << run.output;
+}
+
+}  // namespace
