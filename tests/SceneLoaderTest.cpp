@@ -11,10 +11,11 @@ namespace {
 
 class Spinner : public rw::Component {
  public:
-  float speed = 3;
-  rw::Ref<rw::Transform> pivot;
-  rw::Ref<rw::Text> label;
-  std::vector<rw::Ref<rw::GameObject>> parts;
+  RW_FIELDS(Spinner);
+  RW_FIELD(float, speed, 3);
+  RW_FIELD(rw::Ref<rw::Transform>, pivot);
+  RW_FIELD(rw::Ref<rw::Text>, label);
+  RW_FIELD(std::vector<rw::Ref<rw::GameObject>>, parts);
   int clicks = 0;
   int lastArg = -1;
   void Poke() { ++clicks; }
@@ -24,10 +25,6 @@ class Spinner : public rw::Component {
 }  // namespace
 
 RW_COMPONENT(Spinner) {
-  t.Field("speed", &Spinner::speed);
-  t.Field("pivot", &Spinner::pivot);
-  t.Field("label", &Spinner::label);
-  t.Field("parts", &Spinner::parts);
   t.Op("Poke", &Spinner::Poke);
   t.Op("PokeWith", &Spinner::PokeWith);
 }
