@@ -31,10 +31,19 @@ constexpr double kRigPlacementDelay = 0.1;
 constexpr double kClickMuteSeconds = 1.0;
 constexpr float kFadePerSecond = 0.5f;
 
+// The four ball fields, by index.
+constexpr rw::Ref<rw::GameObject> GamePlay::*kBallFields[GamePlay::kBallCount] = {&GamePlay::Ball1, &GamePlay::Ball2,
+                                                                                  &GamePlay::Ball3, &GamePlay::Ball4};
+
+// A reference the content left unset is named after its field.
+void WarnUnset(const GamePlay& game, const auto& field) {
+  rw::Log::Warn("GamePlay: '{}' is not set", rw::FieldName(game, field));
+}
+
 // Shows or hides an object the controller points to; a reference left unset is named, not dereferenced.
-void SetShown(const rw::Ref<rw::GameObject>& object, bool shown, const char* field) {
+void SetShown(const GamePlay& game, const rw::Ref<rw::GameObject>& object, bool shown) {
   if (!object) {
-    rw::Log::Warn("GamePlay: '{}' is not set", field);
+    WarnUnset(game, object);
     return;
   }
   object->SetActive(shown);
@@ -121,14 +130,14 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::Start() {
-  SetShown(StartTeleportPoint, true, "StartTeleportPoint");
+  SetShown(*this, StartTeleportPoint, true);
   Lives = kStartLives;
 
   const int ball = StoredBallIndex();
   for (int i = 0; i < kBallCount; ++i) {
-    rw::GameObject* b = BallAt(i);
-    if (b == nullptr) {
-      rw::Log::Warn("GamePlay: 'Ball{}' is not set", i + 1);
+    const rw::Ref<rw::GameObject>& b = this->*kBallFields[i];
+    if (!b) {
+      WarnUnset(*this, b);
       continue;
     }
     b->SetActive(i == ball);
@@ -152,13 +161,7 @@ void GamePlay::RegisterInstance() {
 }
 
 rw::GameObject* GamePlay::BallAt(int index) const {
-  switch (index) {
-    case 0: return Ball1;
-    case 1: return Ball2;
-    case 2: return Ball3;
-    case 3: return Ball4;
-    default: return nullptr;
-  }
+  return index >= 0 && index < kBallCount ? (this->*kBallFields[index]).get() : nullptr;
 }
 
 // ---- level and rig ----
@@ -170,11 +173,11 @@ void GamePlay::LevelSelection() {
     if (level) level->SetActive(false);
   }
   if (currentLevelIndex >= static_cast<int>(Levels_Container.size()) || !Levels_Container[currentLevelIndex]) {
-    rw::Log::Warn("GamePlay: 'Levels_Container' has no level {} (it holds {})", currentLevelIndex,
-                  Levels_Container.size());
+    rw::Log::Warn("GamePlay: '{}' has no level {} (it holds {})", rw::FieldName(*this, Levels_Container),
+                  currentLevelIndex, Levels_Container.size());
     return;
   }
-  SetShown(TimerUI, true, "TimerUI");
+  SetShown(*this, TimerUI, true);
   Levels_Container[currentLevelIndex]->SetActive(true);
   StartRoutine(CarPositionassignDelay());
 }
@@ -191,11 +194,12 @@ void GamePlay::GunSelection() {
 
 void GamePlay::PlaceRigAtSpawn() {
   if (currentCarIndex >= static_cast<int>(allCar.size()) || !allCar[currentCarIndex]) {
-    rw::Log::Warn("GamePlay: 'allCar' has no rig {} (it holds {})", currentCarIndex, allCar.size());
+    rw::Log::Warn("GamePlay: '{}' has no rig {} (it holds {})", rw::FieldName(*this, allCar), currentCarIndex,
+                  allCar.size());
     return;
   }
   if (!DefaultSpawnPont) {
-    rw::Log::Warn("GamePlay: 'DefaultSpawnPont' is not set");
+    WarnUnset(*this, DefaultSpawnPont);
     return;
   }
   rw::Transform& rig = allCar[currentCarIndex]->transform();
@@ -219,7 +223,7 @@ rw::Routine GamePlay::AudioBlockerFromStart() {
 
 void GamePlay::FadeSetup() {
   if (!FadeCanvasGroup) {
-    rw::Log::Warn("GamePlay: 'FadeCanvasGroup' is not set");
+    WarnUnset(*this, FadeCanvasGroup);
     return;
   }
   if (auto* image = FadeCanvasGroup->GetComponent<rw::Image>()) image->SetEnabled(true);
@@ -243,13 +247,13 @@ void GamePlay::UpdateSkybox() {
 // ---- controls and time ----
 
 void GamePlay::ControlsActive(bool Needed) {
-  SetShown(LevelNumber, Needed, "LevelNumber");
-  SetShown(Timer, Needed, "Timer");
-  SetShown(TimerUI, Needed, "TimerUI");
-  SetShown(PauseButton, Needed, "PauseButton");
-  SetShown(ResetButton, Needed, "ResetButton");
-  SetShown(LivesGameObject, Needed, "LivesGameObject");
-  SetShown(StandardCamera, Needed, "StandardCamera");
+  SetShown(*this, LevelNumber, Needed);
+  SetShown(*this, Timer, Needed);
+  SetShown(*this, TimerUI, Needed);
+  SetShown(*this, PauseButton, Needed);
+  SetShown(*this, ResetButton, Needed);
+  SetShown(*this, LivesGameObject, Needed);
+  SetShown(*this, StandardCamera, Needed);
 }
 
 void GamePlay::TimeScale(bool timeScale) { rw::Time::SetTimeScale(timeScale ? 0.0f : 1.0f); }
