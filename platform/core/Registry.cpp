@@ -47,8 +47,16 @@ void Registry::Declare(std::type_index type, const char* name, std::type_index b
   Data().fieldsStale = true;
 }
 
-void Registry::AddOwnField(std::type_index type, FieldInfo field) {
-  Slot(type).ownFields.push_back(std::move(field));
+void Registry::AddOwnField(std::type_index type, const char* name, const FieldOps& ops, FieldPlace place) {
+  // The place gives a const address; reading and copying reach it through an object that is not const.
+  auto at = [place](const void* o) { return const_cast<void*>(place.at(o, place)); };
+  FieldInfo f;
+  f.name = name;
+  f.read = [&ops, at](void* o, const Json& j, LoadContext& ctx) { ops.read(at(o), j, ctx); };
+  f.write = [&ops, at](const void* o) { return ops.write(at(o)); };
+  f.copy = [&ops, at](const void* src, void* dst, const CloneMap& map) { ops.copy(at(src), at(dst), map); };
+  f.address = at;
+  Slot(type).ownFields.push_back(std::move(f));
   Data().fieldsStale = true;
 }
 
@@ -180,6 +188,10 @@ void ReadRefPath(const Json& j, LoadContext& ctx, LoadContext::Resolver resolve)
   ctx.Defer(j.get<std::string>(), std::move(resolve));
 }
 
+void ReadRefPath(const Json& j, LoadContext& ctx, void* out, std::string (*assign)(void* out, GameObject* target)) {
+  ReadRefPath(j, ctx, [out, assign](GameObject* target) { return assign(out, target); });
+}
+
 std::string RefPathForDump(const GameObject* target) { return target != nullptr ? target->Path() : std::string(); }
 GameObject* RefOwner(const Transform* t) { return t != nullptr ? &t->gameObject() : nullptr; }
 GameObject* RefOwner(const GameObject* g) { return const_cast<GameObject*>(g); }
@@ -213,6 +225,18 @@ void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const 
     ctx.Pop();
   }
 }
+
+template struct TypedFieldOps<bool>;
+template struct TypedFieldOps<int>;
+template struct TypedFieldOps<float>;
+template struct TypedFieldOps<std::string>;
+template struct TypedFieldOps<Vec2>;
+template struct TypedFieldOps<Vec3>;
+template struct TypedFieldOps<Vec4>;
+template struct TypedFieldOps<Quat>;
+template struct TypedFieldOps<Ref<GameObject>>;
+template struct TypedFieldOps<Ref<Transform>>;
+template struct TypedFieldOps<std::vector<Ref<GameObject>>>;
 
 void FieldCodec<Vec4>::Read(Vec4& out, const Json& j, LoadContext& ctx) {
   if (j.is_string()) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -161,19 +162,39 @@ const void* ErasedFieldOwner(const S* owner) {
   }
 }
 
+// The codec of one field type, on the field itself. One set per type, shared by every field of that type: each
+// class that declares fields is compiled into every file that includes it, so the per-field part is kept small.
+struct FieldOps {
+  void (*read)(void* field, const Json& value, LoadContext& ctx);
+  Json (*write)(const void* field);
+  void (*copy)(const void* source, void* target, const CloneMap& map);
+};
+template <class M>
+struct TypedFieldOps {
+  static void Read(void* field, const Json& j, LoadContext& ctx);
+  static Json Write(const void* field);
+  static void Copy(const void* source, void* target, const CloneMap& map);
+  static constexpr FieldOps kOps{&Read, &Write, &Copy};
+};
+
+// Where a field is in its owner: the member pointer, kept as bytes, and the function that applies it.
+struct FieldPlace {
+  const void* (*at)(const void* owner, const FieldPlace& place) = nullptr;
+  std::array<unsigned char, sizeof(int FieldOps::*)> member{};
+};
 template <class S, class M>
-FieldInfo MakeField(const char* name, M S::*member) {
-  FieldInfo f;
-  f.name = name;
-  f.read = [member](void* o, const Json& j, LoadContext& ctx) {
-    FieldCodec<M>::Read(FieldOwner<S>(o)->*member, j, ctx);
-  };
-  f.write = [member](const void* o) { return FieldCodec<M>::Write(FieldOwner<S>(o)->*member); };
-  f.copy = [member](const void* src, void* dst, const CloneMap& map) {
-    FieldCodec<M>::Copy(FieldOwner<S>(src)->*member, FieldOwner<S>(dst)->*member, map);
-  };
-  f.address = [member](const void* o) -> const void* { return &(FieldOwner<S>(o)->*member); };
-  return f;
+const void* MemberAt(const void* owner, const FieldPlace& place) {
+  M S::*member = nullptr;
+  std::memcpy(&member, place.member.data(), sizeof member);
+  return &(FieldOwner<S>(owner)->*member);
+}
+template <class S, class M>
+FieldPlace PlaceOf(M S::*member) {
+  static_assert(sizeof member == sizeof(FieldPlace::member), "a pointer to a data member is one offset");
+  FieldPlace place;
+  place.at = &MemberAt<S, M>;
+  std::memcpy(place.member.data(), &member, sizeof member);
+  return place;
 }
 
 template <class T>
@@ -246,7 +267,7 @@ class Registry {
   // RW_FIELD: one member of S, in the order of the class.
   template <class S, class M>
   static bool AddField(const char* name, M S::*member) {
-    AddOwnField(typeid(S), MakeField(name, member));
+    AddOwnField(typeid(S), name, TypedFieldOps<M>::kOps, PlaceOf(member));
     return true;
   }
 
@@ -278,7 +299,7 @@ class Registry {
   static void Index(TypeInfo& info);
   static void Declare(std::type_index type, const char* name, std::type_index base,
                       const void* (*toBase)(const void*));
-  static void AddOwnField(std::type_index type, FieldInfo field);
+  static void AddOwnField(std::type_index type, const char* name, const FieldOps& ops, FieldPlace place);
   // Makes every type's `fields` from its own and its base's, when a registration came since the last time.
   static void Resolve();
 };
@@ -410,6 +431,8 @@ struct EnumNames<Space> {
 
 // References by path ("/Canvas/Hud/LivesText", or relative to the component's object: "Marker", "../Spawn").
 void ReadRefPath(const Json& j, LoadContext& ctx, LoadContext::Resolver resolve);
+// The same for the reference at `out`: `assign` points it at the object found, or says what that object lacks.
+void ReadRefPath(const Json& j, LoadContext& ctx, void* out, std::string (*assign)(void* out, GameObject* target));
 std::string RefPathForDump(const GameObject* target);
 GameObject* RefOwner(const Transform* t);
 GameObject* RefOwner(const GameObject* g);
@@ -431,21 +454,21 @@ template <class T>
 struct FieldCodec<Ref<T>> {
   static void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
     out = nullptr;
-    if (j.is_null()) return;
-    ReadRefPath(j, ctx, [&out](GameObject* target) -> std::string {
-      if constexpr (std::is_same_v<T, GameObject>) {
-        out = target;
-        return {};
-      } else if constexpr (std::is_same_v<T, Transform>) {
-        out = &TransformOf<T>(target);
-        return {};
-      } else {
-        T* typed = GetComponentOf<T>(target);
-        if (typed == nullptr) return "has no " + Registry::TypeOf<T>().name;
-        out = typed;
-        return {};
-      }
-    });
+    if (!j.is_null()) ReadRefPath(j, ctx, &out, &Assign);
+  }
+  // A plain function rather than a closure: every file that includes a class with such a field compiles it.
+  static std::string Assign(void* out, GameObject* target) {
+    Ref<T>& ref = *static_cast<Ref<T>*>(out);
+    if constexpr (std::is_same_v<T, GameObject>) {
+      ref = target;
+    } else if constexpr (std::is_same_v<T, Transform>) {
+      ref = &TransformOf<T>(target);
+    } else {
+      T* typed = GetComponentOf<T>(target);
+      if (typed == nullptr) return "has no " + Registry::TypeOf<T>().name;
+      ref = typed;
+    }
+    return {};
   }
   static Json Write(const Ref<T>& v) {
     if (!v) return nullptr;
@@ -506,6 +529,31 @@ struct FieldCodec<std::array<X, N>> {
     for (size_t i = 0; i < N; ++i) FieldCodec<X>::Copy(src[i], dst[i], map);
   }
 };
+
+template <class M>
+void TypedFieldOps<M>::Read(void* field, const Json& j, LoadContext& ctx) {
+  FieldCodec<M>::Read(*static_cast<M*>(field), j, ctx);
+}
+template <class M>
+Json TypedFieldOps<M>::Write(const void* field) {
+  return FieldCodec<M>::Write(*static_cast<const M*>(field));
+}
+template <class M>
+void TypedFieldOps<M>::Copy(const void* source, void* target, const CloneMap& map) {
+  FieldCodec<M>::Copy(*static_cast<const M*>(source), *static_cast<M*>(target), map);
+}
+// The common field types are compiled once, in Registry.cpp, not in every file that includes a class with fields.
+extern template struct TypedFieldOps<bool>;
+extern template struct TypedFieldOps<int>;
+extern template struct TypedFieldOps<float>;
+extern template struct TypedFieldOps<std::string>;
+extern template struct TypedFieldOps<Vec2>;
+extern template struct TypedFieldOps<Vec3>;
+extern template struct TypedFieldOps<Vec4>;
+extern template struct TypedFieldOps<Quat>;
+extern template struct TypedFieldOps<Ref<GameObject>>;
+extern template struct TypedFieldOps<Ref<Transform>>;
+extern template struct TypedFieldOps<std::vector<Ref<GameObject>>>;
 
 // Plain records inside components, declared with RW_FIELDS in their own class.
 void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const Json& j, LoadContext& ctx,
