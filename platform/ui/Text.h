@@ -18,6 +18,7 @@ struct EnumNames<TextAlign> {
 class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
+
   RW_FIELDS(Text, Graphic);
   RW_FIELD(std::string, text);
   RW_FIELD(float, fontSize, 32);
