@@ -4,11 +4,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Collider.h"
 
-RW_COMPONENT(Bounce) {
-  t.Field("force", &Bounce::force);
-  t.Field("stunTime", &Bounce::stunTime);
-  t.Field("hitDir", &Bounce::hitDir);
-}
+RW_COMPONENT(Bounce) {}
 
 void Bounce::OnCollisionEnter(const rw::Collision& collision) {
   for (const rw::ContactPoint& contact : collision.contacts()) {

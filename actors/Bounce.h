@@ -6,9 +6,10 @@
 
 class Bounce : public rw::Component {
  public:
-  float force = 10;
-  float stunTime = 0.5f;
-  rw::Vec3 hitDir{0};
+  RW_FIELDS(Bounce);
+  RW_FIELD(float, force, 10);
+  RW_FIELD(float, stunTime, 0.5f);
+  RW_FIELD(rw::Vec3, hitDir, rw::Vec3(0));
 
   void OnCollisionEnter(const rw::Collision& collision) override;
 };

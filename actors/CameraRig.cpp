@@ -9,17 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
-RW_COMPONENT(CameraRig) {
-  t.Field("distance", &CameraRig::distance);
-  t.Field("height", &CameraRig::height);
-  t.Field("lookHeight", &CameraRig::lookHeight);
-  t.Field("positionSmoothing", &CameraRig::positionSmoothing);
-  t.Field("headingSmoothing", &CameraRig::headingSmoothing);
-  t.Field("minTravelSpeed", &CameraRig::minTravelSpeed);
-  t.Field("wallMargin", &CameraRig::wallMargin);
-  t.Field("snapDistance", &CameraRig::snapDistance);
-  t.Field("target", &CameraRig::target);
-}
+RW_COMPONENT(CameraRig) {}
 
 bool CameraRig::playerDetected = false;
 

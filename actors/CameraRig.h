@@ -6,20 +6,21 @@
 
 class CameraRig : public rw::Component {
  public:
-  float distance = 6.5f;        // behind the ball
-  float height = 3.2f;          // above the ball
-  float lookHeight = 0.8f;      // the point looked at, above the ball's centre
-  float positionSmoothing = 5;  // per second: how fast the camera closes on its place
-  float headingSmoothing = 2.5f;  // per second: how fast it swings round behind a new direction
-  float minTravelSpeed = 0.6f;  // slower than this, the ball keeps the heading it had
-  float wallMargin = 0.35f;     // kept between the camera and what blocks its view
-  float snapDistance = 25;      // farther than this from its place, the camera jumps there
+  RW_FIELDS(CameraRig);
+  RW_FIELD(float, distance, 6.5f);          // behind the ball
+  RW_FIELD(float, height, 3.2f);            // above the ball
+  RW_FIELD(float, lookHeight, 0.8f);        // the point looked at, above the ball's centre
+  RW_FIELD(float, positionSmoothing, 5);    // per second: how fast the camera closes on its place
+  RW_FIELD(float, headingSmoothing, 2.5f);  // per second: how fast it swings round behind a new direction
+  RW_FIELD(float, minTravelSpeed, 0.6f);    // slower than this, the ball keeps the heading it had
+  RW_FIELD(float, wallMargin, 0.35f);       // kept between the camera and what blocks its view
+  RW_FIELD(float, snapDistance, 25);        // farther than this from its place, the camera jumps there
 
   // Whether a rig follows a ball; the respawn clears it so that the rigs look up the new ball.
   static bool playerDetected;
   static void ClearPlayerDetected() { playerDetected = false; }
 
-  rw::Ref<rw::Transform> target;  // the ball followed
+  RW_FIELD(rw::Ref<rw::Transform>, target);  // the ball followed
   rw::Vec3 heading{0, 0, 1};      // flattened direction of travel
 
   void LateUpdate() override;

@@ -5,12 +5,13 @@
 
 class HurdleMover : public rw::Component {
  public:
-  rw::Vec3 StartPosition{0};
-  rw::Vec3 EndPosition{0};
-  float PositionTime = 0;
-  rw::Quat StartRotation{1, 0, 0, 0};
-  rw::Quat EndRotation{1, 0, 0, 0};
-  float RotationTime = 0;
+  RW_FIELDS(HurdleMover);
+  RW_FIELD(rw::Vec3, StartPosition, rw::Vec3(0));
+  RW_FIELD(rw::Vec3, EndPosition, rw::Vec3(0));
+  RW_FIELD(float, PositionTime, 0);
+  RW_FIELD(rw::Quat, StartRotation, {1, 0, 0, 0});
+  RW_FIELD(rw::Quat, EndRotation, {1, 0, 0, 0});
+  RW_FIELD(float, RotationTime, 0);
 
   void Start() override;
 };

@@ -3,27 +3,7 @@
 
 #include "platform/core/Time.h"
 
-RW_COMPONENT(ObstacleController) {
-  t.Field("moveUnitsPerSecond", &ObstacleController::moveUnitsPerSecond);
-  t.Field("rotateDegreesPerSecond", &ObstacleController::rotateDegreesPerSecond);
-  t.Field("ignoreTimescale", &ObstacleController::ignoreTimescale);
-  t.Field("m_LastRealTime", &ObstacleController::m_LastRealTime);
-  t.Field("X_Axis", &ObstacleController::X_Axis);
-  t.Field("Y_Axis", &ObstacleController::Y_Axis);
-  t.Field("Z_Axis", &ObstacleController::Z_Axis);
-  t.Field("Tranx", &ObstacleController::Tranx);
-  t.Field("IsMovable", &ObstacleController::IsMovable);
-  t.Field("Mx", &ObstacleController::Mx);
-  t.Field("My", &ObstacleController::My);
-  t.Field("Mz", &ObstacleController::Mz);
-  t.Field("Rx", &ObstacleController::Rx);
-  t.Field("Ry", &ObstacleController::Ry);
-  t.Field("Rz", &ObstacleController::Rz);
-  t.Field("Toggle", &ObstacleController::Toggle);
-  t.Field("ToggleR", &ObstacleController::ToggleR);
-  t.Field("Max", &ObstacleController::Max);
-  t.Field("Speed", &ObstacleController::Speed);
-}
+RW_COMPONENT(ObstacleController) {}
 
 namespace {
 

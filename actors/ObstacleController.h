@@ -8,29 +8,31 @@ class ObstacleController : public rw::Component {
  public:
   // A velocity and the axes it is applied along.
   struct Vector3andSpace {
-    rw::Vec3 value{0};
-    rw::Space space = rw::Space::Self;
+    RW_FIELDS(Vector3andSpace);
+    RW_FIELD(rw::Vec3, value, rw::Vec3(0));
+    RW_FIELD(rw::Space, space, rw::Space::Self);
   };
 
-  Vector3andSpace moveUnitsPerSecond;
-  Vector3andSpace rotateDegreesPerSecond;
-  bool ignoreTimescale = false;
-  float m_LastRealTime = 0;
-  rw::Ref<rw::Transform> X_Axis;
-  rw::Ref<rw::Transform> Y_Axis;
-  rw::Ref<rw::Transform> Z_Axis;
-  rw::Ref<rw::Transform> Tranx;
-  bool IsMovable = false;
-  bool Mx = false;
-  bool My = false;
-  bool Mz = false;
-  bool Rx = false;
-  bool Ry = false;
-  bool Rz = false;
-  bool Toggle = false;
-  bool ToggleR = false;
-  float Max = 0;
-  float Speed = 0;
+  RW_FIELDS(ObstacleController);
+  RW_FIELD(Vector3andSpace, moveUnitsPerSecond);
+  RW_FIELD(Vector3andSpace, rotateDegreesPerSecond);
+  RW_FIELD(bool, ignoreTimescale, false);
+  RW_FIELD(float, m_LastRealTime, 0);
+  RW_FIELD(rw::Ref<rw::Transform>, X_Axis);
+  RW_FIELD(rw::Ref<rw::Transform>, Y_Axis);
+  RW_FIELD(rw::Ref<rw::Transform>, Z_Axis);
+  RW_FIELD(rw::Ref<rw::Transform>, Tranx);
+  RW_FIELD(bool, IsMovable, false);
+  RW_FIELD(bool, Mx, false);
+  RW_FIELD(bool, My, false);
+  RW_FIELD(bool, Mz, false);
+  RW_FIELD(bool, Rx, false);
+  RW_FIELD(bool, Ry, false);
+  RW_FIELD(bool, Rz, false);
+  RW_FIELD(bool, Toggle, false);
+  RW_FIELD(bool, ToggleR, false);
+  RW_FIELD(float, Max, 0);
+  RW_FIELD(float, Speed, 0);
 
   void Start() override;
   void Update() override;
@@ -42,8 +44,3 @@ class ObstacleController : public rw::Component {
   // The z rocking mode; false when its part is missing.
   bool RockAboutZ();
 };
-
-RW_STRUCT(ObstacleController::Vector3andSpace) {
-  t.Field("value", &ObstacleController::Vector3andSpace::value);
-  t.Field("space", &ObstacleController::Vector3andSpace::space);
-}

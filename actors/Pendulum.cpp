@@ -6,12 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
-RW_COMPONENT(Pendulum) {
-  t.Field("speed", &Pendulum::speed);
-  t.Field("limit", &Pendulum::limit);
-  t.Field("randomStart", &Pendulum::randomStart);
-  t.Field("random", &Pendulum::random);
-}
+RW_COMPONENT(Pendulum) {}
 
 void Pendulum::Awake() {
   if (randomStart) random = rw::Random::Range(0.0f, 1.0f);

@@ -5,10 +5,11 @@
 
 class Pendulum : public rw::Component {
  public:
-  float speed = 1.5f;
-  float limit = 75;  // degrees
-  bool randomStart = false;
-  float random = 0;  // phase offset, drawn at creation
+  RW_FIELDS(Pendulum);
+  RW_FIELD(float, speed, 1.5f);
+  RW_FIELD(float, limit, 75);  // degrees
+  RW_FIELD(bool, randomStart, false);
+  RW_FIELD(float, random, 0);  // phase offset, drawn at creation
 
   void Awake() override;
   void Update() override;

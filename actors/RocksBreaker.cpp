@@ -6,10 +6,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
-RW_COMPONENT(RocksBreaker) {
-  t.Field("startPosition", &RocksBreaker::startPosition);
-  t.Op("ResetRockBricksPositions", &RocksBreaker::ResetRockBricksPositions);
-}
+RW_COMPONENT(RocksBreaker) { t.Op("ResetRockBricksPositions", &RocksBreaker::ResetRockBricksPositions); }
 
 rw::Ref<RocksBreaker> RocksBreaker::Instance;
 

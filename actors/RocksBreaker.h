@@ -9,7 +9,8 @@ class RocksBreaker : public rw::Component {
   static constexpr float kDropDelay = 1.5f;
   static constexpr float kRestoreDelay = 5;
 
-  rw::Vec3 startPosition{0};
+  RW_FIELDS(RocksBreaker);
+  RW_FIELD(rw::Vec3, startPosition, rw::Vec3(0));
 
   // The first brick that started in the scene, while it lives.
   static rw::Ref<RocksBreaker> Instance;

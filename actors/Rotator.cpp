@@ -3,7 +3,7 @@
 
 #include "platform/core/Time.h"
 
-RW_COMPONENT(Rotator) { t.Field("speed", &Rotator::speed); }
+RW_COMPONENT(Rotator) {}
 
 void Rotator::Update() {
   constexpr float kDivisor = 0.01f;

@@ -5,7 +5,8 @@
 
 class Rotator : public rw::Component {
  public:
-  float speed = 3;  // hundreds of degrees per second
+  RW_FIELDS(Rotator);
+  RW_FIELD(float, speed, 3);  // hundreds of degrees per second
 
   void Update() override;
 };

@@ -9,11 +9,14 @@
 class blockpuzzlefall : public rw::Component {
  public:
   static constexpr size_t kSlots = 20;
+  using Blocks = std::array<rw::Ref<rw::Transform>, kSlots>;
+  using Drops = std::array<int, kSlots>;
 
-  std::array<rw::Ref<rw::Transform>, kSlots> blocks{};
-  std::array<int, kSlots> drops{};
-  std::vector<int> numbers;
-  int thisnumber = 0;
+  RW_FIELDS(blockpuzzlefall);
+  RW_FIELD(Blocks, blocks, {});
+  RW_FIELD(Drops, drops, {});
+  RW_FIELD(std::vector<int>, numbers);
+  RW_FIELD(int, thisnumber, 0);
 
   blockpuzzlefall() { numbers.reserve(kSlots); }
 };

@@ -14,7 +14,8 @@ namespace {
 
 class Spin : public rw::Component {
  public:
-  float speed = 1;
+  RW_FIELDS(Spin);
+  RW_FIELD(float, speed, 1);
   void Update() override { transform().Rotate({0, speed * rw::Time::DeltaTime(), 0}); }
 };
 
@@ -27,7 +28,7 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-RW_COMPONENT(Spin) { t.Field("speed", &Spin::speed); }
+RW_COMPONENT(Spin) {}
 
 int main() {
   using Clock = std::chrono::steady_clock;

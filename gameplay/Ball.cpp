@@ -11,13 +11,7 @@
 #include "services/GamePrefs.h"
 #include "services/PrefKeys.h"
 
-RW_COMPONENT(Ball) {
-  t.Field("m_MovePower", &Ball::m_MovePower);
-  t.Field("m_UseSpinForce", &Ball::m_UseSpinForce);
-  t.Field("m_MaxAngularVelocity", &Ball::m_MaxAngularVelocity);
-  t.Field("m_JumpPower", &Ball::m_JumpPower);
-  t.Field("m_Rigidbody", &Ball::m_Rigidbody);
-}
+RW_COMPONENT(Ball) {}
 
 namespace {
 

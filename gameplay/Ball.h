@@ -3,19 +3,17 @@
 #pragma once
 
 #include "platform/core/Component.h"
-
-namespace rw {
-class Rigidbody;
-}
+#include "platform/physics/Rigidbody.h"
 
 class Ball : public rw::Component {
  public:
-  float m_MovePower = 5;
-  bool m_UseSpinForce = true;
-  float m_MaxAngularVelocity = 25;
-  float m_JumpPower = 2;
+  RW_FIELDS(Ball);
+  RW_FIELD(float, m_MovePower, 5);
+  RW_FIELD(bool, m_UseSpinForce, true);
+  RW_FIELD(float, m_MaxAngularVelocity, 25);
+  RW_FIELD(float, m_JumpPower, 2);
   static constexpr float k_GroundRayLength = 1;
-  rw::Ref<rw::Rigidbody> m_Rigidbody;
+  RW_FIELD(rw::Ref<rw::Rigidbody>, m_Rigidbody);
 
   static constexpr float kJumpFactor = 0.75f;
 

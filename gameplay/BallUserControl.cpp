@@ -8,15 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 
-RW_COMPONENT(BallUserControl) {
-  t.Field("ball", &BallUserControl::ball);
-  t.Field("move", &BallUserControl::move);
-  t.Field("cam", &BallUserControl::cam);
-  t.Field("camForward", &BallUserControl::camForward);
-  t.Field("jump", &BallUserControl::jump);
-  t.Field("h", &BallUserControl::h);
-  t.Field("v", &BallUserControl::v);
-}
+RW_COMPONENT(BallUserControl) {}
 
 namespace {
 

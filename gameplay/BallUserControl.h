@@ -2,19 +2,19 @@
 // ball each physics step.
 #pragma once
 
+#include "gameplay/Ball.h"
 #include "platform/core/Component.h"
-
-class Ball;
 
 class BallUserControl : public rw::Component {
  public:
-  rw::Ref<Ball> ball;
-  rw::Vec3 move{0};
-  rw::Ref<rw::Transform> cam;
-  rw::Vec3 camForward{0};
-  bool jump = false;
-  float h = 0;
-  float v = 0;
+  RW_FIELDS(BallUserControl);
+  RW_FIELD(rw::Ref<Ball>, ball);
+  RW_FIELD(rw::Vec3, move, rw::Vec3(0));
+  RW_FIELD(rw::Ref<rw::Transform>, cam);
+  RW_FIELD(rw::Vec3, camForward, rw::Vec3(0));
+  RW_FIELD(bool, jump, false);
+  RW_FIELD(float, h, 0);
+  RW_FIELD(float, v, 0);
 
   static constexpr float kReleasedAngularDrag = 25;
   static constexpr float kSteeringAngularDrag = 0;

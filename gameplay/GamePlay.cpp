@@ -31,10 +31,19 @@ constexpr double kRigPlacementDelay = 0.1;
 constexpr double kClickMuteSeconds = 1.0;
 constexpr float kFadePerSecond = 0.5f;
 
+// The four ball fields, by index.
+constexpr rw::Ref<rw::GameObject> GamePlay::*kBallFields[GamePlay::kBallCount] = {&GamePlay::Ball1, &GamePlay::Ball2,
+                                                                                  &GamePlay::Ball3, &GamePlay::Ball4};
+
+// A reference the content left unset is named after its field.
+void WarnUnset(const GamePlay& game, const auto& field) {
+  rw::Log::Warn("GamePlay: '{}' is not set", rw::FieldName(game, field));
+}
+
 // Shows or hides an object the controller points to; a reference left unset is named, not dereferenced.
-void SetShown(const rw::Ref<rw::GameObject>& object, bool shown, const char* field) {
+void SetShown(const GamePlay& game, const rw::Ref<rw::GameObject>& object, bool shown) {
   if (!object) {
-    rw::Log::Warn("GamePlay: '{}' is not set", field);
+    WarnUnset(game, object);
     return;
   }
   object->SetActive(shown);
@@ -60,82 +69,6 @@ int StoredBallIndex() {
 RW_COMPONENT(GamePlay) {
   t.Order(kExecutionOrder);
   t.SinglePerObject();
-  t.Field("Ball1DontDestroy", &GamePlay::Ball1DontDestroy);
-  t.Field("Ball2DontDestroy", &GamePlay::Ball2DontDestroy);
-  t.Field("Ball3DontDestroy", &GamePlay::Ball3DontDestroy);
-  t.Field("Ball4DontDestroy", &GamePlay::Ball4DontDestroy);
-  t.Field("Ball1", &GamePlay::Ball1);
-  t.Field("Ball2", &GamePlay::Ball2);
-  t.Field("Ball3", &GamePlay::Ball3);
-  t.Field("Ball4", &GamePlay::Ball4);
-  t.Field("CurrentBall", &GamePlay::CurrentBall);
-  t.Field("StartTeleportPoint", &GamePlay::StartTeleportPoint);
-  t.Field("allCar", &GamePlay::allCar);
-  t.Field("DefaultSpawnPont", &GamePlay::DefaultSpawnPont);
-  t.Field("Levels_Container", &GamePlay::Levels_Container);
-  t.Field("Ball1Image", &GamePlay::Ball1Image);
-  t.Field("Ball2Image", &GamePlay::Ball2Image);
-  t.Field("Ball3Image", &GamePlay::Ball3Image);
-  t.Field("Ball4Image", &GamePlay::Ball4Image);
-  t.Field("WatchAdButton", &GamePlay::WatchAdButton);
-  t.Field("LevelNumber", &GamePlay::LevelNumber);
-  t.Field("LivesText", &GamePlay::LivesText);
-  t.Field("LivesGameObject", &GamePlay::LivesGameObject);
-  t.Field("ResetButton", &GamePlay::ResetButton);
-  t.Field("PauseButton", &GamePlay::PauseButton);
-  t.Field("RccCanvas", &GamePlay::RccCanvas);
-  t.Field("StandardCamera", &GamePlay::StandardCamera);
-  t.Field("TimerUI", &GamePlay::TimerUI);
-  t.Field("Timer", &GamePlay::Timer);
-  t.Field("LevelCompleteCoinsText", &GamePlay::LevelCompleteCoinsText);
-  t.Field("TimerOverText", &GamePlay::TimerOverText);
-  t.Field("LevelFailedText", &GamePlay::LevelFailedText);
-  t.Field("DoYouReallyWannaWatchAd", &GamePlay::DoYouReallyWannaWatchAd);
-  t.Field("LevelCompleteCutScene", &GamePlay::LevelCompleteCutScene);
-  t.Field("CoverRewardedWellDone", &GamePlay::CoverRewardedWellDone);
-  t.Field("RestartLastlevel", &GamePlay::RestartLastlevel);
-  t.Field("MainMenuSimple", &GamePlay::MainMenuSimple);
-  t.Field("RestartSimple", &GamePlay::RestartSimple);
-  t.Field("UiCamera", &GamePlay::UiCamera);
-  t.Field("LastLevelMainMenu", &GamePlay::LastLevelMainMenu);
-  t.Field("NoAdAvailable", &GamePlay::NoAdAvailable);
-  t.Field("NoInternetConnection", &GamePlay::NoInternetConnection);
-  t.Field("rewardButton", &GamePlay::rewardButton);
-  t.Field("LoadingImage", &GamePlay::LoadingImage);
-  t.Field("nextButtonGO", &GamePlay::nextButtonGO);
-  t.Field("FadeCanvasGroup", &GamePlay::FadeCanvasGroup);
-  t.Field("LoadingScreenPanel", &GamePlay::LoadingScreenPanel);
-  t.Field("LevelComplete", &GamePlay::LevelComplete);
-  t.Field("GameOver", &GamePlay::GameOver);
-  t.Field("PausePanel", &GamePlay::PausePanel);
-  t.Field("DoubleRewardConfirmationPopUp", &GamePlay::DoubleRewardConfirmationPopUp);
-  t.Field("DoubleCoins_Button", &GamePlay::DoubleCoins_Button);
-  t.Field("LevelCompleteImage", &GamePlay::LevelCompleteImage);
-  t.Field("WellDoneImage", &GamePlay::WellDoneImage);
-  t.Field("GraveYardAmbienceSound", &GamePlay::GraveYardAmbienceSound);
-  t.Field("BallFallingDown", &GamePlay::BallFallingDown);
-  t.Field("LevelCompleteSound", &GamePlay::LevelCompleteSound);
-  t.Field("GameOverFailed", &GamePlay::GameOverFailed);
-  t.Field("GamePlaySound", &GamePlay::GamePlaySound);
-  t.Field("BallJump", &GamePlay::BallJump);
-  t.Field("ScoreCounter", &GamePlay::ScoreCounter);
-  t.Field("TimerSound", &GamePlay::TimerSound);
-  t.Field("EndScore", &GamePlay::EndScore);
-  t.Field("LevelEndPoint", &GamePlay::LevelEndPoint);
-  t.Field("CheckpointSound", &GamePlay::CheckpointSound);
-  t.Field("ButtonHitSound", &GamePlay::ButtonHitSound);
-  t.Field("OnPipe", &GamePlay::OnPipe);
-  t.Field("CheckPointSuccessed", &GamePlay::CheckPointSuccessed);
-  t.Field("Lives", &GamePlay::Lives);
-  t.Field("isInternetAvailable", &GamePlay::isInternetAvailable);
-  t.Field("FadeCheck", &GamePlay::FadeCheck);
-  t.Field("SkyBoxRotationSpeed", &GamePlay::SkyBoxRotationSpeed);
-  t.Field("currentLevelIndex", &GamePlay::currentLevelIndex);
-  t.Field("currentCarIndex", &GamePlay::currentCarIndex);
-  t.Field("isGameOver", &GamePlay::isGameOver);
-  t.Field("isComplete", &GamePlay::isComplete);
-  t.Field("isNeeded", &GamePlay::isNeeded);
-  t.Field("isTrigger", &GamePlay::isTrigger);
   t.Op("LevelSelection", &GamePlay::LevelSelection);
   t.Op("GunSelection", &GamePlay::GunSelection);
   t.Op("FadeSetup", &GamePlay::FadeSetup);
@@ -198,14 +131,14 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::Start() {
-  SetShown(StartTeleportPoint, true, "StartTeleportPoint");
+  SetShown(*this, StartTeleportPoint, true);
   Lives = kStartLives;
 
   const int ball = StoredBallIndex();
   for (int i = 0; i < kBallCount; ++i) {
-    rw::GameObject* b = BallAt(i);
-    if (b == nullptr) {
-      rw::Log::Warn("GamePlay: 'Ball{}' is not set", i + 1);
+    const rw::Ref<rw::GameObject>& b = this->*kBallFields[i];
+    if (!b) {
+      WarnUnset(*this, b);
       continue;
     }
     b->SetActive(i == ball);
@@ -229,13 +162,7 @@ void GamePlay::RegisterInstance() {
 }
 
 rw::GameObject* GamePlay::BallAt(int index) const {
-  switch (index) {
-    case 0: return Ball1;
-    case 1: return Ball2;
-    case 2: return Ball3;
-    case 3: return Ball4;
-    default: return nullptr;
-  }
+  return index >= 0 && index < kBallCount ? (this->*kBallFields[index]).get() : nullptr;
 }
 
 // ---- level and rig ----
@@ -247,11 +174,11 @@ void GamePlay::LevelSelection() {
     if (level) level->SetActive(false);
   }
   if (currentLevelIndex >= static_cast<int>(Levels_Container.size()) || !Levels_Container[currentLevelIndex]) {
-    rw::Log::Warn("GamePlay: 'Levels_Container' has no level {} (it holds {})", currentLevelIndex,
-                  Levels_Container.size());
+    rw::Log::Warn("GamePlay: '{}' has no level {} (it holds {})", rw::FieldName(*this, Levels_Container),
+                  currentLevelIndex, Levels_Container.size());
     return;
   }
-  SetShown(TimerUI, true, "TimerUI");
+  SetShown(*this, TimerUI, true);
   Levels_Container[currentLevelIndex]->SetActive(true);
   StartRoutine(CarPositionassignDelay());
 }
@@ -268,11 +195,12 @@ void GamePlay::GunSelection() {
 
 void GamePlay::PlaceRigAtSpawn() {
   if (currentCarIndex >= static_cast<int>(allCar.size()) || !allCar[currentCarIndex]) {
-    rw::Log::Warn("GamePlay: 'allCar' has no rig {} (it holds {})", currentCarIndex, allCar.size());
+    rw::Log::Warn("GamePlay: '{}' has no rig {} (it holds {})", rw::FieldName(*this, allCar), currentCarIndex,
+                  allCar.size());
     return;
   }
   if (!DefaultSpawnPont) {
-    rw::Log::Warn("GamePlay: 'DefaultSpawnPont' is not set");
+    WarnUnset(*this, DefaultSpawnPont);
     return;
   }
   rw::Transform& rig = allCar[currentCarIndex]->transform();
@@ -296,7 +224,7 @@ rw::Routine GamePlay::AudioBlockerFromStart() {
 
 void GamePlay::FadeSetup() {
   if (!FadeCanvasGroup) {
-    rw::Log::Warn("GamePlay: 'FadeCanvasGroup' is not set");
+    WarnUnset(*this, FadeCanvasGroup);
     return;
   }
   if (auto* image = FadeCanvasGroup->GetComponent<rw::Image>()) image->SetEnabled(true);
@@ -320,13 +248,13 @@ void GamePlay::UpdateSkybox() {
 // ---- controls and time ----
 
 void GamePlay::ControlsActive(bool Needed) {
-  SetShown(LevelNumber, Needed, "LevelNumber");
-  SetShown(Timer, Needed, "Timer");
-  SetShown(TimerUI, Needed, "TimerUI");
-  SetShown(PauseButton, Needed, "PauseButton");
-  SetShown(ResetButton, Needed, "ResetButton");
-  SetShown(LivesGameObject, Needed, "LivesGameObject");
-  SetShown(StandardCamera, Needed, "StandardCamera");
+  SetShown(*this, LevelNumber, Needed);
+  SetShown(*this, Timer, Needed);
+  SetShown(*this, TimerUI, Needed);
+  SetShown(*this, PauseButton, Needed);
+  SetShown(*this, ResetButton, Needed);
+  SetShown(*this, LivesGameObject, Needed);
+  SetShown(*this, StandardCamera, Needed);
 }
 
 void GamePlay::TimeScale(bool timeScale) { rw::Time::SetTimeScale(timeScale ? 0.0f : 1.0f); }

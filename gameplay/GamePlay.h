@@ -4,16 +4,12 @@
 
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-
-namespace rw {
-class AudioSource;
-class CanvasGroup;
-class GameObject;
-class Text;
-}  // namespace rw
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 
 class GamePlay : public rw::Component {
  public:
@@ -21,91 +17,92 @@ class GamePlay : public rw::Component {
   static constexpr int kBallCount = 4;
   static constexpr int kStartLives = 3;
 
+  RW_FIELDS(GamePlay);
   // ---- level content and player ----
-  rw::Ref<rw::GameObject> Ball1DontDestroy;
-  rw::Ref<rw::GameObject> Ball2DontDestroy;
-  rw::Ref<rw::GameObject> Ball3DontDestroy;
-  rw::Ref<rw::GameObject> Ball4DontDestroy;
-  rw::Ref<rw::GameObject> Ball1;
-  rw::Ref<rw::GameObject> Ball2;
-  rw::Ref<rw::GameObject> Ball3;
-  rw::Ref<rw::GameObject> Ball4;
-  rw::Ref<rw::GameObject> CurrentBall;
-  rw::Ref<rw::GameObject> StartTeleportPoint;
-  std::vector<rw::Ref<rw::GameObject>> allCar;
-  rw::Ref<rw::GameObject> DefaultSpawnPont;
-  std::vector<rw::Ref<rw::GameObject>> Levels_Container;
-  rw::Ref<rw::GameObject> Ball1Image;
-  rw::Ref<rw::GameObject> Ball2Image;
-  rw::Ref<rw::GameObject> Ball3Image;
-  rw::Ref<rw::GameObject> Ball4Image;
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball1DontDestroy);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball2DontDestroy);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball3DontDestroy);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball4DontDestroy);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball1);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball2);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball3);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball4);
+  RW_FIELD(rw::Ref<rw::GameObject>, CurrentBall);
+  RW_FIELD(rw::Ref<rw::GameObject>, StartTeleportPoint);
+  RW_FIELD(std::vector<rw::Ref<rw::GameObject>>, allCar);
+  RW_FIELD(rw::Ref<rw::GameObject>, DefaultSpawnPont);
+  RW_FIELD(std::vector<rw::Ref<rw::GameObject>>, Levels_Container);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball1Image);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball2Image);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball3Image);
+  RW_FIELD(rw::Ref<rw::GameObject>, Ball4Image);
 
   // ---- in-level controls ----
-  rw::Ref<rw::GameObject> WatchAdButton;
-  rw::Ref<rw::GameObject> LevelNumber;
-  rw::Ref<rw::Text> LivesText;
-  rw::Ref<rw::GameObject> LivesGameObject;
-  rw::Ref<rw::GameObject> ResetButton;
-  rw::Ref<rw::GameObject> PauseButton;
-  rw::Ref<rw::GameObject> RccCanvas;
-  rw::Ref<rw::GameObject> StandardCamera;
-  rw::Ref<rw::GameObject> TimerUI;
-  rw::Ref<rw::GameObject> Timer;
+  RW_FIELD(rw::Ref<rw::GameObject>, WatchAdButton);
+  RW_FIELD(rw::Ref<rw::GameObject>, LevelNumber);
+  RW_FIELD(rw::Ref<rw::Text>, LivesText);
+  RW_FIELD(rw::Ref<rw::GameObject>, LivesGameObject);
+  RW_FIELD(rw::Ref<rw::GameObject>, ResetButton);
+  RW_FIELD(rw::Ref<rw::GameObject>, PauseButton);
+  RW_FIELD(rw::Ref<rw::GameObject>, RccCanvas);
+  RW_FIELD(rw::Ref<rw::GameObject>, StandardCamera);
+  RW_FIELD(rw::Ref<rw::GameObject>, TimerUI);
+  RW_FIELD(rw::Ref<rw::GameObject>, Timer);
 
   // ---- result panels, pop-ups and overlays ----
-  rw::Ref<rw::Text> LevelCompleteCoinsText;
-  rw::Ref<rw::GameObject> TimerOverText;
-  rw::Ref<rw::GameObject> LevelFailedText;
-  rw::Ref<rw::GameObject> DoYouReallyWannaWatchAd;
-  rw::Ref<rw::GameObject> LevelCompleteCutScene;
-  rw::Ref<rw::GameObject> CoverRewardedWellDone;
-  rw::Ref<rw::GameObject> RestartLastlevel;
-  rw::Ref<rw::GameObject> MainMenuSimple;
-  rw::Ref<rw::GameObject> RestartSimple;
-  rw::Ref<rw::GameObject> UiCamera;
-  rw::Ref<rw::GameObject> LastLevelMainMenu;
-  rw::Ref<rw::GameObject> NoAdAvailable;
-  rw::Ref<rw::GameObject> NoInternetConnection;
-  rw::Ref<rw::GameObject> rewardButton;  // carries a Button
-  rw::Ref<rw::GameObject> LoadingImage;
-  rw::Ref<rw::GameObject> nextButtonGO;
-  rw::Ref<rw::CanvasGroup> FadeCanvasGroup;  // on an object carrying the full-screen Image
-  rw::Ref<rw::GameObject> LoadingScreenPanel;
-  rw::Ref<rw::GameObject> LevelComplete;
-  rw::Ref<rw::GameObject> GameOver;
-  rw::Ref<rw::GameObject> PausePanel;
-  rw::Ref<rw::GameObject> DoubleRewardConfirmationPopUp;
-  rw::Ref<rw::GameObject> DoubleCoins_Button;  // carries a Button
-  rw::Ref<rw::GameObject> LevelCompleteImage;
-  rw::Ref<rw::GameObject> WellDoneImage;
+  RW_FIELD(rw::Ref<rw::Text>, LevelCompleteCoinsText);
+  RW_FIELD(rw::Ref<rw::GameObject>, TimerOverText);
+  RW_FIELD(rw::Ref<rw::GameObject>, LevelFailedText);
+  RW_FIELD(rw::Ref<rw::GameObject>, DoYouReallyWannaWatchAd);
+  RW_FIELD(rw::Ref<rw::GameObject>, LevelCompleteCutScene);
+  RW_FIELD(rw::Ref<rw::GameObject>, CoverRewardedWellDone);
+  RW_FIELD(rw::Ref<rw::GameObject>, RestartLastlevel);
+  RW_FIELD(rw::Ref<rw::GameObject>, MainMenuSimple);
+  RW_FIELD(rw::Ref<rw::GameObject>, RestartSimple);
+  RW_FIELD(rw::Ref<rw::GameObject>, UiCamera);
+  RW_FIELD(rw::Ref<rw::GameObject>, LastLevelMainMenu);
+  RW_FIELD(rw::Ref<rw::GameObject>, NoAdAvailable);
+  RW_FIELD(rw::Ref<rw::GameObject>, NoInternetConnection);
+  RW_FIELD(rw::Ref<rw::GameObject>, rewardButton);  // carries a Button
+  RW_FIELD(rw::Ref<rw::GameObject>, LoadingImage);
+  RW_FIELD(rw::Ref<rw::GameObject>, nextButtonGO);
+  RW_FIELD(rw::Ref<rw::CanvasGroup>, FadeCanvasGroup);  // on an object carrying the full-screen Image
+  RW_FIELD(rw::Ref<rw::GameObject>, LoadingScreenPanel);
+  RW_FIELD(rw::Ref<rw::GameObject>, LevelComplete);
+  RW_FIELD(rw::Ref<rw::GameObject>, GameOver);
+  RW_FIELD(rw::Ref<rw::GameObject>, PausePanel);
+  RW_FIELD(rw::Ref<rw::GameObject>, DoubleRewardConfirmationPopUp);
+  RW_FIELD(rw::Ref<rw::GameObject>, DoubleCoins_Button);  // carries a Button
+  RW_FIELD(rw::Ref<rw::GameObject>, LevelCompleteImage);
+  RW_FIELD(rw::Ref<rw::GameObject>, WellDoneImage);
 
   // ---- audio sources ----
-  rw::Ref<rw::AudioSource> GraveYardAmbienceSound;
-  rw::Ref<rw::AudioSource> BallFallingDown;
-  rw::Ref<rw::AudioSource> LevelCompleteSound;
-  rw::Ref<rw::AudioSource> GameOverFailed;
-  rw::Ref<rw::AudioSource> GamePlaySound;
-  rw::Ref<rw::AudioSource> BallJump;
-  rw::Ref<rw::AudioSource> ScoreCounter;
-  rw::Ref<rw::AudioSource> TimerSound;
-  rw::Ref<rw::AudioSource> EndScore;
-  rw::Ref<rw::AudioSource> LevelEndPoint;
-  rw::Ref<rw::AudioSource> CheckpointSound;
-  rw::Ref<rw::AudioSource> ButtonHitSound;
+  RW_FIELD(rw::Ref<rw::AudioSource>, GraveYardAmbienceSound);
+  RW_FIELD(rw::Ref<rw::AudioSource>, BallFallingDown);
+  RW_FIELD(rw::Ref<rw::AudioSource>, LevelCompleteSound);
+  RW_FIELD(rw::Ref<rw::AudioSource>, GameOverFailed);
+  RW_FIELD(rw::Ref<rw::AudioSource>, GamePlaySound);
+  RW_FIELD(rw::Ref<rw::AudioSource>, BallJump);
+  RW_FIELD(rw::Ref<rw::AudioSource>, ScoreCounter);
+  RW_FIELD(rw::Ref<rw::AudioSource>, TimerSound);
+  RW_FIELD(rw::Ref<rw::AudioSource>, EndScore);
+  RW_FIELD(rw::Ref<rw::AudioSource>, LevelEndPoint);
+  RW_FIELD(rw::Ref<rw::AudioSource>, CheckpointSound);
+  RW_FIELD(rw::Ref<rw::AudioSource>, ButtonHitSound);
 
   // ---- numbers and state of play ----
-  bool OnPipe = false;
-  int CheckPointSuccessed = 1;
-  int Lives = 0;
-  bool isInternetAvailable = false;
-  bool FadeCheck = false;
-  int SkyBoxRotationSpeed = 50;
-  int currentLevelIndex = 0;
-  int currentCarIndex = 0;
-  bool isGameOver = false;
-  bool isComplete = false;
-  bool isNeeded = false;
-  bool isTrigger = false;
+  RW_FIELD(bool, OnPipe, false);
+  RW_FIELD(int, CheckPointSuccessed, 1);
+  RW_FIELD(int, Lives, 0);
+  RW_FIELD(bool, isInternetAvailable, false);
+  RW_FIELD(bool, FadeCheck, false);
+  RW_FIELD(int, SkyBoxRotationSpeed, 50);
+  RW_FIELD(int, currentLevelIndex, 0);
+  RW_FIELD(int, currentCarIndex, 0);
+  RW_FIELD(bool, isGameOver, false);
+  RW_FIELD(bool, isComplete, false);
+  RW_FIELD(bool, isNeeded, false);
+  RW_FIELD(bool, isTrigger, false);
 
   // The controller of the loaded gameplay scene; a destroyed one reads as none.
   static rw::Ref<GamePlay> Instance;

@@ -11,14 +11,14 @@
 
 namespace {
 
-// A step that needs a source left unset names it instead of failing.
-rw::AudioSource* Source(const rw::Ref<rw::AudioSource>& source, const char* field) {
-  if (!source) rw::Log::Warn("GamePlay: audio source '{}' is not set", field);
+// A step that needs a source left unset names its field instead of failing.
+rw::AudioSource* Source(const GamePlay& game, const rw::Ref<rw::AudioSource>& source) {
+  if (!source) rw::Log::Warn("GamePlay: audio source '{}' is not set", rw::FieldName(game, source));
   return source.get();
 }
 
-void Play(const rw::Ref<rw::AudioSource>& source, const char* field) {
-  if (auto* s = Source(source, field)) s->Play();
+void Play(const GamePlay& game, const rw::Ref<rw::AudioSource>& source) {
+  if (auto* s = Source(game, source)) s->Play();
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void GamePlay::CheckAllSoundsWorking() {
     case SettingState::Off: SoundOff(); break;
     case SettingState::Other: break;
   }
-  auto* music = Source(GamePlaySound, "GamePlaySound");
+  auto* music = Source(*this, GamePlaySound);
   if (music == nullptr) return;
   switch (GamePrefs::ReadSetting(PrefKeys::kMusic)) {
     case SettingState::On: music->mute = false; break;
@@ -39,13 +39,10 @@ void GamePlay::CheckAllSoundsWorking() {
 }
 
 void GamePlay::SetEffectsMuted(bool muted) {
-  const std::pair<const rw::Ref<rw::AudioSource>*, const char*> effects[] = {
-      {&BallFallingDown, "BallFallingDown"},       {&TimerSound, "TimerSound"},
-      {&CheckpointSound, "CheckpointSound"},       {&GamePlaySound, "GamePlaySound"},
-      {&LevelCompleteSound, "LevelCompleteSound"}, {&GameOverFailed, "GameOverFailed"},
-  };
-  for (const auto& [source, field] : effects) {
-    if (auto* s = Source(*source, field)) s->mute = muted;
+  const rw::Ref<rw::AudioSource>* effects[] = {&BallFallingDown, &TimerSound,         &CheckpointSound,
+                                                &GamePlaySound,   &LevelCompleteSound, &GameOverFailed};
+  for (const rw::Ref<rw::AudioSource>* source : effects) {
+    if (auto* s = Source(*this, *source)) s->mute = muted;
   }
 }
 
@@ -57,7 +54,7 @@ void GamePlay::SoundOn() {
   rw::AudioListener::SetVolume(1);
   if (!GamePrefs::IsOn(PrefKeys::kMusic)) return;
   rw::Log::Info("Music On Again");
-  if (auto* music = Source(GamePlaySound, "GamePlaySound")) music->ignoreListenerPause = false;
+  if (auto* music = Source(*this, GamePlaySound)) music->ignoreListenerPause = false;
 }
 
 void GamePlay::SoundOff() {
@@ -67,24 +64,24 @@ void GamePlay::SoundOff() {
   rw::AudioListener::SetPause(true);
   rw::AudioListener::SetVolume(0);
   if (!GamePrefs::IsOn(PrefKeys::kMusic)) return;
-  if (auto* music = Source(GamePlaySound, "GamePlaySound")) {
+  if (auto* music = Source(*this, GamePlaySound)) {
     music->ignoreListenerPause = true;
     music->ignoreListenerVolume = true;
   }
   rw::Log::Info("Ignore hoo gya hai");
 }
 
-void GamePlay::MusicOn() { Play(GamePlaySound, "GamePlaySound"); }
+void GamePlay::MusicOn() { Play(*this, GamePlaySound); }
 
 void GamePlay::MusicOff() {
-  if (auto* music = Source(GamePlaySound, "GamePlaySound")) music->Stop();
+  if (auto* music = Source(*this, GamePlaySound)) music->Stop();
 }
 
 void GamePlay::AudioListenerController(bool audio) { rw::AudioListener::SetPause(audio); }
 
 void GamePlay::TapSound() {
   if (!GamePrefs::IsOn(PrefKeys::kSound)) return;
-  auto* click = Source(ButtonHitSound, "ButtonHitSound");
+  auto* click = Source(*this, ButtonHitSound);
   if (click == nullptr) return;
   click->ignoreListenerPause = true;
   click->Play();
@@ -92,7 +89,7 @@ void GamePlay::TapSound() {
 
 void GamePlay::OkaySoundSetup() {
   if (!GamePrefs::IsOn(PrefKeys::kSound)) return;
-  auto* click = Source(ButtonHitSound, "ButtonHitSound");
+  auto* click = Source(*this, ButtonHitSound);
   if (click == nullptr) return;
   click->ignoreListenerPause = true;
   click->ignoreListenerVolume = true;
@@ -100,15 +97,15 @@ void GamePlay::OkaySoundSetup() {
   click->Play();
 }
 
-void GamePlay::LevelComplete_Func() { Play(LevelCompleteSound, "LevelCompleteSound"); }
+void GamePlay::LevelComplete_Func() { Play(*this, LevelCompleteSound); }
 
-void GamePlay::GameOver_Func() { Play(GameOverFailed, "GameOverFailed"); }
+void GamePlay::GameOver_Func() { Play(*this, GameOverFailed); }
 
-void GamePlay::GameplaySound_Func() { Play(GamePlaySound, "GamePlaySound"); }
+void GamePlay::GameplaySound_Func() { Play(*this, GamePlaySound); }
 
-void GamePlay::TimerSound_Func() { Play(TimerSound, "TimerSound"); }
+void GamePlay::TimerSound_Func() { Play(*this, TimerSound); }
 
-void GamePlay::GraveYardZombieSound_Func() { Play(GraveYardAmbienceSound, "GraveYardAmbienceSound"); }
+void GamePlay::GraveYardZombieSound_Func() { Play(*this, GraveYardAmbienceSound); }
 
 void GamePlay::EngineSound() {
   rw::GameObject* body = rw::FindWithTag("Body");

@@ -6,7 +6,6 @@
 #include "platform/core/Registry.h"
 
 RW_COMPONENT(ReportEvents) {
-  t.Field("levelNo", &ReportEvents::levelNo);
   t.Op("PlayClicked", &ReportEvents::PlayClicked);
   t.Op("LevelClicked", &ReportEvents::LevelClicked);
   t.Op("PauseClicked", &ReportEvents::PauseClicked);

@@ -6,8 +6,9 @@
 
 class ReportEvents : public rw::Component {
  public:
+  RW_FIELDS(ReportEvents);
   // The level number the handlers send; LevelClicked overwrites it.
-  int levelNo = 0;
+  RW_FIELD(int, levelNo, 0);
 
   void PlayClicked();
   void LevelClicked(int levelNoSelected);

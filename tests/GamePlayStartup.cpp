@@ -241,11 +241,16 @@ TEST_F(GamePlayStartupTest, MissingReferencesAreNamedNotFollowed) {
   engine.RunFrames(10);
   gp->ControlsActive(false);
   gp->FadeSetup();
-  EXPECT_TRUE(log.Contains("'Levels_Container' has no level 0"));
-  EXPECT_TRUE(log.Contains("'allCar' has no rig 0"));
-  EXPECT_TRUE(log.Contains("'TimerUI' is not set"));
-  EXPECT_TRUE(log.Contains("'FadeCanvasGroup' is not set"));
-  EXPECT_TRUE(log.Contains("audio source 'GamePlaySound' is not set"));
+  gp->SoundOff();
+  // Each named after its field, as the registry knows it.
+  for (const char* line : {"GamePlay: 'StartTeleportPoint' is not set", "GamePlay: 'Ball1' is not set",
+                           "GamePlay: 'Ball4' is not set", "GamePlay: 'Levels_Container' has no level 0 (it holds 0)",
+                           "GamePlay: 'allCar' has no rig 0 (it holds 0)", "GamePlay: 'TimerUI' is not set",
+                           "GamePlay: 'StandardCamera' is not set", "GamePlay: 'FadeCanvasGroup' is not set",
+                           "GamePlay: audio source 'GamePlaySound' is not set",
+                           "GamePlay: audio source 'GameOverFailed' is not set"}) {
+    EXPECT_GE(log.Count(line), 1) << line;
+  }
 }
 
 }  // namespace

@@ -11,10 +11,11 @@ namespace {
 
 class Spinner : public rw::Component {
  public:
-  float speed = 3;
-  rw::Ref<rw::Transform> pivot;
-  rw::Ref<rw::Text> label;
-  std::vector<rw::Ref<rw::GameObject>> parts;
+  RW_FIELDS(Spinner);
+  RW_FIELD(float, speed, 3);
+  RW_FIELD(rw::Ref<rw::Transform>, pivot);
+  RW_FIELD(rw::Ref<rw::Text>, label);
+  RW_FIELD(std::vector<rw::Ref<rw::GameObject>>, parts);
   int clicks = 0;
   int lastArg = -1;
   void Poke() { ++clicks; }
@@ -24,10 +25,6 @@ class Spinner : public rw::Component {
 }  // namespace
 
 RW_COMPONENT(Spinner) {
-  t.Field("speed", &Spinner::speed);
-  t.Field("pivot", &Spinner::pivot);
-  t.Field("label", &Spinner::label);
-  t.Field("parts", &Spinner::parts);
   t.Op("Poke", &Spinner::Poke);
   t.Op("PokeWith", &Spinner::PokeWith);
 }
@@ -118,6 +115,9 @@ TEST_F(SceneLoaderTest, BrokenContentNamesTheFileAndThePlaceAndBuildsNothingUsab
        "scene.json: /objects/0/components/0/type: unknown component type 'Pendullum'"},
       {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Spinner", "sped": 1}]}]})",
        "scene.json: /objects/0/components/0/sped: unknown field 'sped' of Spinner"},
+      {"unknown field of a record",
+       R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "material": {"frction": 1}}]}]})",
+       "scene.json: /objects/0/components/0/material/frction: unknown field 'frction' of PhysicMaterial"},
       {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Spinner", "speed": "fast"}]}]})",
        "scene.json: /objects/0/components/0/speed: expected a number, found \"fast\""},
       {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "Spinner", "pivot": "/Nope"}]}]})",

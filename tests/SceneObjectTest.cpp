@@ -8,10 +8,11 @@ namespace {
 
 class Holder : public rw::Component {
  public:
-  int number = 0;
-  rw::Ref<rw::GameObject> inside;
-  rw::Ref<rw::GameObject> outside;
-  rw::Ref<Holder> sibling;
+  RW_FIELDS(Holder);
+  RW_FIELD(int, number, 0);
+  RW_FIELD(rw::Ref<rw::GameObject>, inside);
+  RW_FIELD(rw::Ref<rw::GameObject>, outside);
+  RW_FIELD(rw::Ref<Holder>, sibling);
   int notDeclared = 0;
 };
 
@@ -19,12 +20,7 @@ bool Near(const rw::Vec3& a, const rw::Vec3& b) { return glm::all(glm::epsilonEq
 
 }  // namespace
 
-RW_COMPONENT(Holder) {
-  t.Field("number", &Holder::number);
-  t.Field("inside", &Holder::inside);
-  t.Field("outside", &Holder::outside);
-  t.Field("sibling", &Holder::sibling);
-}
+RW_COMPONENT(Holder) {}
 
 class SceneObjectTest : public EngineTest {};
 

@@ -42,9 +42,6 @@ RW_COMPONENT(Animator) {
   t.SinglePerObject();
   // After every other Update, so goals follow targets moved this frame.
   t.Order(1000);
-  t.Field("walking", &Animator::walking);
-  t.Field("speed", &Animator::speed);
-  t.Field("cycleSeconds", &Animator::cycleSeconds);
 }
 
 const char* Animator::BoneName(Bone bone) {

@@ -20,6 +20,7 @@ struct EnumNames<AvatarIKGoal> {
 
 class Animator : public Component {
  public:
+  RW_FIELDS(Animator);
   // The bones it looks for under its object, by name (a rig built by HumanoidRig has them all).
   enum Bone {
     kHips,
@@ -41,9 +42,9 @@ class Animator : public Component {
   };
   static const char* BoneName(Bone bone);
 
-  bool walking = false;    // walk cycle, else idle; the two blend over a fraction of a second
-  float speed = 1;         // playback rate
-  float cycleSeconds = 1;  // one full stride
+  RW_FIELD(bool, walking, false);    // walk cycle, else idle; the two blend over a fraction of a second
+  RW_FIELD(float, speed, 1);         // playback rate
+  RW_FIELD(float, cycleSeconds, 1);  // one full stride
 
   // Goals persist from frame to frame until changed. A goal whose weight is 0 reads back the animated pose.
   void SetIKPositionWeight(AvatarIKGoal goal, float weight);

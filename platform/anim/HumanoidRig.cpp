@@ -35,12 +35,7 @@ void Capsule(Scene& scene, GameObject& joint, float radius, float length, const 
 
 }  // namespace
 
-RW_COMPONENT(HumanoidRig) {
-  t.SinglePerObject();
-  t.Field("bodyColor", &HumanoidRig::bodyColor);
-  t.Field("limbColor", &HumanoidRig::limbColor);
-  t.Field("skinColor", &HumanoidRig::skinColor);
-}
+RW_COMPONENT(HumanoidRig) { t.SinglePerObject(); }
 
 GameObject* HumanoidRig::Create(Scene& scene, std::string name, Transform* parent) {
   GameObject* root = scene.CreateObject(std::move(name), parent);

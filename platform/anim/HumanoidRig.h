@@ -9,9 +9,10 @@ namespace rw {
 
 class HumanoidRig : public Component {
  public:
-  Color bodyColor{0.22f, 0.45f, 0.78f, 1};
-  Color limbColor{0.2f, 0.24f, 0.32f, 1};
-  Color skinColor{0.95f, 0.78f, 0.64f, 1};
+  RW_FIELDS(HumanoidRig);
+  RW_FIELD(Color, bodyColor, {0.22f, 0.45f, 0.78f, 1});
+  RW_FIELD(Color, limbColor, {0.2f, 0.24f, 0.32f, 1});
+  RW_FIELD(Color, skinColor, {0.95f, 0.78f, 0.64f, 1});
 
   // An object with a rig and an Animator, feet at its origin, about 1.8 units tall, facing +z.
   static GameObject* Create(Scene& scene, std::string name, Transform* parent = nullptr);

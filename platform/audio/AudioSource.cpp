@@ -10,13 +10,6 @@
 namespace rw {
 
 RW_COMPONENT(AudioSource) {
-  t.Field("clip", &AudioSource::clip);
-  t.Field("loop", &AudioSource::loop);
-  t.Field("volume", &AudioSource::volume);
-  t.Field("mute", &AudioSource::mute);
-  t.Field("playOnAwake", &AudioSource::playOnAwake);
-  t.Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
-  t.Field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
   t.Op("Play", &AudioSource::Play);
   t.Op("Stop", &AudioSource::Stop);
 }

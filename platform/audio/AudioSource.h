@@ -17,15 +17,16 @@ class AudioSource : public Component {
   AudioSource();
   ~AudioSource() override;
 
+  RW_FIELDS(AudioSource);
   // The name of a clip recipe; see ClipRecipes::Names().
-  std::string clip;
-  bool loop = false;
-  float volume = 1;  // 0 .. 1
-  bool mute = false;
+  RW_FIELD(std::string, clip);
+  RW_FIELD(bool, loop, false);
+  RW_FIELD(float, volume, 1);  // 0 .. 1
+  RW_FIELD(bool, mute, false);
   // Plays from the start whenever the component becomes enabled on an active object.
-  bool playOnAwake = false;
-  bool ignoreListenerPause = false;
-  bool ignoreListenerVolume = false;
+  RW_FIELD(bool, playOnAwake, false);
+  RW_FIELD(bool, ignoreListenerPause, false);
+  RW_FIELD(bool, ignoreListenerVolume, false);
 
   // From the start; refused with a warning while the component is disabled or its object inactive.
   void Play();

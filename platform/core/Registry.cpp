@@ -2,6 +2,7 @@
 #include "platform/core/Registry.h"
 
 #include <map>
+#include <unordered_set>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,7 @@ namespace {
 struct RegistryData {
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType;
   std::map<std::string, TypeInfo*, std::less<>> byName;
+  bool fieldsStale = false;  // a field or a base was declared since the types' `fields` were last made
 };
 
 RegistryData& Data() {
@@ -35,13 +37,93 @@ TypeInfo& Registry::Slot(std::type_index type) {
 
 void Registry::Index(TypeInfo& info) { Data().byName[info.name] = &info; }
 
+void Registry::Declare(std::type_index type, const char* name, std::type_index base,
+                       const void* (*toBase)(const void*)) {
+  TypeInfo& info = Slot(type);
+  if (info.name.empty()) info.name = name;
+  info.type = type;
+  info.fieldBase = base;
+  info.toFieldBase = toBase;
+  Data().fieldsStale = true;
+}
+
+void Registry::AddOwnField(std::type_index type, const char* name, const FieldOps& ops, FieldPlace place) {
+  // The place gives a const address; reading and copying reach it through an object that is not const.
+  auto at = [place](const void* o) { return const_cast<void*>(place.at(o, place)); };
+  FieldInfo f;
+  f.name = name;
+  f.read = [&ops, at](void* o, const Json& j, LoadContext& ctx) { ops.read(at(o), j, ctx); };
+  f.write = [&ops, at](const void* o) { return ops.write(at(o)); };
+  f.copy = [&ops, at](const void* src, void* dst, const CloneMap& map) { ops.copy(at(src), at(dst), map); };
+  f.address = at;
+  Slot(type).ownFields.push_back(std::move(f));
+  Data().fieldsStale = true;
+}
+
+namespace {
+
+// A field of the base, reached from an object of the derived type.
+FieldInfo ThroughBase(const FieldInfo& field, const void* (*toBase)(const void*)) {
+  FieldInfo f;
+  f.name = field.name;
+  f.read = [read = field.read, toBase](void* o, const Json& j, LoadContext& ctx) {
+    read(const_cast<void*>(toBase(o)), j, ctx);
+  };
+  f.write = [write = field.write, toBase](const void* o) { return write(toBase(o)); };
+  f.copy = [copy = field.copy, toBase](const void* src, void* dst, const CloneMap& map) {
+    copy(toBase(src), const_cast<void*>(toBase(dst)), map);
+  };
+  f.address = [address = field.address, toBase](const void* o) { return address(toBase(o)); };
+  return f;
+}
+
+void AppendField(TypeInfo& info, FieldInfo field) {
+  if (info.FindField(field.name) != nullptr) {
+    Log::Error("{}: the field '{}' is declared twice; the first one is read", info.name, field.name);
+    return;
+  }
+  info.fields.push_back(std::move(field));
+}
+
+void MakeFields(TypeInfo& info, RegistryData& data, std::unordered_set<const TypeInfo*>& made) {
+  if (!made.insert(&info).second) return;
+  info.fields.clear();
+  auto base = data.byType.find(info.fieldBase);
+  if (info.toFieldBase != nullptr && base != data.byType.end()) {
+    MakeFields(*base->second, data, made);
+    for (const FieldInfo& f : base->second->fields) AppendField(info, ThroughBase(f, info.toFieldBase));
+  }
+  for (const FieldInfo& f : info.ownFields) AppendField(info, f);
+}
+
+}  // namespace
+
+void Registry::Resolve() {
+  RegistryData& data = Data();
+  if (!data.fieldsStale) return;
+  data.fieldsStale = false;
+  std::unordered_set<const TypeInfo*> made;
+  for (auto& [type, info] : data.byType) MakeFields(*info, data, made);
+}
+
+std::string FieldNameAt(const Component& owner, const void* address) {
+  const TypeInfo& type = owner.type();
+  const void* object = static_cast<const Component*>(&owner);
+  for (const FieldInfo& f : type.fields) {
+    if (f.address(object) == address) return f.name;
+  }
+  return Format("(a field {} does not declare)", type.name);
+}
+
 const TypeInfo* Registry::Find(std::string_view name) {
+  Resolve();
   auto& byName = Data().byName;
   auto it = byName.find(name);
   return it == byName.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> Registry::All() {
+  Resolve();
   std::vector<const TypeInfo*> out;
   for (const auto& [name, info] : Data().byName) out.push_back(info);
   return out;
@@ -106,6 +188,10 @@ void ReadRefPath(const Json& j, LoadContext& ctx, LoadContext::Resolver resolve)
   ctx.Defer(j.get<std::string>(), std::move(resolve));
 }
 
+void ReadRefPath(const Json& j, LoadContext& ctx, void* out, std::string (*assign)(void* out, GameObject* target)) {
+  ReadRefPath(j, ctx, [out, assign](GameObject* target) { return assign(out, target); });
+}
+
 std::string RefPathForDump(const GameObject* target) { return target != nullptr ? target->Path() : std::string(); }
 GameObject* RefOwner(const Transform* t) { return t != nullptr ? &t->gameObject() : nullptr; }
 GameObject* RefOwner(const GameObject* g) { return const_cast<GameObject*>(g); }
@@ -139,6 +225,18 @@ void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const 
     ctx.Pop();
   }
 }
+
+template struct TypedFieldOps<bool>;
+template struct TypedFieldOps<int>;
+template struct TypedFieldOps<float>;
+template struct TypedFieldOps<std::string>;
+template struct TypedFieldOps<Vec2>;
+template struct TypedFieldOps<Vec3>;
+template struct TypedFieldOps<Vec4>;
+template struct TypedFieldOps<Quat>;
+template struct TypedFieldOps<Ref<GameObject>>;
+template struct TypedFieldOps<Ref<Transform>>;
+template struct TypedFieldOps<std::vector<Ref<GameObject>>>;
 
 void FieldCodec<Vec4>::Read(Vec4& out, const Json& j, LoadContext& ctx) {
   if (j.is_string()) {

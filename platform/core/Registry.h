@@ -1,10 +1,27 @@
-// The component registry: each component type declares its fields and operations once, beside its class.
-// The scene loader, cloning, button handlers, the state dump and the tests all read it.
+// The component registry: each component type declares its fields in its class, one line each, and its name,
+// order and operations once beside its class. The scene loader, cloning, button handlers, the state dump and the
+// tests all read it.
 //
-//   RW_COMPONENT(Rotator) { t.Field("speed", &Rotator::speed); t.Op("Spin", &Rotator::Spin); }
+//   class Rotator : public rw::Component {
+//    public:
+//     RW_FIELDS(Rotator);                       // public, before the fields: those that follow are Rotator's
+//     RW_FIELD(float, speed, 3);                // the member `float speed = 3`, read from content as "speed"
+//     RW_FIELD(rw::Ref<rw::Transform>, pivot);  // no default: the type's own
+//     void Spin();
+//
+//    private:
+//     float spun_ = 0;  // run-time state stays a plain member
+//   };
+//   RW_COMPONENT(Rotator) { t.Op("Spin", &Rotator::Spin); }  // in Rotator.cpp
+//
+// A type under a base that declares fields names that base, whose fields come first: RW_FIELDS(Image, Graphic).
+// A record kept in a field declares its own the same way (RW_FIELDS(JointLimits); RW_FIELD(float, min, 0);).
+// A field's type must be complete in the class (include the header of a component it refers to); a type with a
+// comma in it takes an alias first. Messages name a field from its member: rw::FieldName(*this, LivesText).
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -74,18 +91,18 @@ class LoadContext {
 template <class E>
 struct EnumNames;  // specialise: static constexpr std::array<std::pair<E, const char*>, N> kNames
 
-template <class S>
-struct StructFields;  // specialise with RW_STRUCT
-
 // How one field type is read from content, written to the dump and copied into a clone.
 template <class M, class Enable = void>
 struct FieldCodec;
 
+// `object` is the component as a Component*, or the record itself.
 struct FieldInfo {
   std::string name;
   std::function<void(void* object, const Json& value, LoadContext& ctx)> read;
   std::function<Json(const void* object)> write;
   std::function<void(const void* source, void* target, const CloneMap& map)> copy;
+  // Where the field lives in `object`: how a message finds a field's name from its member.
+  std::function<const void*(const void* object)> address;
 };
 
 enum class ArgKind { None, Int, Float, Bool, String };
@@ -104,42 +121,86 @@ struct TypeInfo {
   int order = 0;
   bool singlePerObject = false;
   std::function<std::unique_ptr<Component>()> create;
-  std::vector<FieldInfo> fields;
+  std::vector<FieldInfo> fields;  // those of the base first, then its own in the order of the class
   std::vector<OpInfo> ops;
+
+  // What the class declared itself; `fields` is made from these and the base's once registration is over, so the
+  // order in which the translation units register does not matter.
+  std::vector<FieldInfo> ownFields;
+  std::type_index fieldBase = typeid(void);
+  const void* (*toFieldBase)(const void* object) = nullptr;
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
 };
 
-template <class S>
-class FieldBuilder {
- public:
-  explicit FieldBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
-  // The member may belong to a base class of S (a Graphic's colour on an Image).
-  template <class M, class B>
-  FieldBuilder& Field(const char* name, M B::*member) {
-    static_assert(std::is_base_of_v<B, S>, "a field of this type or of one of its bases");
-    FieldInfo f;
-    f.name = name;
-    f.read = [member](void* o, const Json& j, LoadContext& ctx) {
-      FieldCodec<M>::Read(static_cast<S*>(o)->*member, j, ctx);
-    };
-    f.write = [member](const void* o) { return FieldCodec<M>::Write(static_cast<const S*>(o)->*member); };
-    f.copy = [member](const void* src, void* dst, const CloneMap& map) {
-      FieldCodec<M>::Copy(static_cast<const S*>(src)->*member, static_cast<S*>(dst)->*member, map);
-    };
-    fields_.push_back(std::move(f));
-    return *this;
-  }
+// A type whose class declares RW_FIELDS(T), and one whose fields come from a base's RW_FIELDS only.
+template <class T>
+concept DeclaresFields = requires { typename T::RwSelf; } && std::is_same_v<typename T::RwSelf, T>;
+template <class T>
+concept InheritsFieldsOnly = requires { typename T::RwSelf; } && !std::is_same_v<typename T::RwSelf, T>;
 
- private:
-  std::vector<FieldInfo>& fields_;
+// The erased object pointer of a field of S (see FieldInfo) and back.
+template <class S>
+S* FieldOwner(void* object) {
+  if constexpr (std::is_base_of_v<Component, S>) {
+    return static_cast<S*>(static_cast<Component*>(object));
+  } else {
+    return static_cast<S*>(object);
+  }
+}
+template <class S>
+const S* FieldOwner(const void* object) {
+  return FieldOwner<S>(const_cast<void*>(object));
+}
+template <class S>
+const void* ErasedFieldOwner(const S* owner) {
+  if constexpr (std::is_base_of_v<Component, S>) {
+    return static_cast<const Component*>(owner);
+  } else {
+    return owner;
+  }
+}
+
+// The codec of one field type, on the field itself. One set per type, shared by every field of that type: each
+// class that declares fields is compiled into every file that includes it, so the per-field part is kept small.
+struct FieldOps {
+  void (*read)(void* field, const Json& value, LoadContext& ctx);
+  Json (*write)(const void* field);
+  void (*copy)(const void* source, void* target, const CloneMap& map);
+};
+template <class M>
+struct TypedFieldOps {
+  static void Read(void* field, const Json& j, LoadContext& ctx);
+  static Json Write(const void* field);
+  static void Copy(const void* source, void* target, const CloneMap& map);
+  static constexpr FieldOps kOps{&Read, &Write, &Copy};
 };
 
+// Where a field is in its owner: the member pointer, kept as bytes, and the function that applies it.
+struct FieldPlace {
+  const void* (*at)(const void* owner, const FieldPlace& place) = nullptr;
+  std::array<unsigned char, sizeof(int FieldOps::*)> member{};
+};
+template <class S, class M>
+const void* MemberAt(const void* owner, const FieldPlace& place) {
+  M S::*member = nullptr;
+  std::memcpy(&member, place.member.data(), sizeof member);
+  return &(FieldOwner<S>(owner)->*member);
+}
+template <class S, class M>
+FieldPlace PlaceOf(M S::*member) {
+  static_assert(sizeof member == sizeof(FieldPlace::member), "a pointer to a data member is one offset");
+  FieldPlace place;
+  place.at = &MemberAt<S, M>;
+  std::memcpy(place.member.data(), &member, sizeof member);
+  return place;
+}
+
 template <class T>
-class TypeBuilder : public FieldBuilder<T> {
+class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : FieldBuilder<T>(info.fields), info_(info) {}
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   TypeBuilder& Order(int order) {
     info_.order = order;
@@ -176,8 +237,10 @@ class TypeBuilder : public FieldBuilder<T> {
 
 class Registry {
  public:
+  // The name, creation, order and operations of T, from its RW_COMPONENT block; its fields come from its class.
   template <class T>
   static bool Add(const char* name, void (*describe)(TypeBuilder<T>&)) {
+    static_assert(!InheritsFieldsOnly<T>, "a type under a base with fields declares RW_FIELDS(Type, Base)");
     TypeInfo& info = Slot(typeid(T));
     info.name = name;
     info.type = typeid(T);
@@ -188,16 +251,44 @@ class Registry {
     return true;
   }
 
+  // RW_FIELDS(S) and RW_FIELDS(S, Base).
+  template <class S, class Base = void>
+  static bool DeclareFields(const char* name) {
+    const void* (*toBase)(const void*) = nullptr;
+    if constexpr (!std::is_void_v<Base>) {
+      static_assert(std::is_base_of_v<Base, S>, "RW_FIELDS(Type, Base) names a base class of Type");
+      static_assert(DeclaresFields<Base>, "RW_FIELDS(Type, Base) names a base that declares RW_FIELDS itself");
+      toBase = [](const void* o) { return ErasedFieldOwner<Base>(FieldOwner<S>(o)); };
+    }
+    Declare(typeid(S), name, typeid(Base), toBase);
+    return true;
+  }
+
+  // RW_FIELD: one member of S, in the order of the class.
+  template <class S, class M>
+  static bool AddField(const char* name, M S::*member) {
+    AddOwnField(typeid(S), name, TypedFieldOps<M>::kOps, PlaceOf(member));
+    return true;
+  }
+
   // Registered types come back as declared; an undeclared type (a test's helper) gets an entry without fields.
   template <class T>
   static const TypeInfo& TypeOf() {
+    Resolve();
     TypeInfo& info = Slot(typeid(T));
     if (!info.create) {
-      info.name = typeid(T).name();
+      if (info.name.empty()) info.name = typeid(T).name();
       info.type = typeid(T);
       info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
     return info;
+  }
+
+  // The name and fields of a record type declared with RW_FIELDS.
+  template <class S>
+  static const TypeInfo& RecordOf() {
+    Resolve();
+    return Slot(typeid(S));
   }
 
   static const TypeInfo* Find(std::string_view name);
@@ -206,7 +297,22 @@ class Registry {
  private:
   static TypeInfo& Slot(std::type_index type);
   static void Index(TypeInfo& info);
+  static void Declare(std::type_index type, const char* name, std::type_index base,
+                      const void* (*toBase)(const void*));
+  static void AddOwnField(std::type_index type, const char* name, const FieldOps& ops, FieldPlace place);
+  // Makes every type's `fields` from its own and its base's, when a registration came since the last time.
+  static void Resolve();
 };
+
+// The declared name of the field of `owner` at `address`, for messages; a clear stand-in when it declares none there.
+std::string FieldNameAt(const Component& owner, const void* address);
+// rw::FieldName(*this, LevelComplete) is "LevelComplete".
+template <class M>
+std::string FieldName(const Component& owner, const M& member) {
+  return FieldNameAt(owner, std::addressof(member));
+}
+template <class M>
+std::string FieldName(const Component& owner, const M&& member) = delete;  // a copy is no field
 
 // ---- field codecs ----
 
@@ -325,6 +431,8 @@ struct EnumNames<Space> {
 
 // References by path ("/Canvas/Hud/LivesText", or relative to the component's object: "Marker", "../Spawn").
 void ReadRefPath(const Json& j, LoadContext& ctx, LoadContext::Resolver resolve);
+// The same for the reference at `out`: `assign` points it at the object found, or says what that object lacks.
+void ReadRefPath(const Json& j, LoadContext& ctx, void* out, std::string (*assign)(void* out, GameObject* target));
 std::string RefPathForDump(const GameObject* target);
 GameObject* RefOwner(const Transform* t);
 GameObject* RefOwner(const GameObject* g);
@@ -346,21 +454,21 @@ template <class T>
 struct FieldCodec<Ref<T>> {
   static void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
     out = nullptr;
-    if (j.is_null()) return;
-    ReadRefPath(j, ctx, [&out](GameObject* target) -> std::string {
-      if constexpr (std::is_same_v<T, GameObject>) {
-        out = target;
-        return {};
-      } else if constexpr (std::is_same_v<T, Transform>) {
-        out = &TransformOf<T>(target);
-        return {};
-      } else {
-        T* typed = GetComponentOf<T>(target);
-        if (typed == nullptr) return "has no " + Registry::TypeOf<T>().name;
-        out = typed;
-        return {};
-      }
-    });
+    if (!j.is_null()) ReadRefPath(j, ctx, &out, &Assign);
+  }
+  // A plain function rather than a closure: every file that includes a class with such a field compiles it.
+  static std::string Assign(void* out, GameObject* target) {
+    Ref<T>& ref = *static_cast<Ref<T>*>(out);
+    if constexpr (std::is_same_v<T, GameObject>) {
+      ref = target;
+    } else if constexpr (std::is_same_v<T, Transform>) {
+      ref = &TransformOf<T>(target);
+    } else {
+      T* typed = GetComponentOf<T>(target);
+      if (typed == nullptr) return "has no " + Registry::TypeOf<T>().name;
+      ref = typed;
+    }
+    return {};
   }
   static Json Write(const Ref<T>& v) {
     if (!v) return nullptr;
@@ -422,22 +530,48 @@ struct FieldCodec<std::array<X, N>> {
   }
 };
 
-// Plain records inside components: RW_STRUCT(Vector3andSpace) { t.Field("value", &Vector3andSpace::value); }
+template <class M>
+void TypedFieldOps<M>::Read(void* field, const Json& j, LoadContext& ctx) {
+  FieldCodec<M>::Read(*static_cast<M*>(field), j, ctx);
+}
+template <class M>
+Json TypedFieldOps<M>::Write(const void* field) {
+  return FieldCodec<M>::Write(*static_cast<const M*>(field));
+}
+template <class M>
+void TypedFieldOps<M>::Copy(const void* source, void* target, const CloneMap& map) {
+  FieldCodec<M>::Copy(*static_cast<const M*>(source), *static_cast<M*>(target), map);
+}
+// The common field types are compiled once, in Registry.cpp, not in every file that includes a class with fields.
+extern template struct TypedFieldOps<bool>;
+extern template struct TypedFieldOps<int>;
+extern template struct TypedFieldOps<float>;
+extern template struct TypedFieldOps<std::string>;
+extern template struct TypedFieldOps<Vec2>;
+extern template struct TypedFieldOps<Vec3>;
+extern template struct TypedFieldOps<Vec4>;
+extern template struct TypedFieldOps<Quat>;
+extern template struct TypedFieldOps<Ref<GameObject>>;
+extern template struct TypedFieldOps<Ref<Transform>>;
+extern template struct TypedFieldOps<std::vector<Ref<GameObject>>>;
+
+// Plain records inside components, declared with RW_FIELDS in their own class.
 void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const Json& j, LoadContext& ctx,
                       const char* typeName);
 
 template <class S>
-struct FieldCodec<S, std::void_t<decltype(StructFields<S>::Fields())>> {
+struct FieldCodec<S, std::enable_if_t<DeclaresFields<S> && !std::is_base_of_v<Component, S>>> {
   static void Read(S& out, const Json& j, LoadContext& ctx) {
-    ReadStructFields(&out, StructFields<S>::Fields(), j, ctx, StructFields<S>::kName);
+    const TypeInfo& record = Registry::RecordOf<S>();
+    ReadStructFields(&out, record.fields, j, ctx, record.name.c_str());
   }
   static Json Write(const S& v) {
     Json o = Json::object();
-    for (const FieldInfo& f : StructFields<S>::Fields()) o[f.name] = f.write(&v);
+    for (const FieldInfo& f : Registry::RecordOf<S>().fields) o[f.name] = f.write(&v);
     return o;
   }
   static void Copy(const S& src, S& dst, const CloneMap& map) {
-    for (const FieldInfo& f : StructFields<S>::Fields()) f.copy(&src, &dst, map);
+    for (const FieldInfo& f : Registry::RecordOf<S>().fields) f.copy(&src, &dst, map);
   }
 };
 
@@ -446,27 +580,24 @@ struct FieldCodec<S, std::void_t<decltype(StructFields<S>::Fields())>> {
 #define RW_CONCAT_INNER(a, b) a##b
 #define RW_CONCAT(a, b) RW_CONCAT_INNER(a, b)
 
-// Declares the fields and operations of component type T; the body receives `t`, a TypeBuilder<T>.
+// Declares the name, order and operations of component type T; the body receives `t`, a TypeBuilder<T>.
 #define RW_COMPONENT(T)                                                                          \
   static void RW_CONCAT(RwDescribe_, T)(::rw::TypeBuilder<T> & t);                               \
   [[maybe_unused]] static const bool RW_CONCAT(rwRegistered_, T) =                               \
       ::rw::Registry::Add<T>(#T, &RW_CONCAT(RwDescribe_, T));                                    \
   static void RW_CONCAT(RwDescribe_, T)([[maybe_unused]] ::rw::TypeBuilder<T> & t)
 
-// Declares the fields of a plain record type S used as a component field. Put it in the record's header.
-#define RW_STRUCT(S)                                                      \
-  template <>                                                             \
-  struct rw::StructFields<S> {                                            \
-    static constexpr const char* kName = #S;                              \
-    static const std::vector<::rw::FieldInfo>& Fields() {                 \
-      static const std::vector<::rw::FieldInfo> fields = [] {             \
-        std::vector<::rw::FieldInfo> list;                                \
-        ::rw::FieldBuilder<S> t(list);                                    \
-        Describe(t);                                                      \
-        return list;                                                      \
-      }();                                                                \
-      return fields;                                                      \
-    }                                                                     \
-    static void Describe(::rw::FieldBuilder<S>& t);                       \
-  };                                                                      \
-  inline void rw::StructFields<S>::Describe([[maybe_unused]] ::rw::FieldBuilder<S>& t)
+// In the class of T, before its fields: RW_FIELDS(T), or RW_FIELDS(T, Base) when a base declares fields too.
+#define RW_FIELDS(...) RW_FIELDS_PICK(__VA_ARGS__, RW_FIELDS_UNDER, RW_FIELDS_OWN, )(__VA_ARGS__)
+#define RW_FIELDS_PICK(a, b, chosen, ...) chosen
+#define RW_FIELDS_OWN(T) \
+  using RwSelf = T;      \
+  static inline const bool rwFields_ = ::rw::Registry::DeclareFields<T>(#T)
+#define RW_FIELDS_UNDER(T, Base) \
+  using RwSelf = T;              \
+  static inline const bool rwFields_ = ::rw::Registry::DeclareFields<T, Base>(#T)
+
+// A content field: the member `Type name`, initialised with the rest when given, and its registration.
+#define RW_FIELD(Type, name, ...)   \
+  Type name __VA_OPT__(= __VA_ARGS__); \
+  static inline const bool rwField_##name = ::rw::Registry::AddField<RwSelf>(#name, &RwSelf::name)

@@ -1,11 +1,8 @@
-// Registration of the box collider's fields.
+// Registration of the box collider: its name for content files.
 #include "platform/physics/BoxCollider.h"
 
 namespace rw {
 
-RW_COMPONENT(BoxCollider) {
-  DescribeCollider(t);
-  t.Field("size", &BoxCollider::size);
-}
+RW_COMPONENT(BoxCollider) {}
 
 }  // namespace rw

@@ -7,7 +7,8 @@ namespace rw {
 
 class BoxCollider : public Collider {
  public:
-  Vec3 size{1, 1, 1};  // full edge lengths before scale; a zero or negative edge skips the collider
+  RW_FIELDS(BoxCollider, Collider);
+  RW_FIELD(Vec3, size, {1, 1, 1});  // full edge lengths before scale; a zero or negative edge skips the collider
 
   ColliderShape shape() const override { return ColliderShape::Box; }
 };

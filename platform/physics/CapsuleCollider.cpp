@@ -1,13 +1,8 @@
-// Registration of the capsule collider's fields.
+// Registration of the capsule collider: its name for content files.
 #include "platform/physics/CapsuleCollider.h"
 
 namespace rw {
 
-RW_COMPONENT(CapsuleCollider) {
-  DescribeCollider(t);
-  t.Field("radius", &CapsuleCollider::radius);
-  t.Field("height", &CapsuleCollider::height);
-  t.Field("direction", &CapsuleCollider::direction);
-}
+RW_COMPONENT(CapsuleCollider) {}
 
 }  // namespace rw

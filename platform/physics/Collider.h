@@ -12,8 +12,9 @@ struct ColliderSlot;
 
 // Friction and bounciness of a surface; two touching surfaces use the average of each.
 struct PhysicMaterial {
-  float friction = 0.6f;
-  float bounciness = 0;
+  RW_FIELDS(PhysicMaterial);
+  RW_FIELD(float, friction, 0.6f);
+  RW_FIELD(float, bounciness, 0);
 };
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
@@ -25,9 +26,10 @@ class Collider : public Component {
  public:
   ~Collider() override;
 
-  bool isTrigger = false;
-  PhysicMaterial material;
-  Vec3 center{0};  // in the object's own axes, scaled with it
+  RW_FIELDS(Collider);
+  RW_FIELD(bool, isTrigger, false);
+  RW_FIELD(PhysicMaterial, material);
+  RW_FIELD(Vec3, center, Vec3(0));  // in the object's own axes, scaled with it
 
   virtual ColliderShape shape() const = 0;
   // The body this collider moves with, or null for a static collider.
@@ -42,17 +44,4 @@ class Collider : public Component {
   uint64_t order_ = 0;  // when it first joined the world: the stable order of contact events
 };
 
-// The fields every collider type registers.
-template <class T>
-void DescribeCollider(TypeBuilder<T>& t) {
-  t.Field("isTrigger", &T::isTrigger);
-  t.Field("material", &T::material);
-  t.Field("center", &T::center);
-}
-
 }  // namespace rw
-
-RW_STRUCT(rw::PhysicMaterial) {
-  t.Field("friction", &rw::PhysicMaterial::friction);
-  t.Field("bounciness", &rw::PhysicMaterial::bounciness);
-}

@@ -6,15 +6,7 @@
 
 namespace rw {
 
-RW_COMPONENT(HingeJoint) {
-  t.Field("connectedBody", &HingeJoint::connectedBody);
-  t.Field("anchor", &HingeJoint::anchor);
-  t.Field("axis", &HingeJoint::axis);
-  t.Field("useLimits", &HingeJoint::useLimits);
-  t.Field("limits", &HingeJoint::limits);
-  t.Field("useMotor", &HingeJoint::useMotor);
-  t.Field("motor", &HingeJoint::motor);
-}
+RW_COMPONENT(HingeJoint) {}
 
 HingeJoint::~HingeJoint() {
   if (slot_ == nullptr) return;

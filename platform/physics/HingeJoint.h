@@ -10,13 +10,15 @@ namespace rw {
 struct JointSlot;
 
 struct JointLimits {
-  float min = 0;  // degrees, from the pose at the time the joint was made
-  float max = 0;
+  RW_FIELDS(JointLimits);
+  RW_FIELD(float, min, 0);  // degrees, from the pose at the time the joint was made
+  RW_FIELD(float, max, 0);
 };
 
 struct JointMotor {
-  float targetVelocity = 0;  // degrees per second about the axis
-  float force = 0;           // the largest torque it may use
+  RW_FIELDS(JointMotor);
+  RW_FIELD(float, targetVelocity, 0);  // degrees per second about the axis
+  RW_FIELD(float, force, 0);           // the largest torque it may use
 };
 
 // Needs a Rigidbody on the same object (warned and inert without one). The anchor and axis are in this object's
@@ -25,13 +27,14 @@ class HingeJoint : public Component {
  public:
   ~HingeJoint() override;
 
-  Ref<Rigidbody> connectedBody;
-  Vec3 anchor{0};
-  Vec3 axis{1, 0, 0};
-  bool useLimits = false;
-  JointLimits limits;
-  bool useMotor = false;
-  JointMotor motor;
+  RW_FIELDS(HingeJoint);
+  RW_FIELD(Ref<Rigidbody>, connectedBody);
+  RW_FIELD(Vec3, anchor, Vec3(0));
+  RW_FIELD(Vec3, axis, {1, 0, 0});
+  RW_FIELD(bool, useLimits, false);
+  RW_FIELD(JointLimits, limits);
+  RW_FIELD(bool, useMotor, false);
+  RW_FIELD(JointMotor, motor);
 
   // Degrees turned about the axis since the joint was made.
   float angle() const;
@@ -45,13 +48,3 @@ class HingeJoint : public Component {
 };
 
 }  // namespace rw
-
-RW_STRUCT(rw::JointLimits) {
-  t.Field("min", &rw::JointLimits::min);
-  t.Field("max", &rw::JointLimits::max);
-}
-
-RW_STRUCT(rw::JointMotor) {
-  t.Field("targetVelocity", &rw::JointMotor::targetVelocity);
-  t.Field("force", &rw::JointMotor::force);
-}

@@ -6,10 +6,7 @@
 
 namespace rw {
 
-RW_COMPONENT(MeshCollider) {
-  DescribeCollider(t);
-  t.Field("convex", &MeshCollider::convex);
-}
+RW_COMPONENT(MeshCollider) {}
 
 void MeshCollider::SetMesh(MeshData mesh) { SetMesh(std::make_shared<const MeshData>(std::move(mesh))); }
 

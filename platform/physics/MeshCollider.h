@@ -12,7 +12,8 @@ namespace rw {
 // filter. A non-convex mesh cannot move under forces: on a dynamic body it is replaced by its convex hull.
 class MeshCollider : public Collider {
  public:
-  bool convex = false;  // collide as the convex hull of the vertices
+  RW_FIELDS(MeshCollider, Collider);
+  RW_FIELD(bool, convex, false);  // collide as the convex hull of the vertices
 
   ColliderShape shape() const override { return ColliderShape::Mesh; }
 

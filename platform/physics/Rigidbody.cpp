@@ -9,13 +9,6 @@ namespace rw {
 
 RW_COMPONENT(Rigidbody) {
   t.SinglePerObject();
-  t.Field("mass", &Rigidbody::mass);
-  t.Field("drag", &Rigidbody::drag);
-  t.Field("angularDrag", &Rigidbody::angularDrag);
-  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
-  t.Field("useGravity", &Rigidbody::useGravity);
-  t.Field("isKinematic", &Rigidbody::isKinematic);
-  t.Field("constraints", &Rigidbody::constraints);
   t.Op("ClearConstraints", &Rigidbody::ClearConstraints);
   t.Op("WakeUp", &Rigidbody::WakeUp);
 }

@@ -38,6 +38,22 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
   return (static_cast<unsigned>(set) & static_cast<unsigned>(flags)) != 0;
 }
 
+template <>
+struct EnumNames<RigidbodyConstraints> {
+  static constexpr std::array<std::pair<RigidbodyConstraints, const char*>, 10> kNames{{
+      {RigidbodyConstraints::None, "None"},
+      {RigidbodyConstraints::FreezePositionX, "FreezePositionX"},
+      {RigidbodyConstraints::FreezePositionY, "FreezePositionY"},
+      {RigidbodyConstraints::FreezePositionZ, "FreezePositionZ"},
+      {RigidbodyConstraints::FreezeRotationX, "FreezeRotationX"},
+      {RigidbodyConstraints::FreezeRotationY, "FreezeRotationY"},
+      {RigidbodyConstraints::FreezeRotationZ, "FreezeRotationZ"},
+      {RigidbodyConstraints::FreezePosition, "FreezePosition"},
+      {RigidbodyConstraints::FreezeRotation, "FreezeRotation"},
+      {RigidbodyConstraints::FreezeAll, "FreezeAll"},
+  }};
+};
+
 // Fields may be set at any time and apply from the next physics step. Drag works as linear damping: every step the
 // velocity is multiplied by 1 / (1 + drag × 0.02), the angular velocity likewise by angularDrag, and the spin is then
 // capped at maxAngularVelocity (radians per second). A kinematic body is moved only by its transform, and carries
@@ -47,13 +63,14 @@ class Rigidbody : public Component {
  public:
   ~Rigidbody() override;
 
-  float mass = 1;
-  float drag = 0;
-  float angularDrag = 0.05f;
-  float maxAngularVelocity = 7;
-  bool useGravity = true;
-  bool isKinematic = false;
-  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  RW_FIELDS(Rigidbody);
+  RW_FIELD(float, mass, 1);
+  RW_FIELD(float, drag, 0);
+  RW_FIELD(float, angularDrag, 0.05f);
+  RW_FIELD(float, maxAngularVelocity, 7);
+  RW_FIELD(bool, useGravity, true);
+  RW_FIELD(bool, isKinematic, false);
+  RW_FIELD(RigidbodyConstraints, constraints, RigidbodyConstraints::None);
 
   void ClearConstraints() { constraints = RigidbodyConstraints::None; }
 
@@ -79,22 +96,6 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorldImpl;
   BodySlot* slot_ = nullptr;
-};
-
-template <>
-struct EnumNames<RigidbodyConstraints> {
-  static constexpr std::array<std::pair<RigidbodyConstraints, const char*>, 10> kNames{{
-      {RigidbodyConstraints::None, "None"},
-      {RigidbodyConstraints::FreezePositionX, "FreezePositionX"},
-      {RigidbodyConstraints::FreezePositionY, "FreezePositionY"},
-      {RigidbodyConstraints::FreezePositionZ, "FreezePositionZ"},
-      {RigidbodyConstraints::FreezeRotationX, "FreezeRotationX"},
-      {RigidbodyConstraints::FreezeRotationY, "FreezeRotationY"},
-      {RigidbodyConstraints::FreezeRotationZ, "FreezeRotationZ"},
-      {RigidbodyConstraints::FreezePosition, "FreezePosition"},
-      {RigidbodyConstraints::FreezeRotation, "FreezeRotation"},
-      {RigidbodyConstraints::FreezeAll, "FreezeAll"},
-  }};
 };
 
 }  // namespace rw

@@ -1,11 +1,8 @@
-// Registration of the sphere collider's fields.
+// Registration of the sphere collider: its name for content files.
 #include "platform/physics/SphereCollider.h"
 
 namespace rw {
 
-RW_COMPONENT(SphereCollider) {
-  DescribeCollider(t);
-  t.Field("radius", &SphereCollider::radius);
-}
+RW_COMPONENT(SphereCollider) {}
 
 }  // namespace rw

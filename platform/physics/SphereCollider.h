@@ -7,7 +7,8 @@ namespace rw {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;  // scaled by the largest axis of the object's scale
+  RW_FIELDS(SphereCollider, Collider);
+  RW_FIELD(float, radius, 0.5f);  // scaled by the largest axis of the object's scale
 
   ColliderShape shape() const override { return ColliderShape::Sphere; }
 };

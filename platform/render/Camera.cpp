@@ -5,16 +5,7 @@
 
 namespace rw {
 
-RW_COMPONENT(Camera) {
-  t.SinglePerObject();
-  t.Field("fieldOfView", &Camera::fieldOfView);
-  t.Field("nearClip", &Camera::nearClip);
-  t.Field("farClip", &Camera::farClip);
-  t.Field("depth", &Camera::depth);
-  t.Field("clearFlags", &Camera::clearFlags);
-  t.Field("backgroundColor", &Camera::backgroundColor);
-  t.Field("drawScene", &Camera::drawScene);
-}
+RW_COMPONENT(Camera) { t.SinglePerObject(); }
 
 Mat4 Camera::ViewMatrix() const {
   const Transform& t = transform();

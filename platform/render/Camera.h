@@ -8,18 +8,27 @@ namespace rw {
 
 enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
+template <>
+struct EnumNames<ClearFlags> {
+  static constexpr std::array<std::pair<ClearFlags, const char*>, 4> kNames{{{ClearFlags::Skybox, "Skybox"},
+                                                                             {ClearFlags::SolidColor, "SolidColor"},
+                                                                             {ClearFlags::Depth, "Depth"},
+                                                                             {ClearFlags::Nothing, "Nothing"}}};
+};
+
 class Camera : public Component {
  public:
   Camera() : instances_(this) {}
 
-  float fieldOfView = 60;  // vertical, degrees
-  float nearClip = 0.3f;
-  float farClip = 1000;
-  float depth = 0;
-  ClearFlags clearFlags = ClearFlags::Skybox;
-  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  RW_FIELDS(Camera);
+  RW_FIELD(float, fieldOfView, 60);  // vertical, degrees
+  RW_FIELD(float, nearClip, 0.3f);
+  RW_FIELD(float, farClip, 1000);
+  RW_FIELD(float, depth, 0);
+  RW_FIELD(ClearFlags, clearFlags, ClearFlags::Skybox);
+  RW_FIELD(Color, backgroundColor, {0.19f, 0.3f, 0.47f, 1});
   // False for a camera that only clears and carries an interface: it draws no meshes, sky or particles.
-  bool drawScene = true;
+  RW_FIELD(bool, drawScene, true);
 
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix(float aspect) const;
@@ -30,14 +39,6 @@ class Camera : public Component {
 
  private:
   InstanceList<Camera> instances_;
-};
-
-template <>
-struct EnumNames<ClearFlags> {
-  static constexpr std::array<std::pair<ClearFlags, const char*>, 4> kNames{{{ClearFlags::Skybox, "Skybox"},
-                                                                             {ClearFlags::SolidColor, "SolidColor"},
-                                                                             {ClearFlags::Depth, "Depth"},
-                                                                             {ClearFlags::Nothing, "Nothing"}}};
 };
 
 }  // namespace rw

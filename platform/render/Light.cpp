@@ -1,14 +1,8 @@
-// Registration of the light's fields.
+// Registration of the light: its name for content files, one per object.
 #include "platform/render/Light.h"
 
 namespace rw {
 
-RW_COMPONENT(Light) {
-  t.SinglePerObject();
-  t.Field("color", &Light::color);
-  t.Field("intensity", &Light::intensity);
-  t.Field("shadows", &Light::shadows);
-  t.Field("shadowStrength", &Light::shadowStrength);
-}
+RW_COMPONENT(Light) { t.SinglePerObject(); }
 
 }  // namespace rw

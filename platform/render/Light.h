@@ -10,10 +10,11 @@ class Light : public Component {
  public:
   Light() : instances_(this) {}
 
-  Color color{1, 0.96f, 0.88f, 1};
-  float intensity = 1;
-  bool shadows = true;
-  float shadowStrength = 0.8f;  // 0 no darkening .. 1 only ambient in shadow
+  RW_FIELDS(Light);
+  RW_FIELD(Color, color, {1, 0.96f, 0.88f, 1});
+  RW_FIELD(float, intensity, 1);
+  RW_FIELD(bool, shadows, true);
+  RW_FIELD(float, shadowStrength, 0.8f);  // 0 no darkening .. 1 only ambient in shadow
 
   // The direction the light travels, in world space.
   Vec3 Direction() const { return transform().forward(); }

@@ -5,16 +5,7 @@
 
 namespace rw {
 
-RW_COMPONENT(MeshFilter) {
-  t.SinglePerObject();
-  t.Field("shape", &MeshFilter::shape);
-  t.Field("size", &MeshFilter::size);
-  t.Field("radius", &MeshFilter::radius);
-  t.Field("innerRadius", &MeshFilter::innerRadius);
-  t.Field("height", &MeshFilter::height);
-  t.Field("cornerRadius", &MeshFilter::cornerRadius);
-  t.Field("segments", &MeshFilter::segments);
-}
+RW_COMPONENT(MeshFilter) { t.SinglePerObject(); }
 
 PrimitiveParams MeshFilter::Params() const {
   PrimitiveParams p;

@@ -9,26 +9,6 @@
 
 namespace rw {
 
-class MeshFilter : public Component, public MeshSource {
- public:
-  PrimitiveShape shape = PrimitiveShape::Box;
-  Vec3 size{1, 1, 1};        // box, plane (x, z), ramp, rounded platform
-  float radius = 0.5f;       // sphere, cylinder, capsule, pipe (outer)
-  float innerRadius = 0.4f;  // pipe
-  float height = 2;          // cylinder, capsule, pipe
-  float cornerRadius = 0.25f;  // rounded platform
-  int segments = 24;         // round shapes
-
-  // Built on first use and again only when a parameter has changed; shared with every filter of the same shape.
-  const MeshData& Mesh() const;
-  const std::shared_ptr<const MeshData>& SharedMesh() const override;
-  PrimitiveParams Params() const;
-
- private:
-  mutable std::shared_ptr<const MeshData> mesh_;
-  mutable PrimitiveParams builtFor_;
-};
-
 template <>
 struct EnumNames<PrimitiveShape> {
   static constexpr std::array<std::pair<PrimitiveShape, const char*>, 8> kNames{
@@ -40,6 +20,27 @@ struct EnumNames<PrimitiveShape> {
        {PrimitiveShape::Ramp, "Ramp"},
        {PrimitiveShape::RoundedPlatform, "RoundedPlatform"},
        {PrimitiveShape::Pipe, "Pipe"}}};
+};
+
+class MeshFilter : public Component, public MeshSource {
+ public:
+  RW_FIELDS(MeshFilter);
+  RW_FIELD(PrimitiveShape, shape, PrimitiveShape::Box);
+  RW_FIELD(Vec3, size, {1, 1, 1});       // box, plane (x, z), ramp, rounded platform
+  RW_FIELD(float, radius, 0.5f);         // sphere, cylinder, capsule, pipe (outer)
+  RW_FIELD(float, innerRadius, 0.4f);    // pipe
+  RW_FIELD(float, height, 2);            // cylinder, capsule, pipe
+  RW_FIELD(float, cornerRadius, 0.25f);  // rounded platform
+  RW_FIELD(int, segments, 24);           // round shapes
+
+  // Built on first use and again only when a parameter has changed; shared with every filter of the same shape.
+  const MeshData& Mesh() const;
+  const std::shared_ptr<const MeshData>& SharedMesh() const override;
+  PrimitiveParams Params() const;
+
+ private:
+  mutable std::shared_ptr<const MeshData> mesh_;
+  mutable PrimitiveParams builtFor_;
 };
 
 }  // namespace rw

@@ -1,16 +1,8 @@
-// Registration of the mesh renderer's fields.
+// Registration of the mesh renderer: its name for content files, one per object.
 #include "platform/render/MeshRenderer.h"
 
 namespace rw {
 
-RW_COMPONENT(MeshRenderer) {
-  t.SinglePerObject();
-  t.Field("color", &MeshRenderer::color);
-  t.Field("texture", &MeshRenderer::texture);
-  t.Field("textureScale", &MeshRenderer::textureScale);
-  t.Field("specular", &MeshRenderer::specular);
-  t.Field("castShadows", &MeshRenderer::castShadows);
-  t.Field("receiveShadows", &MeshRenderer::receiveShadows);
-}
+RW_COMPONENT(MeshRenderer) { t.SinglePerObject(); }
 
 }  // namespace rw

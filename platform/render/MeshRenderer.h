@@ -12,13 +12,14 @@ class MeshRenderer : public Component {
  public:
   MeshRenderer() : instances_(this) {}
 
-  Color color{1, 1, 1, 1};
+  RW_FIELDS(MeshRenderer);
+  RW_FIELD(Color, color, {1, 1, 1, 1});
   // A file in content/textures; empty for none. An unreadable file is warned about and drawn untextured.
-  std::string texture;
-  Vec2 textureScale{1, 1};
-  float specular = 0.3f;  // 0 matte .. 1 shiny
-  bool castShadows = true;
-  bool receiveShadows = true;
+  RW_FIELD(std::string, texture);
+  RW_FIELD(Vec2, textureScale, {1, 1});
+  RW_FIELD(float, specular, 0.3f);  // 0 matte .. 1 shiny
+  RW_FIELD(bool, castShadows, true);
+  RW_FIELD(bool, receiveShadows, true);
 
   static const std::vector<MeshRenderer*>& All() { return InstanceList<MeshRenderer>::All(); }
 

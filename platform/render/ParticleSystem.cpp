@@ -18,23 +18,6 @@ constexpr float kTau = 2 * std::numbers::pi_v<float>;
 }  // namespace
 
 RW_COMPONENT(ParticleSystem) {
-  t.Field("burstCount", &ParticleSystem::burstCount);
-  t.Field("emissionRate", &ParticleSystem::emissionRate);
-  t.Field("looping", &ParticleSystem::looping);
-  t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.Field("maxParticles", &ParticleSystem::maxParticles);
-  t.Field("colors", &ParticleSystem::colors);
-  t.Field("direction", &ParticleSystem::direction);
-  t.Field("spreadAngle", &ParticleSystem::spreadAngle);
-  t.Field("startSpeed", &ParticleSystem::startSpeed);
-  t.Field("speedVariation", &ParticleSystem::speedVariation);
-  t.Field("lifetime", &ParticleSystem::lifetime);
-  t.Field("lifetimeVariation", &ParticleSystem::lifetimeVariation);
-  t.Field("startSize", &ParticleSystem::startSize);
-  t.Field("gravity", &ParticleSystem::gravity);
-  t.Field("drag", &ParticleSystem::drag);
-  t.Field("spin", &ParticleSystem::spin);
-  t.Field("look", &ParticleSystem::look);
   t.Op("Play", &ParticleSystem::Play);
   t.Op("Stop", &ParticleSystem::Stop);
   t.Op("Clear", &ParticleSystem::Clear);

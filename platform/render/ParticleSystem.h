@@ -12,6 +12,12 @@ namespace rw {
 
 enum class ParticleLook { Confetti, Spark };
 
+template <>
+struct EnumNames<ParticleLook> {
+  static constexpr std::array<std::pair<ParticleLook, const char*>, 2> kNames{
+      {{ParticleLook::Confetti, "Confetti"}, {ParticleLook::Spark, "Spark"}}};
+};
+
 struct Particle {
   Vec3 position{0};
   Vec3 velocity{0};
@@ -28,23 +34,25 @@ class ParticleSystem : public Component {
  public:
   ParticleSystem() : instances_(this) {}
 
-  int burstCount = 60;        // emitted at once by Play()
-  float emissionRate = 0;     // per second while playing (looping streams)
-  bool looping = false;
-  bool playOnAwake = false;
-  int maxParticles = 400;
-  std::vector<Color> colors{{1, 0.3f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 1, 0.4f, 1}};
-  Vec3 direction{0, 1, 0};    // local; the cone's axis
-  float spreadAngle = 35;     // degrees from the axis
-  float startSpeed = 7;
-  float speedVariation = 0.4f;  // fraction
-  float lifetime = 2.5f;
-  float lifetimeVariation = 0.3f;  // fraction
-  float startSize = 0.16f;
-  float gravity = 1;          // times 9.81 m/s² downwards
-  float drag = 1.2f;          // per second
-  float spin = 6;             // radians per second, at most
-  ParticleLook look = ParticleLook::Confetti;
+  RW_FIELDS(ParticleSystem);
+  RW_FIELD(int, burstCount, 60);     // emitted at once by Play()
+  RW_FIELD(float, emissionRate, 0);  // per second while playing (looping streams)
+  RW_FIELD(bool, looping, false);
+  RW_FIELD(bool, playOnAwake, false);
+  RW_FIELD(int, maxParticles, 400);
+  RW_FIELD(std::vector<Color>, colors,
+           {{1, 0.3f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 1, 0.4f, 1}});
+  RW_FIELD(Vec3, direction, {0, 1, 0});  // local; the cone's axis
+  RW_FIELD(float, spreadAngle, 35);      // degrees from the axis
+  RW_FIELD(float, startSpeed, 7);
+  RW_FIELD(float, speedVariation, 0.4f);  // fraction
+  RW_FIELD(float, lifetime, 2.5f);
+  RW_FIELD(float, lifetimeVariation, 0.3f);  // fraction
+  RW_FIELD(float, startSize, 0.16f);
+  RW_FIELD(float, gravity, 1);  // times 9.81 m/s² downwards
+  RW_FIELD(float, drag, 1.2f);  // per second
+  RW_FIELD(float, spin, 6);     // radians per second, at most
+  RW_FIELD(ParticleLook, look, ParticleLook::Confetti);
 
   void Awake() override;
   void Update() override;
@@ -74,12 +82,6 @@ class ParticleSystem : public Component {
   float emitCarry_ = 0;
   uint32_t randomState_ = 0x9e3779b9u;
   InstanceList<ParticleSystem> instances_;
-};
-
-template <>
-struct EnumNames<ParticleLook> {
-  static constexpr std::array<std::pair<ParticleLook, const char*>, 2> kNames{
-      {{ParticleLook::Confetti, "Confetti"}, {ParticleLook::Spark, "Spark"}}};
 };
 
 }  // namespace rw

@@ -3,20 +3,7 @@
 
 namespace rw {
 
-RW_COMPONENT(RenderSettings) {
-  t.SinglePerObject();
-  t.Field("ambientLight", &RenderSettings::ambientLight);
-  t.Field("fog", &RenderSettings::fog);
-  t.Field("fogColor", &RenderSettings::fogColor);
-  t.Field("fogStart", &RenderSettings::fogStart);
-  t.Field("fogEnd", &RenderSettings::fogEnd);
-  t.Field("skyTopColor", &RenderSettings::skyTopColor);
-  t.Field("skyHorizonColor", &RenderSettings::skyHorizonColor);
-  t.Field("groundColor", &RenderSettings::groundColor);
-  t.Field("sunAngles", &RenderSettings::sunAngles);
-  t.Field("shadowDistance", &RenderSettings::shadowDistance);
-  t.Field("shadowResolution", &RenderSettings::shadowResolution);
-}
+RW_COMPONENT(RenderSettings) { t.SinglePerObject(); }
 
 const WorldLook& RenderSettings::Current() {
   if (const RenderSettings* s = FirstActive<RenderSettings>()) return *s;

@@ -12,15 +12,9 @@
 
 namespace rw {
 
-RW_COMPONENT(RewardedOverlayView) {
-  t.Field("panel", &RewardedOverlayView::panel);
-  t.Field("countdown", &RewardedOverlayView::countdown);
-  t.Field("progress", &RewardedOverlayView::progress);
-  t.Op("CloseAd", &RewardedOverlayView::CloseAd);
-}
+RW_COMPONENT(RewardedOverlayView) { t.Op("CloseAd", &RewardedOverlayView::CloseAd); }
 
 RW_COMPONENT(RatingPopup) {
-  t.Field("panel", &RatingPopup::panel);
   t.Op("Rate", &RatingPopup::Rate);
   t.Op("Later", &RatingPopup::Later);
 }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace rw {
-
-class Text;
-class Image;
 
 class RewardedOverlayView : public Component {
  public:
@@ -18,9 +17,10 @@ class RewardedOverlayView : public Component {
   // The close button: ends the video early, which grants nothing.
   void CloseAd();
 
-  Ref<GameObject> panel;
-  Ref<Text> countdown;
-  Ref<Image> progress;
+  RW_FIELDS(RewardedOverlayView);
+  RW_FIELD(Ref<GameObject>, panel);
+  RW_FIELD(Ref<Text>, countdown);
+  RW_FIELD(Ref<Image>, progress);
 };
 
 // The rating prompt's pop-up as scene content: shows `panel` while the prompt is up; its buttons call Rate and Later.
@@ -30,7 +30,8 @@ class RatingPopup : public Component {
   void Rate();
   void Later();
 
-  Ref<GameObject> panel;
+  RW_FIELDS(RatingPopup);
+  RW_FIELD(Ref<GameObject>, panel);
 };
 
 }  // namespace rw

@@ -12,12 +12,13 @@ enum class ButtonLook { Normal, Hovered, Pressed, Disabled };
 
 class Button : public Component {
  public:
-  bool interactable = true;
-  std::vector<EventHandler> onClick;
-  Color normalColor{1, 1, 1, 1};
-  Color hoveredColor{0.92f, 0.92f, 0.92f, 1};
-  Color pressedColor{0.75f, 0.75f, 0.75f, 1};
-  Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
+  RW_FIELDS(Button);
+  RW_FIELD(bool, interactable, true);
+  RW_FIELD(std::vector<EventHandler>, onClick);
+  RW_FIELD(Color, normalColor, {1, 1, 1, 1});
+  RW_FIELD(Color, hoveredColor, {0.92f, 0.92f, 0.92f, 1});
+  RW_FIELD(Color, pressedColor, {0.75f, 0.75f, 0.75f, 1});
+  RW_FIELD(Color, disabledColor, {0.6f, 0.6f, 0.6f, 0.6f});
 
   // What a tap would do: runs the handlers in order when the button can take the click. Returns whether it ran.
   bool Click();

@@ -2,19 +2,19 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 
 namespace rw {
 
-class Camera;
-
 class Canvas : public Component {
  public:
-  Vec2 referenceResolution{1920, 1080};
+  RW_FIELDS(Canvas);
+  RW_FIELD(Vec2, referenceResolution, {1920, 1080});
   // 0 matches the width, 1 the height, in between blends (logarithmically).
-  float matchWidthOrHeight = 0.5f;
-  int sortingOrder = 0;
-  Ref<Camera> renderCamera;
+  RW_FIELD(float, matchWidthOrHeight, 0.5f);
+  RW_FIELD(int, sortingOrder, 0);
+  RW_FIELD(Ref<Camera>, renderCamera);
 
   // Canvas units per screen pixel for a screen of this size.
   float ScaleFactor(const Vec2& screenSize) const;

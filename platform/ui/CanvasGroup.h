@@ -7,9 +7,10 @@ namespace rw {
 
 class CanvasGroup : public Component {
  public:
-  float alpha = 1;
-  bool interactable = true;
-  bool blocksRaycasts = true;
+  RW_FIELDS(CanvasGroup);
+  RW_FIELD(float, alpha, 1);
+  RW_FIELD(bool, interactable, true);
+  RW_FIELD(bool, blocksRaycasts, true);
 };
 
 // Product of the alphas of the groups on the object and its ancestors; whether all of them let input through.

@@ -7,8 +7,9 @@ namespace rw {
 
 class Graphic : public Component {
  public:
-  Color color{1, 1, 1, 1};
-  bool raycastTarget = true;
+  RW_FIELDS(Graphic);
+  RW_FIELD(Color, color, {1, 1, 1, 1});
+  RW_FIELD(bool, raycastTarget, true);
 };
 
 }  // namespace rw

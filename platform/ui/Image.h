@@ -9,10 +9,11 @@ namespace rw {
 
 class Image : public Graphic {
  public:
+  RW_FIELDS(Image, Graphic);
   // A sprite name from content/sprites, or empty for a plain panel of the colour.
-  std::string sprite;
-  float cornerRadius = 0;
-  bool preserveAspect = false;
+  RW_FIELD(std::string, sprite);
+  RW_FIELD(float, cornerRadius, 0);
+  RW_FIELD(bool, preserveAspect, false);
 };
 
 }  // namespace rw

@@ -13,12 +13,6 @@ namespace rw {
 
 RW_COMPONENT(Joystick) {
   t.SinglePerObject();
-  t.Field("radius", &Joystick::radius);
-  t.Field("fromPressPoint", &Joystick::fromPressPoint);
-  t.Field("deadZone", &Joystick::deadZone);
-  t.Field("handle", &Joystick::handle);
-  t.Field("horizontalAxis", &Joystick::horizontalAxis);
-  t.Field("verticalAxis", &Joystick::verticalAxis);
   t.Op("Release", &Joystick::Release);
 }
 

@@ -11,16 +11,17 @@ namespace rw {
 
 class Joystick : public ScreenControl {
  public:
+  RW_FIELDS(Joystick);
   // Canvas units for a full deflection; 0 or less means half the smaller side of the control's rectangle.
-  float radius = 0;
+  RW_FIELD(float, radius, 0);
   // Measure from where the finger went down instead of from the control's centre.
-  bool fromPressPoint = false;
+  RW_FIELD(bool, fromPressPoint, false);
   // Deflections below this fraction of the radius read as 0.
-  float deadZone = 0;
+  RW_FIELD(float, deadZone, 0);
   // The knob, moved with the finger and put back on release.
-  Ref<RectTransform> handle;
-  std::string horizontalAxis = "Horizontal";
-  std::string verticalAxis = "Vertical";
+  RW_FIELD(Ref<RectTransform>, handle);
+  RW_FIELD(std::string, horizontalAxis, "Horizontal");
+  RW_FIELD(std::string, verticalAxis, "Vertical");
 
   bool IsDragged() const { return pointer_ >= 0; }
   // x right, y up, within the unit circle.

@@ -10,8 +10,6 @@ namespace rw {
 
 RW_COMPONENT(JumpButton) {
   t.SinglePerObject();
-  t.Field("buttonName", &JumpButton::buttonName);
-  t.Field("pressedColor", &JumpButton::pressedColor);
   t.Op("Release", &JumpButton::Release);
 }
 

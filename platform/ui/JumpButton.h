@@ -10,9 +10,10 @@ namespace rw {
 
 class JumpButton : public ScreenControl {
  public:
-  std::string buttonName = "Jump";
+  RW_FIELDS(JumpButton);
+  RW_FIELD(std::string, buttonName, "Jump");
   // The image tint while held.
-  Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+  RW_FIELD(Color, pressedColor, {0.75f, 0.75f, 0.75f, 1});
 
   bool IsHeld() const { return pointer_ >= 0; }
   // Lets go as if the finger had lifted; the finger must come up and go down again to hold it anew.

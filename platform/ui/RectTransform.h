@@ -15,11 +15,12 @@ struct Rect {
 
 class RectTransform : public Component {
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition{0};
-  Vec2 sizeDelta{100, 100};
+  RW_FIELDS(RectTransform);
+  RW_FIELD(Vec2, anchorMin, {0.5f, 0.5f});
+  RW_FIELD(Vec2, anchorMax, {0.5f, 0.5f});
+  RW_FIELD(Vec2, pivot, {0.5f, 0.5f});
+  RW_FIELD(Vec2, anchoredPosition, Vec2(0));
+  RW_FIELD(Vec2, sizeDelta, {100, 100});
 
   // In canvas units, y up, origin at the canvas's bottom left.
   Rect ComputeRect(const Rect& parentRect) const;

@@ -9,19 +9,21 @@ namespace rw {
 
 enum class TextAlign { Left, Center, Right };
 
-class Text : public Graphic {
- public:
-  Text() { raycastTarget = false; }
-  std::string text;
-  float fontSize = 32;
-  TextAlign alignment = TextAlign::Center;
-  bool bold = false;
-};
-
 template <>
 struct EnumNames<TextAlign> {
   static constexpr std::array<std::pair<TextAlign, const char*>, 3> kNames{
       {{TextAlign::Left, "Left"}, {TextAlign::Center, "Center"}, {TextAlign::Right, "Right"}}};
+};
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+
+  RW_FIELDS(Text, Graphic);
+  RW_FIELD(std::string, text);
+  RW_FIELD(float, fontSize, 32);
+  RW_FIELD(TextAlign, alignment, TextAlign::Center);
+  RW_FIELD(bool, bold, false);
 };
 
 }  // namespace rw

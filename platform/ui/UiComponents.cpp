@@ -15,58 +15,17 @@
 
 namespace rw {
 
-RW_COMPONENT(RectTransform) {
-  t.SinglePerObject();
-  t.Field("anchorMin", &RectTransform::anchorMin);
-  t.Field("anchorMax", &RectTransform::anchorMax);
-  t.Field("pivot", &RectTransform::pivot);
-  t.Field("anchoredPosition", &RectTransform::anchoredPosition);
-  t.Field("sizeDelta", &RectTransform::sizeDelta);
-}
+RW_COMPONENT(RectTransform) { t.SinglePerObject(); }
 
-RW_COMPONENT(Canvas) {
-  t.SinglePerObject();
-  t.Field("referenceResolution", &Canvas::referenceResolution);
-  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-  t.Field("sortingOrder", &Canvas::sortingOrder);
-  t.Field("renderCamera", &Canvas::renderCamera);
-}
+RW_COMPONENT(Canvas) { t.SinglePerObject(); }
 
-RW_COMPONENT(Image) {
-  t.SinglePerObject();
-  t.Field("color", &Image::color);
-  t.Field("raycastTarget", &Image::raycastTarget);
-  t.Field("sprite", &Image::sprite);
-  t.Field("cornerRadius", &Image::cornerRadius);
-  t.Field("preserveAspect", &Image::preserveAspect);
-}
+RW_COMPONENT(Image) { t.SinglePerObject(); }
 
-RW_COMPONENT(Text) {
-  t.SinglePerObject();
-  t.Field("text", &Text::text);
-  t.Field("color", &Text::color);
-  t.Field("raycastTarget", &Text::raycastTarget);
-  t.Field("fontSize", &Text::fontSize);
-  t.Field("alignment", &Text::alignment);
-  t.Field("bold", &Text::bold);
-}
+RW_COMPONENT(Text) { t.SinglePerObject(); }
 
-RW_COMPONENT(CanvasGroup) {
-  t.SinglePerObject();
-  t.Field("alpha", &CanvasGroup::alpha);
-  t.Field("interactable", &CanvasGroup::interactable);
-  t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-}
+RW_COMPONENT(CanvasGroup) { t.SinglePerObject(); }
 
-RW_COMPONENT(Button) {
-  t.SinglePerObject();
-  t.Field("interactable", &Button::interactable);
-  t.Field("onClick", &Button::onClick);
-  t.Field("normalColor", &Button::normalColor);
-  t.Field("hoveredColor", &Button::hoveredColor);
-  t.Field("pressedColor", &Button::pressedColor);
-  t.Field("disabledColor", &Button::disabledColor);
-}
+RW_COMPONENT(Button) { t.SinglePerObject(); }
 
 Rect RectTransform::ComputeRect(const Rect& parentRect) const {
   const Vec2 parentSize = parentRect.size();
