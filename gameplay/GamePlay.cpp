@@ -99,7 +99,7 @@ void GamePlay::Awake() {
   const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveLevelValue);
   int level = stored;
   if (rw::PlayerPrefs::GetInt(PrefKeys::kRestartButtonClicked) == 1) {
-    level = stored - 1;
+    level = SaturatingAdd(stored, -1);
     rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
   }
   // A level out of range plays the nearest one; a ball out of range plays the first.

@@ -1,6 +1,7 @@
 // Typed reads and writes of the game's saved data.
 #include "services/GamePrefs.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/core/Log.h"
@@ -10,6 +11,11 @@
 
 // The advertising layer reads the consent under its own name; both must stay the same key.
 static_assert(std::string_view(PrefKeys::kConsentSet) == rw::SimulatedAdvertising::kConsentKey);
+
+int SaturatingAdd(int stored, int delta) {
+  const long long sum = static_cast<long long>(stored) + delta;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
 
 SettingState GamePrefs::ReadSetting(const char* key) {
   switch (rw::PlayerPrefs::GetInt(key, PrefKeys::DefaultOf(key))) {
@@ -30,9 +36,7 @@ void GamePrefs::AddCoins(int amount) {
     rw::Log::Warn("coins: refused to add {}; the balance only grows", amount);
     return;
   }
-  const int balance = Coins();
-  const int sum = balance > INT_MAX - amount ? INT_MAX : balance + amount;
-  rw::PlayerPrefs::SetInt(PrefKeys::kCoins, sum);
+  rw::PlayerPrefs::SetInt(PrefKeys::kCoins, SaturatingAdd(Coins(), amount));
 }
 
 namespace {

@@ -9,6 +9,9 @@ enum class SettingState {
   Other,  // any other value: the scenes then leave the setting as it is
 };
 
+// stored + delta, held at the ends of int: a stored value may be anything a damaged or edited file holds.
+int SaturatingAdd(int stored, int delta);
+
 class GamePrefs {
  public:
   // "Sound", "Music" or "Vibrate" with 0 = on, 1 = off.

@@ -11,6 +11,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/ui/Button.h"
 #include "tests/EngineFixture.h"
 #include "tests/GameBinary.h"
 #include "tests/ServicesTestUtil.h"
@@ -64,6 +65,7 @@ TEST_F(ContentHostile, EachBrokenFileIsRefusedWithItsPlace) {
     std::string expected;
   };
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string nested = std::string(200, '[') + std::string(200, ']');
   const Case cases[] = {
       {"a prefab of an empty include, at the top", R"({"objects": [{"prefab": "prefabs/of_empty.json"}]})",
        "prefabs/of_empty.json: /object: a prefab is one object, but this one brings 0"},
@@ -82,6 +84,10 @@ TEST_F(ContentHostile, EachBrokenFileIsRefusedWithItsPlace) {
        "scene.json:2:22: number overflow parsing '1e309'"},
       {"a value nested 100,000 deep", "{\"objects\": [{\"name\": \"A\", \"position\": " + deep + "}]}",
        "scene.json:1:293: values nest more than 256 deep"},
+      {"a bad value nested 200 deep", "{\"objects\": [{\"name\": \"A\", \"position\": " + nested + "}]}",
+       "/objects/0/position: expected [x, y, z], found " + std::string(37, '[') + "..."},
+      {"a bad value of 10 MB", "{\"objects\": [{\"name\": \"A\", \"scale\": \"" + std::string(10 << 20, 'v') + "\"}]}",
+       "/objects/0/scale: expected [x, y, z], found \"" + std::string(36, 'v') + "..."},
       {"an unknown key of 10 MB", "{\"objects\": [{\"" + std::string(10 << 20, 'k') + "\": 1}]}",
        "unknown key '" + std::string(64, 'k') + "...'"},
       {"a name of 1 MB", "{\"objects\": [{\"name\": \"" + std::string(1 << 20, 'n') + "\"}]}",
@@ -95,6 +101,27 @@ TEST_F(ContentHostile, EachBrokenFileIsRefusedWithItsPlace) {
     EXPECT_LT(refusal.size(), 400u) << "one short line";
     EXPECT_EQ(refusal.find('\n'), std::string::npos) << "one line";
   }
+}
+
+// An override that gives a list of references more entries than the prefab had: the references of the prefab's
+// list must not be resolved into the list that replaced it.
+TEST_F(ContentHostile, AnOverriddenListOfHandlersResolvesOnlyItsOwnTargets) {
+  Write("prefabs/button.json", R"({"object": {"name": "Go", "components": [{"type": "Image"}, {"type": "Button",
+      "onClick": [{"target": "/First", "component": "GameObject", "op": "SetActive", "arg": false}]}]}})");
+  Write("scene.json", R"({"objects": [
+      {"name": "First"}, {"name": "Second"}, {"name": "Third"},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"prefab": "prefabs/button.json", "set": {"Button": {"onClick": [
+          {"target": "/Second", "component": "GameObject", "op": "SetActive", "arg": false},
+          {"target": "/Third", "component": "GameObject", "op": "SetActive", "arg": false},
+          {"target": "/Second", "component": "GameObject", "op": "SetActive", "arg": true}]}}}]}]})");
+  rw::Scene scene("Test", 0);
+  rw::SceneLoader(dir.path()).Build(scene, "scene.json");
+  const rw::Button* button = scene.FindByPath("/Canvas/Go")->GetComponent<rw::Button>();
+  ASSERT_EQ(button->onClick.size(), 3u);
+  EXPECT_EQ(button->onClick[0].target.get(), scene.FindByPath("/Second"));
+  EXPECT_EQ(button->onClick[1].target.get(), scene.FindByPath("/Third"));
+  EXPECT_EQ(button->onClick[2].target.get(), scene.FindByPath("/Second"));
 }
 
 TEST_F(ContentHostile, PrefabsThatMultiplyAreRefusedNamingTheirChain) {

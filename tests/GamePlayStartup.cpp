@@ -1,6 +1,7 @@
 // Start-up of the gameplay controller: the stored level (restart mark and out-of-range values), the stored ball
 // (out of range: the first) and its rig placed twice, the fade-in, the lives label, the controls, the time scale,
 // the sky and the registered instance.
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"PastTheLastIsClamped", 0, 25, 24, "26", true},
                       LevelCase{"FarPastIsClamped", 0, 1000, 24, "1001", true},
                       LevelCase{"NegativeIsClamped", 0, -3, 0, "-2", true},
-                      LevelCase{"RestartMarkOnZeroIsClamped", 1, 0, 0, "1", true}),
+                      LevelCase{"RestartMarkOnZeroIsClamped", 1, 0, 0, "1", true},
+                      // Arithmetic on a stored value saturates: the lowest int with the mark set plays level 0.
+                      LevelCase{"RestartMarkOnTheLowestIntIsClamped", 1, INT_MIN, 0, "-2147483647", true},
+                      LevelCase{"HighestIntIsClamped", 0, INT_MAX, 24, "2147483648", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BallCase {

@@ -2,6 +2,7 @@
 #include "platform/core/EventHandler.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
 namespace rw {
@@ -33,7 +34,7 @@ void FieldCodec<EventHandler>::Read(EventHandler& out, const Json& j, LoadContex
   if (!j.is_object()) FailExpected(ctx, "{\"target\", \"component\", \"op\"[, \"arg\"]}", j);
   for (const auto& [key, value] : j.items()) {
     if (key != "target" && key != "component" && key != "op" && key != "arg") {
-      ctx.Fail(Format("unknown key '{}' in a handler", key));
+      ctx.Fail(Format("unknown key '{}' in a handler", Excerpt(key)));
     }
   }
   if (!j.contains("component") || !j["component"].is_string()) ctx.Fail("a handler needs \"component\": string");
@@ -45,11 +46,11 @@ void FieldCodec<EventHandler>::Read(EventHandler& out, const Json& j, LoadContex
     if (out.op != "SetActive" || !out.arg.is_boolean()) ctx.Fail("GameObject handlers are SetActive with true or false");
   } else {
     const TypeInfo* type = Registry::Find(out.component);
-    if (type == nullptr) ctx.Fail(Format("unknown component type '{}'", out.component));
+    if (type == nullptr) ctx.Fail(Format("unknown component type '{}'", Excerpt(out.component)));
     const OpInfo* op = type->FindOp(out.op);
-    if (op == nullptr) ctx.Fail(Format("{} has no operation '{}'", out.component, out.op));
+    if (op == nullptr) ctx.Fail(Format("{} has no operation '{}'", out.component, Excerpt(out.op)));
     if (!ArgMatches(op->arg, out.arg)) {
-      ctx.Fail(Format("{}.{} takes {}, found {}", out.component, out.op, ArgKindName(op->arg), out.arg.dump()));
+      ctx.Fail(Format("{}.{} takes {}, found {}", out.component, out.op, ArgKindName(op->arg), BriefJson(out.arg)));
     }
   }
   if (!j.contains("target")) ctx.Fail("a handler needs \"target\": path");

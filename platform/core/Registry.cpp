@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/core/Component.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
 namespace rw {
@@ -21,13 +22,37 @@ RegistryData& Data() {
   return data;
 }
 
-std::string Brief(const Json& j) {
-  std::string s = j.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
+constexpr size_t kBriefBytes = 40;
+
+// Writes the start of the value, stopping once `out` holds `limit` bytes: a value of megabytes or of thousands of
+// levels costs no more than its first few.
+void Sketch(const Json& j, std::string& out, size_t limit) {
+  if (out.size() >= limit) return;
+  if (j.is_object() || j.is_array()) {
+    out += j.is_object() ? '{' : '[';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end() && out.size() < limit; ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (j.is_object()) out += "\"" + Excerpt(it.key(), limit) + "\": ";
+      Sketch(*it, out, limit);
+    }
+    out += j.is_object() ? '}' : ']';
+  } else if (j.is_string()) {
+    out += "\"" + Excerpt(j.get_ref<const std::string&>(), limit) + "\"";
+  } else {
+    out += j.dump();
+  }
 }
 
 }  // namespace
+
+std::string BriefJson(const Json& value) {
+  std::string s;
+  Sketch(value, s, kBriefBytes);
+  if (s.size() > kBriefBytes) s = s.substr(0, kBriefBytes - 3) + "...";
+  return s;
+}
 
 TypeInfo& Registry::Slot(std::type_index type) {
   auto& slot = Data().byType[type];
@@ -175,7 +200,7 @@ std::string LoadContext::Where() const {
 void LoadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
 
 void FailExpected(const LoadContext& ctx, const char* expected, const Json& got) {
-  ctx.Fail(Format("expected {}, found {}", expected, Brief(got)));
+  ctx.Fail(Format("expected {}, found {}", expected, BriefJson(got)));
 }
 
 GameObject* CloneMap::Map(GameObject* original) const {
@@ -220,7 +245,7 @@ void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const 
       if (f.name == key) found = &f;
     }
     ctx.Push(key);
-    if (found == nullptr) ctx.Fail(Format("unknown field '{}' of {}", key, typeName));
+    if (found == nullptr) ctx.Fail(Format("unknown field '{}' of {}", Excerpt(key), typeName));
     found->read(object, value, ctx);
     ctx.Pop();
   }

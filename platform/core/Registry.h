@@ -71,6 +71,14 @@ class LoadContext {
 
   // The object whose component is being read; relative paths start here.
   GameObject* self = nullptr;
+  // The field being read (its object and its name), so that what it leaves to resolve can be dropped when the
+  // field is read again: a prefab's override replaces the value the prefab gave, and the references with it.
+  struct Slot {
+    const void* object = nullptr;
+    const void* field = nullptr;
+    bool operator==(const Slot&) const = default;
+  };
+  Slot slot;
 
   using Resolver = std::function<std::string(GameObject* target)>;  // returns an error text, empty when fine
   struct Pending {
@@ -78,8 +86,15 @@ class LoadContext {
     GameObject* base;
     std::string where;
     Resolver resolve;
+    Slot slot;
   };
-  void Defer(const std::string& path, Resolver resolve) { pending_.push_back({path, self, Where(), std::move(resolve)}); }
+  void Defer(const std::string& path, Resolver resolve) {
+    pending_.push_back({path, self, Where(), std::move(resolve), slot});
+  }
+  // Drops what an earlier read of this field left to resolve: it would write into a value that is gone.
+  void Forget(const Slot& of) {
+    std::erase_if(pending_, [&of](const Pending& p) { return p.slot == of; });
+  }
   std::vector<Pending>& pending() { return pending_; }
 
  private:
@@ -317,6 +332,8 @@ std::string FieldName(const Component& owner, const M&& member) = delete;  // a 
 // ---- field codecs ----
 
 [[noreturn]] void FailExpected(const LoadContext& ctx, const char* expected, const Json& got);
+// A value as a message shows it: at most about 40 characters of it, on one line, however large or deep it is.
+std::string BriefJson(const Json& value);
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {

@@ -49,7 +49,11 @@ void ReadComponentFields(Component& component, const Json& fields, LoadContext& 
     } else {
       const FieldInfo* f = component.type().FindField(key);
       if (f == nullptr) ctx.Fail(Format("unknown field '{}' of {}", Excerpt(key), component.type().name));
+      const LoadContext::Slot slot{&component, f};
+      ctx.Forget(slot);
+      ctx.slot = slot;
       f->read(&component, value, ctx);
+      ctx.slot = {};
     }
     ctx.Pop();
   }
