@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/core/FileIo.h"
+
 namespace {
 
 double ToNumber(const std::string& option, const std::string& text, double min, double max) {
@@ -13,7 +15,7 @@ double ToNumber(const std::string& option, const std::string& text, double min, 
   auto [ptr, ec] = std::from_chars(text.data(), end, v);
   if (ec != std::errc() || ptr != end || !std::isfinite(v) || v < min || v > max) {
     throw std::invalid_argument(option + " expects a number from " + std::to_string(min) + " to " +
-                                std::to_string(max) + ", not '" + text + "'");
+                                std::to_string(max) + ", not '" + rw::Excerpt(text) + "'");
   }
   return v;
 }
@@ -24,7 +26,7 @@ long long ToInt(const std::string& option, const std::string& text, long long mi
   auto [ptr, ec] = std::from_chars(text.data(), end, v);
   if (ec != std::errc() || ptr != end || v < min || v > max) {
     throw std::invalid_argument(option + " expects a whole number from " + std::to_string(min) + " to " +
-                                std::to_string(max) + ", not '" + text + "'");
+                                std::to_string(max) + ", not '" + rw::Excerpt(text) + "'");
   }
   return v;
 }
@@ -62,7 +64,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      if (i + 1 >= args.size()) throw std::invalid_argument(rw::Excerpt(a) + " needs a value");
       return args[++i];
     };
     if (a == "--headless") {
@@ -114,7 +116,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {
-      throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+      throw std::invalid_argument("unknown option '" + rw::Excerpt(a) + "' (see --help)");
     }
   }
   return cl;

@@ -1,8 +1,9 @@
 // Content written to break the loader: empty prefabs, prefabs that multiply, paths out of the content directory,
-// numbers and nesting no parser should carry, giant names. Each is refused with its file and place, quickly and in
+// numbers and nesting no parser should carry, giant names (in settings, scripts and options too). Each is refused with its file and place, quickly and in
 // one short line, and a signal stops a load in progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,10 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/ScriptRunner.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/Button.h"
+#include "app/CommandLine.h"
 #include "tests/EngineFixture.h"
 #include "tests/GameBinary.h"
 #include "tests/ServicesTestUtil.h"
@@ -122,6 +126,61 @@ TEST_F(ContentHostile, AnOverriddenListOfHandlersResolvesOnlyItsOwnTargets) {
   EXPECT_EQ(button->onClick[0].target.get(), scene.FindByPath("/Second"));
   EXPECT_EQ(button->onClick[1].target.get(), scene.FindByPath("/Third"));
   EXPECT_EQ(button->onClick[2].target.get(), scene.FindByPath("/Second"));
+}
+
+// Names of any size in settings, scripts and options read as names: the message stays one short line.
+TEST(HostileNames, GiantNamesAreCutInEveryMessage) {
+  const std::string giant(10 << 20, 'q');
+  const auto settings = [](const std::string& text) {
+    try {
+      rw::Settings::Parse(text, "settings.json");
+    } catch (const rw::SettingsError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  const auto script = [](const std::string& text) {
+    try {
+      rw::ScriptRunner::FromText(text, "play.txt");
+    } catch (const rw::ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  const auto options = [](const std::vector<std::string>& args) {
+    try {
+      ParseCommandLine(args);
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  const std::string cut = std::string(64, 'q') + "...";
+  struct Case {
+    const char* name;
+    std::string message;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a settings key", settings("{\"" + giant + "\": 1}"), "settings.json: /" + cut + ": unknown setting"},
+      {"a settings value", settings("{\"ads\": {\"outcome\": \"" + giant + "\"}}"),
+       "found \"" + std::string(36, 'q') + "..."},
+      {"a script command", script(giant + " 1\n"), "play.txt:1: unknown command '" + cut + "'"},
+      {"a script key", script("key " + giant + " down\n"), "play.txt:1: unknown key '" + cut + "'"},
+      {"an option", options({"--" + giant}), "unknown option '--" + std::string(62, 'q') + "...' (see --help)"},
+      {"an option's value", options({"--frames", giant}), "not '" + cut + "'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(c.message.find(c.expected), std::string::npos) << c.message.substr(0, 300);
+    EXPECT_LT(c.message.size(), 300u);
+  }
+  // A file of a hundred thousand mistakes is told by its first twenty.
+  std::string many = "{";
+  for (int i = 0; i < 100000; ++i) many += (i > 0 ? ", \"k" : "\"k") + std::to_string(i) + "\": 0";
+  const std::string listed = settings(many + "}");
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 20) << listed.substr(0, 300);
+  EXPECT_NE(listed.find("settings.json: and 99980 more problems"), std::string::npos);
 }
 
 TEST_F(ContentHostile, PrefabsThatMultiplyAreRefusedNamingTheirChain) {

@@ -69,13 +69,13 @@ std::string CheckArgs(const std::vector<std::string>& w) {
     if (cmd == "frames" && (!ParseInt(w[1], n) || n < 0)) return "frames takes a whole number of at least 0";
     if (cmd == "axis" && !ParseDouble(w[2], d)) return "axis takes a name and a number";
     if (cmd == "key") {
-      if (!KeyFromName(w[1])) return Format("unknown key '{}'", w[1]);
+      if (!KeyFromName(w[1])) return Format("unknown key '{}'", Excerpt(w[1]));
       if (w[2] != "down" && w[2] != "up") return "key takes a key name and down or up";
     }
     return {};
   }
   auto it = ExtraCommands().find(cmd);
-  if (it == ExtraCommands().end()) return Format("unknown command '{}'", cmd);
+  if (it == ExtraCommands().end()) return Format("unknown command '{}'", Excerpt(cmd));
   if (args < it->second.minArgs || args > it->second.maxArgs) {
     return Format("'{}' takes {} to {} arguments", cmd, it->second.minArgs, it->second.maxArgs);
   }
@@ -141,7 +141,7 @@ std::string ScriptRunner::RunCommand(const Line& line, InputState& input) {
   } else if (cmd == "key") {
     input.SetKey(InputSource::Script, *KeyFromName(w[1]), w[2] == "down");
   } else if (cmd == "load") {
-    if (engine.BuildIndexOf(w[1]) < 0) return Format("no scene named '{}'", w[1]);
+    if (engine.BuildIndexOf(w[1]) < 0) return Format("no scene named '{}'", Excerpt(w[1]));
     engine.RequestLoad(w[1]);
   } else if (cmd == "dump") {
     if (!engine.WriteDump(w[1])) return Format("the state could not be written to {}", w[1]);

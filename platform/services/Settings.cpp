@@ -23,9 +23,12 @@ class Reader {
   explicit Reader(std::string fileName) : fileName_(std::move(fileName)) {}
 
   void Problem(const std::string& path, const std::string& what) {
-    problems_.push_back(Format("{}: {}: {}", fileName_, path, what));
+    ++count_;
+    // A file of a million mistakes is reported by its first few, not a million lines.
+    if (problems_.size() < kMaxListed) problems_.push_back(Format("{}: {}: {}", fileName_, path, what));
   }
   const std::vector<std::string>& Problems() const { return problems_; }
+  size_t Unlisted() const { return count_ - problems_.size(); }
 
   // Calls read(key, value, path) for each member; members that no reader knows are problems, since a typo
   // would otherwise leave a default in place without a word.
@@ -36,7 +39,7 @@ class Reader {
       return;
     }
     for (const auto& [key, value] : j.items()) {
-      const std::string at = path + "/" + key;
+      const std::string at = path + "/" + Excerpt(key);
       const auto it = readers.find(key);
       if (it == readers.end()) {
         Problem(at, "unknown setting");
@@ -50,7 +53,9 @@ class Reader {
     return [this, &out](const Json& j, const std::string& at) {
       if (!j.is_string()) return Problem(at, Format("expected an address text, found {}", j.type_name()));
       const std::string url = j.get<std::string>();
-      if (const auto refusal = UrlRefusal(url)) return Problem(at, Format("'{}' cannot be opened: {}", url, *refusal));
+      if (const auto refusal = UrlRefusal(url)) {
+        return Problem(at, Format("'{}' cannot be opened: {}", Excerpt(url, 200), *refusal));
+      }
       out = url;
     };
   }
@@ -63,7 +68,7 @@ class Reader {
   auto Count(int& out, int min, int max) {
     return [this, &out, min, max](const Json& j, const std::string& at) {
       if (!j.is_number_integer() || j.get<long long>() < min || j.get<long long>() > max) {
-        return Problem(at, Format("expected a whole number from {} to {}, found {}", min, max, j.dump()));
+        return Problem(at, Format("expected a whole number from {} to {}, found {}", min, max, BriefJson(j)));
       }
       out = j.get<int>();
     };
@@ -71,7 +76,7 @@ class Reader {
   auto Seconds(double& out, double max) {
     return [this, &out, max](const Json& j, const std::string& at) {
       if (!j.is_number() || j.get<double>() <= 0 || j.get<double>() > max) {
-        return Problem(at, Format("expected a number of seconds above 0 and at most {}, found {}", max, j.dump()));
+        return Problem(at, Format("expected a number of seconds above 0 and at most {}, found {}", max, BriefJson(j)));
       }
       out = j.get<double>();
     };
@@ -79,14 +84,16 @@ class Reader {
   auto Outcome(AdOutcome& out) {
     return [this, &out](const Json& j, const std::string& at) {
       const auto outcome = j.is_string() ? ParseAdOutcome(j.get<std::string>()) : std::nullopt;
-      if (!outcome) return Problem(at, Format("expected \"fill\", \"no-fill\" or \"fail\", found {}", j.dump()));
+      if (!outcome) return Problem(at, Format("expected \"fill\", \"no-fill\" or \"fail\", found {}", BriefJson(j)));
       out = *outcome;
     };
   }
 
  private:
+  static constexpr size_t kMaxListed = 20;
   std::string fileName_;
   std::vector<std::string> problems_;
+  size_t count_ = 0;
 };
 
 }  // namespace
@@ -132,6 +139,7 @@ Settings Settings::Parse(std::string_view text, const std::string& fileName) {
   if (r.Problems().empty()) return s;
   std::string message;
   for (const std::string& p : r.Problems()) message += (message.empty() ? "" : "\n") + p;
+  if (r.Unlisted() > 0) message += Format("\n{}: and {} more problems", fileName, r.Unlisted());
   throw SettingsError(message);
 }
 

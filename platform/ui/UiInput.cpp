@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/Canvas.h"
@@ -52,8 +53,8 @@ bool ParseFloat(const std::string& s, float& out) {
     const Json arg = a.size() > 1 ? ScriptRunner::ArgFromWord(a[1]) : Json();
     Button* b = FindButtonFor(Engine::Get().scene(), a[0], a.size() > 1 ? &arg : nullptr);
     if (b == nullptr) {
-      return Format("no active, interactable, uncovered button calls {}{}", a[0],
-                    a.size() > 1 ? " with " + a[1] : std::string());
+      return Format("no active, interactable, uncovered button calls {}{}", Excerpt(a[0]),
+                    a.size() > 1 ? " with " + Excerpt(a[1]) : std::string());
     }
     b->Click();
     return {};
