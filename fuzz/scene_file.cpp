@@ -17,6 +17,7 @@ const fs::path& ContentCopy() {
     fs::remove_all(to);
     fs::copy(ROLLWAY_CONTENT_DIR, to, fs::copy_options::recursive);
     fs::create_directories(to / "fuzz");
+    fs::create_directories(to / "prefabs");
     return to;
   }();
   return dir;
@@ -29,11 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path& content = ContentCopy();
   std::vector<fs::path> written;
   for (const auto& [name, text] : rw::fuzz::SplitFiles(rw::fuzz::AsText(data, size), "fuzz/scene.json")) {
-    // Only plain names under fuzz/ or prefabs/: an input must not write over the copy's other files or outside it.
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/' || name.size() > 64) continue;
-    if (!name.starts_with("fuzz/") && !name.starts_with("prefabs/fuzz")) continue;
+    // Only plain file names in fuzz/ or prefabs/fuzz*: an input must not write over the copy's other files, reach
+    // outside it, or make directories.
+    const bool inFuzz = name.starts_with("fuzz/") || name.starts_with("prefabs/fuzz");
+    const std::string leaf = name.substr(name.find('/') + 1);
+    if (!inFuzz || leaf.empty() || leaf.find('/') != std::string::npos || leaf == "." || leaf == ".." ||
+        name.size() > 64) {
+      continue;
+    }
     const fs::path path = content / name;
-    fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
     written.push_back(path);
   }
@@ -43,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const rw::ContentError&) {
     // A refusal with its file and place is the right answer to broken content.
   }
-  for (const fs::path& path : written) fs::remove(path);
+  std::error_code ec;
+  for (const fs::path& path : written) fs::remove(path, ec);
   return 0;
 }
