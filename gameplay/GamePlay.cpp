@@ -89,6 +89,33 @@ RW_COMPONENT(GamePlay) {
   t.Op("TimerSound_Func", &GamePlay::TimerSound_Func);
   t.Op("GraveYardZombieSound_Func", &GamePlay::GraveYardZombieSound_Func);
   t.Op("EngineSound", &GamePlay::EngineSound);
+  t.Op("LevelComplete_CutScene", &GamePlay::LevelComplete_CutScene);
+  t.Op("LevelCompleteAction", &GamePlay::LevelCompleteAction);
+  t.Op("LevelFailedAction", &GamePlay::LevelFailedAction);
+  t.Op("EndLevel", &GamePlay::EndLevel);
+  t.Op("Restart", &GamePlay::Restart);
+  t.Op("RestartForPausedAndLevelFailed", &GamePlay::RestartForPausedAndLevelFailed);
+  t.Op("NextButtonMain", &GamePlay::NextButtonMain);
+  t.Op("NextLevel", &GamePlay::NextLevel);
+  t.Op("NextLevelOrMainMenu", &GamePlay::NextLevelOrMainMenu);
+  t.Op("MainMenuButtonHit", &GamePlay::MainMenuButtonHit);
+  t.Op("GameplayToMainMenu", &GamePlay::GameplayToMainMenu);
+  t.Op("PauseButtonHit", &GamePlay::PauseButtonHit);
+  t.Op("AnalyONPauseButton", &GamePlay::AnalyONPauseButton);
+  t.Op("ResumeButtonHit", &GamePlay::ResumeButtonHit);
+  t.Op("AnalyticsOnResumeButton", &GamePlay::AnalyticsOnResumeButton);
+  t.Op("ControlsDeactivate", &GamePlay::ControlsDeactivate);
+  t.Op("BackToGameplay", &GamePlay::BackToGameplay);
+  t.Op("Reward", &GamePlay::Reward);
+  t.Op("DoubleReward", &GamePlay::DoubleReward);
+  t.Op("WatchAdForHealth", &GamePlay::WatchAdForHealth);
+  t.Op("Access", &GamePlay::Access);
+  t.Op("DoubleReward_Now", &GamePlay::DoubleReward_Now);
+  t.Op("GiveFullHealth", &GamePlay::GiveFullHealth);
+  t.Op("FailedReward", &GamePlay::FailedReward);
+  t.Op("ActiveLevelComplete", &GamePlay::ActiveLevelComplete);
+  t.Op("RemainSameHealth", &GamePlay::RemainSameHealth);
+  t.Op("RewardButtonClick", &GamePlay::RewardButtonClick);
 }
 
 // ---- creation, first frame, every frame ----

@@ -122,6 +122,50 @@ class GamePlay : public rw::Component {
   void TimeScale(bool timeScale);
   void SettingTimeScale(float timescale);
 
+  // ---- level outcome (GamePlayOutcome.cpp) ----
+  void LevelComplete_CutScene();
+  rw::Routine LevelComplete_CutScene_Co();
+  void LevelCompleteAction();
+  void LevelFailedAction();
+  rw::Routine TimeDelay();
+  rw::Routine UpdateCurrency(rw::Ref<rw::Text> textElement, int reward, bool addPlus);
+  void SetAnimationText(rw::Text* textElement, int amount, bool addplus);
+  void EndLevel();
+
+  // ---- navigation and pause (GamePlayNavigation.cpp) ----
+  void Restart();
+  void RestartForPausedAndLevelFailed();
+  void NextButtonMain();
+  rw::Routine NextButtonClicked();
+  void NextLevel();
+  void NextLevelOrMainMenu();
+  void MainMenuButtonHit();
+  void GameplayToMainMenu();
+  rw::Routine MainMenu();
+  void PauseButtonHit();
+  void AnalyONPauseButton();
+  void ResumeButtonHit();
+  void AnalyticsOnResumeButton();
+  void ControlsDeactivate();
+  rw::Routine ControlsActivate_Delay();
+  void BackToGameplay();
+  void OnApplicationQuit() override;
+
+  // ---- rewarded offers (GamePlayRewards.cpp) ----
+  void Reward();
+  void DoubleReward();
+  void WatchAdForHealth();
+  void Access();
+  void DoubleReward_Now();
+  void GiveFullHealth();
+  void FailedReward();
+  void ActiveLevelComplete();
+  void RemainSameHealth();
+  rw::Routine RewardAdDelay();
+  rw::Routine NoInternetConnection_CO();
+  void RewardButtonClick();
+  rw::Routine RewardButtonClick_Co();
+
   // ---- audio ----
   void CheckAllSoundsWorking();
   void SoundOn();
