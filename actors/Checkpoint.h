@@ -12,14 +12,15 @@ class Checkpoint : public rw::Component {
   RW_FIELD(std::string, tagToCheck, "Player");
 
   // Shared by every checkpoint and kept across scene loads.
-  // The respawn point: the transform of the checkpoint reached last.
+  // The respawn point: the transform of the checkpoint reached last in this load of the scene; none before the
+  // first one is reached, and the respawn then uses the scene's spawn marker.
   static rw::Ref<rw::Transform> lastPoint;
   // What a respawn clones: the live ball, or the chosen ball's template once a respawn has picked it.
   static rw::Ref<rw::GameObject> moto;
   // The first checkpoint that started in the scene, while it lives; the receiver of respawn requests.
   static rw::Ref<Checkpoint> Instance;
 
-  void Start() override;
+  void Awake() override;
   void Update() override;
   void OnTriggerEnter(rw::Collider& other) override;
 
@@ -27,4 +28,9 @@ class Checkpoint : public rw::Component {
   void Reset();
   // Shows the watch-a-video button once a checkpoint has been reached.
   void WatchAdActivate();
+
+  // The respawn itself. It uses only shared state, so it needs no checkpoint in the scene: the fall and the
+  // rewarded continue call it directly. It makes a ball only while none is in play, so a second call in the same
+  // frame (or a call while a ball still rolls) adds no second ball.
+  static void Respawn();
 };

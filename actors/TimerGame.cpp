@@ -1,14 +1,69 @@
 // The countdown step and its warning.
 #include "actors/TimerGame.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "actors/BallCollision.h"
+#include "gameplay/GamePlay.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
+#include "services/GamePrefs.h"
+#include "services/PrefKeys.h"
+
 RW_COMPONENT(TimerGame) {}
 
 rw::Ref<TimerGame> TimerGame::Instance;
 
-void TimerGame::Start() {
+std::string TimerGame::Display(float seconds) {
+  const int minutes = static_cast<int>(std::floor(seconds / 60));
+  const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d", minutes, rest);
+  return text;
+}
+
+void TimerGame::Awake() {
   if (!Instance) Instance = this;
 }
 
-void TimerGame::Update() {}
+void TimerGame::Update() {
+  if (currentTimeLeft > 0) runOutTaken_ = false;
+  if (!LevelFailedCheck) ReleaseStoppedBalls();
 
-rw::Routine TimerGame::Timer_Co() { co_return; }
+  currentTimeLeft -= rw::Time::DeltaTime();
+  if (currentTimeLeft >= 0 && TimeValue) TimeValue->text = Display(currentTimeLeft);
+  if (currentTimeLeft <= kWarningAt && isOneTime) {
+    isOneTime = false;
+    StartRoutine(Timer_Co());
+  }
+  if (currentTimeLeft <= 0) {
+    currentTimeLeft = 0;
+    RunOut();
+  }
+}
+
+void TimerGame::RunOut() {
+  if (LevelFailedCheck || runOutTaken_) return;
+  runOutTaken_ = true;
+  GamePlay* game = GamePlay::Instance.get();
+  if (game == nullptr) return;
+  // A result already on its way (a last fall, or the finish) ends this attempt: the clock adds no second one.
+  if (game->isGameOver || game->isComplete) return;
+  LevelFailedCheck = true;
+  stopped_ = BallCollision::StopEveryBall();
+  game->LevelFailedAction();
+}
+
+void TimerGame::ReleaseStoppedBalls() {
+  for (const auto& body : stopped_) {
+    if (body) body->isKinematic = false;
+  }
+  stopped_.clear();
+}
+
+rw::Routine TimerGame::Timer_Co() {
+  co_await rw::WaitSeconds{kWarningDelay};
+  const GamePlay* game = GamePlay::Instance.get();
+  if (game != nullptr && game->TimerSound && GamePrefs::IsOn(PrefKeys::kSound)) game->TimerSound->Play();
+}

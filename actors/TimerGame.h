@@ -2,12 +2,19 @@
 // fails the level when it runs out.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 
 class TimerGame : public rw::Component {
  public:
+  static constexpr float kWarningAt = 10;
+  static constexpr double kWarningDelay = 0.25;
+
   RW_FIELDS(TimerGame);
   RW_FIELD(float, currentTimeLeft, 150);  // seconds; each level's countdown sets its own start value
   RW_FIELD(bool, isOneTime, true);        // the ten-second warning is still to be given
@@ -17,8 +24,21 @@ class TimerGame : public rw::Component {
   // The first countdown that started in the scene, while it lives.
   static rw::Ref<TimerGame> Instance;
 
-  void Start() override;
+  void Awake() override;
   void Update() override;
 
   rw::Routine Timer_Co();
+
+  // "mm:ss" of a time left of `seconds` (0 or more), each part rounded down.
+  static std::string Display(float seconds);
+
+ private:
+  void RunOut();
+  // The balls stopped when the time ran out; they roll again once a refill clears the failure.
+  void ReleaseStoppedBalls();
+
+  // This run-out has been dealt with: reported, or met while another result was pending. A refill that puts time
+  // back clears it.
+  bool runOutTaken_ = false;
+  std::vector<rw::Ref<rw::Rigidbody>> stopped_;
 };

@@ -1,0 +1,4 @@
+// EndLevel: a marker without settings or steps.
+#include "actors/EndLevel.h"
+
+RW_COMPONENT(EndLevel) {}
