@@ -2,22 +2,50 @@
 #include "actors/LevelContent.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <limits>
+#include <optional>
 
+#include "actors/Checkpoint.h"
 #include "actors/LevelRoot.h"
+#include "actors/TimerGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace {
+
+// Points tried across a part's footprint for a dead zone below, at most this far apart.
+constexpr float kFallProbeSpacing = 2;
+constexpr int kMaxFallProbes = 64;  // per side
 
 struct Box {
   rw::Vec3 min{std::numeric_limits<float>::max()};
   rw::Vec3 max{std::numeric_limits<float>::lowest()};
+
+  void Add(const rw::Vec3& p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  void Add(const Box& b) {
+    Add(b.min);
+    Add(b.max);
+  }
+  bool empty() const { return min.x > max.x; }
+  bool Contains(const rw::Vec3& p) const {
+    return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
+  }
 };
+
+float LargestScale(const rw::Transform& t) {
+  const rw::Vec3 s = glm::abs(t.lossyScale());
+  return std::max({s.x, s.y, s.z});
+}
 
 // World bounds of a box collider, rotation and scale included.
 Box WorldBounds(const rw::BoxCollider& box) {
@@ -26,9 +54,37 @@ Box WorldBounds(const rw::BoxCollider& box) {
   for (int i = 0; i < 8; ++i) {
     const rw::Vec3 corner = box.center + rw::Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
                                                   i & 4 ? half.z : -half.z);
-    const rw::Vec3 world = box.transform().TransformPoint(corner);
-    out.min = glm::min(out.min, world);
-    out.max = glm::max(out.max, world);
+    out.Add(box.transform().TransformPoint(corner));
+  }
+  return out;
+}
+
+// World bounds of any collider; a round one by its largest reach, a mesh by its vertices.
+Box WorldBounds(const rw::Collider& collider) {
+  if (const auto* box = dynamic_cast<const rw::BoxCollider*>(&collider)) return WorldBounds(*box);
+  const rw::Transform& t = collider.transform();
+  Box out;
+  if (const auto* mesh = dynamic_cast<const rw::MeshCollider*>(&collider)) {
+    if (const auto data = mesh->SharedMesh()) {
+      for (const rw::Vec3& p : data->positions) out.Add(t.TransformPoint(p));
+    }
+  }
+  if (!out.empty()) return out;
+  float reach = 0;
+  if (const auto* sphere = dynamic_cast<const rw::SphereCollider*>(&collider)) reach = sphere->radius;
+  if (const auto* capsule = dynamic_cast<const rw::CapsuleCollider*>(&collider)) {
+    reach = std::max(capsule->radius, capsule->height * 0.5f);
+  }
+  const rw::Vec3 centre = t.TransformPoint(collider.center);
+  out.Add(centre - rw::Vec3(reach * LargestScale(t)));
+  out.Add(centre + rw::Vec3(reach * LargestScale(t)));
+  return out;
+}
+
+std::vector<Box> TriggerBoxes(const rw::GameObject& object) {
+  std::vector<Box> out;
+  for (const rw::BoxCollider* box : object.GetComponents<rw::BoxCollider>()) {
+    if (box->isTrigger) out.push_back(WorldBounds(*box));
   }
   return out;
 }
@@ -36,6 +92,15 @@ Box WorldBounds(const rw::BoxCollider& box) {
 bool HasTrigger(const rw::GameObject& object) {
   const auto colliders = object.GetComponents<rw::Collider>();
   return std::any_of(colliders.begin(), colliders.end(), [](const rw::Collider* c) { return c->isTrigger; });
+}
+
+// The bounds of the object's solid colliders; empty when it has none.
+Box SolidBounds(const rw::GameObject& object) {
+  Box out;
+  for (const rw::Collider* c : object.GetComponents<rw::Collider>()) {
+    if (!c->isTrigger) out.Add(WorldBounds(*c));
+  }
+  return out;
 }
 
 void Collect(rw::GameObject& object, std::vector<rw::GameObject*>& out) {
@@ -53,59 +118,98 @@ rw::GameObject* FindNamed(rw::GameObject& object, std::string_view name) {
 
 std::string Where(const rw::Vec3& p) { return rw::Format("({}, {}, {})", p.x, p.y, p.z); }
 
-}  // namespace
+using Objects = std::vector<rw::GameObject*>;
+using Problems = std::vector<std::string>;
 
-std::vector<std::string> CheckLevelContent(rw::GameObject& levelRoot, const rw::Vec3& spawnPoint) {
-  std::vector<rw::GameObject*> objects;
-  Collect(levelRoot, objects);
-  const std::string level = levelRoot.name;
-  std::vector<std::string> problems;
+void CheckCountdown(const Objects& objects, const std::string& level, Problems& problems) {
+  const bool found = std::any_of(objects.begin(), objects.end(),
+                                 [](const rw::GameObject* o) { return o->GetComponent<TimerGame>() != nullptr; });
+  if (!found) problems.push_back(rw::Format("{}: no countdown (an object with a TimerGame)", level));
+}
 
-  const bool hasCountdown = std::any_of(objects.begin(), objects.end(), [](const rw::GameObject* o) {
-    return o->name == kCountdownName || o->GetComponentByTypeName("TimerGame") != nullptr;
-  });
-  if (!hasCountdown) problems.push_back(rw::Format("{}: no countdown (an object named '{}')", level, kCountdownName));
-
-  // A checkpoint: a trigger volume whose first child is its visible marker.
-  bool checkpointNearSpawn = false;
-  for (rw::GameObject* o : objects) {
-    if (!o->CompareTag(kCheckpointTag)) continue;
+// A checkpoint: a trigger volume whose first child is its visible marker. One must stand around the spawn point,
+// so that the ball has passed one before it can fall anywhere.
+void CheckCheckpoints(const Objects& objects, const std::string& level, const rw::Vec3& spawnPoint,
+                      Problems& problems) {
+  bool aroundSpawn = false;
+  for (const rw::GameObject* o : objects) {
+    if (o->GetComponent<Checkpoint>() == nullptr) continue;
     if (!HasTrigger(*o)) problems.push_back(rw::Format("{}: checkpoint '{}' has no trigger volume", level, o->Path()));
     if (o->transform().childCount() == 0) {
       problems.push_back(rw::Format("{}: checkpoint '{}' has no marker (child 0)", level, o->Path()));
     }
-    if (glm::distance(o->transform().position(), spawnPoint) <= kCheckpointReach) checkpointNearSpawn = true;
+    for (const Box& volume : TriggerBoxes(*o)) aroundSpawn = aroundSpawn || volume.Contains(spawnPoint);
   }
-  if (!checkpointNearSpawn) {
-    problems.push_back(rw::Format("{}: no checkpoint within {} units of the spawn point {}", level, kCheckpointReach,
-                                  Where(spawnPoint)));
+  if (!aroundSpawn) {
+    problems.push_back(
+        rw::Format("{}: no checkpoint around the spawn point {} (a trigger box with a Checkpoint)", level,
+                   Where(spawnPoint)));
   }
+}
 
-  const bool hasFinish = std::any_of(objects.begin(), objects.end(), [](const rw::GameObject* o) {
+void CheckFinish(const Objects& objects, const std::string& level, Problems& problems) {
+  const bool found = std::any_of(objects.begin(), objects.end(), [](const rw::GameObject* o) {
     return o->CompareTag("Level Complete") && HasTrigger(*o);
   });
-  if (!hasFinish) problems.push_back(rw::Format("{}: no finish (a trigger volume tagged 'Level Complete')", level));
+  if (!found) problems.push_back(rw::Format("{}: no finish (a trigger volume tagged 'Level Complete')", level));
+}
 
-  // Under every solid part there must be a dead zone, or a ball falling from it would fall for ever.
-  std::vector<Box> deadZones;
-  for (rw::GameObject* o : objects) {
-    if (!o->CompareTag("Dead")) continue;
-    for (rw::BoxCollider* box : o->GetComponents<rw::BoxCollider>()) {
-      if (box->isTrigger) deadZones.push_back(WorldBounds(*box));
+// The first point of `footprint` (x and z) with no dead zone below `top`, or none.
+std::optional<rw::Vec3> UncoveredPoint(const Box& footprint, float top, const std::vector<Box>& deadZones) {
+  const auto probes = [](float from, float to) {
+    return std::clamp(static_cast<int>(std::ceil((to - from) / kFallProbeSpacing)), 1, kMaxFallProbes);
+  };
+  const int nx = probes(footprint.min.x, footprint.max.x);
+  const int nz = probes(footprint.min.z, footprint.max.z);
+  for (int i = 0; i <= nx; ++i) {
+    for (int k = 0; k <= nz; ++k) {
+      const float x = glm::mix(footprint.min.x, footprint.max.x, static_cast<float>(i) / nx);
+      const float z = glm::mix(footprint.min.z, footprint.max.z, static_cast<float>(k) / nz);
+      const bool covered = std::any_of(deadZones.begin(), deadZones.end(), [&](const Box& d) {
+        return x >= d.min.x && x <= d.max.x && z >= d.min.z && z <= d.max.z && d.max.y < top;
+      });
+      if (!covered) return rw::Vec3(x, top, z);
     }
   }
-  if (deadZones.empty()) problems.push_back(rw::Format("{}: no dead zone (a trigger box tagged 'Dead')", level));
-  for (rw::GameObject* o : objects) {
-    const auto colliders = o->GetComponents<rw::Collider>();
-    const bool solid =
-        std::any_of(colliders.begin(), colliders.end(), [](const rw::Collider* c) { return !c->isTrigger; });
-    if (!solid || deadZones.empty()) continue;
-    const rw::Vec3 p = o->transform().position();
-    const bool covered = std::any_of(deadZones.begin(), deadZones.end(), [&p](const Box& d) {
-      return p.x >= d.min.x && p.x <= d.max.x && p.z >= d.min.z && p.z <= d.max.z && d.max.y < p.y;
-    });
-    if (!covered) problems.push_back(rw::Format("{}: no dead zone under '{}' at {}", level, o->Path(), Where(p)));
+  return std::nullopt;
+}
+
+// Under every solid part, and out past its edges, there must be a dead zone, or a ball falling from it would fall
+// for ever.
+void CheckFalls(const Objects& objects, const std::string& level, Problems& problems) {
+  std::vector<Box> deadZones;
+  for (const rw::GameObject* o : objects) {
+    if (!o->CompareTag("Dead")) continue;
+    const std::vector<Box> boxes = TriggerBoxes(*o);
+    deadZones.insert(deadZones.end(), boxes.begin(), boxes.end());
   }
+  if (deadZones.empty()) {
+    problems.push_back(rw::Format("{}: no dead zone (a trigger box tagged 'Dead')", level));
+    return;
+  }
+  for (const rw::GameObject* o : objects) {
+    Box footprint = SolidBounds(*o);
+    if (footprint.empty()) continue;
+    footprint.min -= rw::Vec3(kFallMargin, 0, kFallMargin);
+    footprint.max += rw::Vec3(kFallMargin, 0, kFallMargin);
+    if (const auto uncovered = UncoveredPoint(footprint, footprint.min.y, deadZones)) {
+      problems.push_back(rw::Format("{}: no dead zone under '{}' at {} (dead zones reach {} units past every edge)",
+                                    level, o->Path(), Where(*uncovered), kFallMargin));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLevelContent(rw::GameObject& levelRoot, const rw::Vec3& spawnPoint) {
+  Objects objects;
+  Collect(levelRoot, objects);
+  const std::string level = levelRoot.name;
+  Problems problems;
+  CheckCountdown(objects, level, problems);
+  CheckCheckpoints(objects, level, spawnPoint, problems);
+  CheckFinish(objects, level, problems);
+  CheckFalls(objects, level, problems);
   return problems;
 }
 

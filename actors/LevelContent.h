@@ -8,12 +8,11 @@
 
 // Where the gameplay scene's spawn marker stands, in a level root's space, when the level is checked on its own.
 inline constexpr rw::Vec3 kLevelSpawnPoint{0, 1, 0};
-// A checkpoint this close to the spawn point is passed before the ball can fall anywhere.
-inline constexpr float kCheckpointReach = 4;
+// How far out beyond a part's edge a dead zone must reach: a ball rolling off at a brisk pace lands about this far
+// out on its way down to a dead zone some twelve units below.
+inline constexpr float kFallMargin = 10;
 // The names the check looks for.
-inline constexpr const char* kCountdownName = "Countdown";
 inline constexpr const char* kSpawnMarkerName = "DefaultSpawnPont";
-inline constexpr const char* kCheckpointTag = "Checkpoint";
 
 // The problems of one level root, each naming the object concerned; empty when the level is complete.
 std::vector<std::string> CheckLevelContent(rw::GameObject& levelRoot, const rw::Vec3& spawnPoint);

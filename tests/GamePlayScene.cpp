@@ -68,11 +68,13 @@ TEST_F(GamePlaySceneTest, StartShowsHudAndControlsAndHidesPanelsAndPopUps) {
   engine.RunFrames(10);
   for (const rw::GameObject* o :
        {gp.TimerUI.get(), gp.Timer.get(), gp.LivesGameObject.get(), gp.LevelNumber.get(), gp.PauseButton.get(),
-        gp.ResetButton.get(), gp.RccCanvas.get(), gp.StartTeleportPoint.get(), gp.StandardCamera.get()}) {
+        gp.ResetButton.get(), gp.RccCanvas.get(), gp.StartTeleportPoint.get(), gp.StandardCamera.get(),
+        // The ball starts inside the checkpoint around the spawn point, and the first checkpoint shows the offer.
+        gp.WatchAdButton.get()}) {
     EXPECT_TRUE(o->activeInHierarchy()) << o->Path();
   }
   for (const rw::GameObject* o :
-       {gp.WatchAdButton.get(), gp.LevelComplete.get(), gp.GameOver.get(), gp.PausePanel.get(),
+       {gp.LevelComplete.get(), gp.GameOver.get(), gp.PausePanel.get(),
         gp.DoYouReallyWannaWatchAd.get(), gp.NoAdAvailable.get(), gp.NoInternetConnection.get(),
         gp.DoubleRewardConfirmationPopUp.get(), gp.CoverRewardedWellDone.get(), gp.LoadingScreenPanel.get(),
         gp.LevelCompleteCutScene.get(), gp.UiCamera.get()}) {

@@ -1,5 +1,5 @@
 // The 25 level files: each loads on its own and passes the content check; a level that lacks a countdown, a
-// checkpoint near the spawn point, a finish or a dead zone is refused with its file named.
+// checkpoint around the spawn point, a finish or a dead zone under every fall is refused with its file named.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,15 +9,10 @@
 #include "actors/LevelRoot.h"
 #include "platform/core/SceneLoader.h"
 #include "tests/EngineFixture.h"
+#include "tests/LevelOutsideTheGame.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
-
-std::string LevelFile(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "levels/level%02d.json", number);
-  return name;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -27,10 +22,13 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // A level written inline, without prefabs, with each required piece present unless switched off.
 struct LevelText {
-  bool countdown = true;
+  bool timer = true;  // the Countdown object carries its TimerGame
   rw::Vec3 checkpoint{0, 1.5f, 0};
+  bool checkpointComponent = true;
   bool finish = true;
   bool deadZone = true;
+  rw::Vec3 deadZoneAt{0, -10, 10};
+  rw::Vec3 deadZoneScale{50, 2, 60};
 
   static std::string Array(const rw::Vec3& v) { return rw::Format("[{}, {}, {}]", v.x, v.y, v.z); }
 
@@ -39,16 +37,18 @@ struct LevelText {
     auto add = [&](const std::string& p) { pieces += (pieces.empty() ? "" : ",\n") + p; };
     add(R"({"name": "Floor", "position": [0, -0.25, 10],
             "components": [{"type": "BoxCollider", "size": [4, 0.5, 28]}]})");
-    if (countdown) add(R"({"name": "Countdown"})");
-    add(R"({"name": "Checkpoint", "tag": "Checkpoint", "position": )" + Array(checkpoint) +
-        R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]}],
+    add(timer ? R"({"name": "Countdown", "components": [{"type": "TimerGame"}]})" : R"({"name": "Countdown"})");
+    add(R"({"name": "Checkpoint", "position": )" + Array(checkpoint) +
+        R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]})" +
+        (checkpointComponent ? R"(, {"type": "Checkpoint"})" : "") + R"(],
             "children": [{"name": "Marker"}]})");
     if (finish) {
       add(R"({"name": "Finish", "tag": "Level Complete", "position": [0, 1.5, 20],
               "components": [{"type": "BoxCollider", "isTrigger": true}]})");
     }
     if (deadZone) {
-      add(R"({"name": "DeadZone", "tag": "Dead", "position": [0, -10, 10], "scale": [50, 2, 60],
+      add(R"({"name": "DeadZone", "tag": "Dead", "position": )" + Array(deadZoneAt) + R"(, "scale": )" +
+          Array(deadZoneScale) + R"(,
               "components": [{"type": "BoxCollider", "isTrigger": true}]})");
     }
     return R"({"objects": [{"name": "Level99", "components": [{"type": "LevelRoot"}], "children": [)" + pieces + "]}]}";
@@ -58,14 +58,19 @@ struct LevelText {
 }  // namespace
 
 TEST_F(EngineTest, EveryLevelFileLoadsAndPassesTheContentCheck) {
+  rw::testing::TempDir content;
+  LinkGameContent(content);
   for (int n = 1; n <= 25; ++n) {
     const std::string file = LevelFile(n);
     SCOPED_TRACE(file);
+    // The level beside the HUD text its countdown shows on.
+    std::ofstream(content / "level.json") << R"({"objects": [)" << kCountdownHud << R"(, {"include": ")" << file
+                                          << R"("}]})";
     rw::Scene scene("level", 99);
-    rw::SceneLoader loader(ROLLWAY_CONTENT_DIR);
-    ASSERT_NO_THROW(loader.Build(scene, file));  // the loader runs the check as well
-    ASSERT_EQ(scene.roots().size(), 1u) << "one level root per file";
-    rw::GameObject& root = *scene.roots()[0];
+    rw::SceneLoader loader(content.path());
+    ASSERT_NO_THROW(loader.Build(scene, "level.json"));  // the loader runs the check as well
+    ASSERT_EQ(scene.roots().size(), 2u) << "one level root per file";
+    rw::GameObject& root = *scene.roots()[1];
     char name[16];
     std::snprintf(name, sizeof name, "Level%02d", n);
     EXPECT_EQ(root.name, name);
@@ -82,11 +87,22 @@ TEST_F(EngineTest, LevelContentCheckNamesWhatIsMissing) {
   };
   const Case cases[] = {
       {"complete", {}, ""},
-      {"no countdown", {.countdown = false}, "Level99: no countdown (an object named 'Countdown')"},
+      {"a countdown object without its timer", {.timer = false},
+       "Level99: no countdown (an object with a TimerGame)"},
       {"checkpoint far from the spawn point", {.checkpoint = {0, 1.5f, 12}},
-       "Level99: no checkpoint within 4 units of the spawn point (0, 1, 0)"},
+       "Level99: no checkpoint around the spawn point (0, 1, 0) (a trigger box with a Checkpoint)"},
+      {"checkpoint near the spawn point that the ball does not start in", {.checkpoint = {0, 1.5f, 3}},
+       "Level99: no checkpoint around the spawn point (0, 1, 0)"},
+      {"checkpoint volume without its component", {.checkpointComponent = false},
+       "Level99: no checkpoint around the spawn point (0, 1, 0)"},
       {"no finish", {.finish = false}, "Level99: no finish (a trigger volume tagged 'Level Complete')"},
       {"no dead zone", {.deadZone = false}, "Level99: no dead zone (a trigger box tagged 'Dead')"},
+      // The floor reaches 2 units to each side; a ball rolling off it lands up to 10 units further out.
+      {"dead zone as narrow as the floor", {.deadZoneScale = {6, 2, 60}},
+       "Level99: no dead zone under '/Level99/Floor' at (-12, -0.5, -14)"},
+      {"dead zone that stops short of the far end", {.deadZoneAt = {0, -10, 3}},
+       "Level99: no dead zone under '/Level99/Floor' at (-12, -0.5, 34)"},
+      {"dead zone above the floor", {.deadZoneAt = {0, 5, 10}}, "Level99: no dead zone under '/Level99/Floor'"},
   };
   rw::testing::TempDir dir;
   for (const Case& c : cases) {

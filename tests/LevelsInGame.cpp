@@ -67,13 +67,13 @@ TEST(LevelsInGame, ALevelWithoutItsCountdownStopsTheGameNamingTheFile) {
     }
     std::stringstream text;
     text << std::ifstream(entry.path()).rdbuf();
-    const std::regex countdown(R"(\{"prefab": "prefabs/pieces/Countdown.json"\},)");
+    const std::regex countdown(R"(\{"prefab": "prefabs/pieces/Countdown.json"[^\n]*\},)");
     std::ofstream(target) << std::regex_replace(text.str(), countdown, "");
   }
   const GameRun run = RunGame("--level 1 --frames 5 --data-dir " + (content / "data").string() + " --content " +
                           content.path().string());
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("levels/level07.json: Level07: no countdown (an object named 'Countdown')"),
+  EXPECT_NE(run.output.find("levels/level07.json: Level07: no countdown (an object with a TimerGame)"),
             std::string::npos)
       << run.output;
 }

@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "tests/LevelOutsideTheGame.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
@@ -32,14 +33,11 @@ struct Leg {
 class Course {
  public:
   explicit Course(int level) {
-    for (const char* dir : {"levels", "prefabs", "fonts"}) {
-      std::filesystem::create_directory_symlink(std::filesystem::path(ROLLWAY_CONTENT_DIR) / dir, content_ / dir);
-    }
-    char include[64];
-    std::snprintf(include, sizeof include, "levels/level%02d.json", level);
+    LinkGameContent(content_);
     std::ofstream(content_ / "course.json") << R"({"objects": [
         {"name": "DefaultSpawnPont", "position": [0, 1, 0]},
-        {"include": ")" << include << R"("},
+        )" << kCountdownHud << R"(,
+        {"include": ")" << LevelFile(level) << R"("},
         {"prefab": "prefabs/balls/Ball1.json", "position": [0, 1, 0]},
         {"prefab": "prefabs/CameraRig.json"}]})";
     rw::EngineOptions o;
