@@ -106,16 +106,31 @@ void BallCollision::OnCollisionStay(const rw::Collision& collision) {
   if (tag == kPipeTag) {
     if (GamePlay* game = GamePlay::Instance.get()) game->OnPipe = true;
   }
-  if (IsRidingPlatform(tag) && transform().parent() != &collision.transform()) {
-    transform().SetParent(&collision.transform());
-  }
+  if (!IsRidingPlatform(tag)) return;
+  stepsOffPlatform_ = 0;
+  if (transform().parent() == &collision.transform()) return;
+  const rw::Vec3 platformVelocity = PlatformVelocity(collision);
+  transform().SetParent(&collision.transform());
+  // From now on the platform's motion carries the ball; the share of it that the ball took from the touch until
+  // now would carry it a second time and bounce it off.
+  auto* body = GetComponent<rw::Rigidbody>();
+  if (body != nullptr && !body->isKinematic) body->SetVelocity(body->velocity() - platformVelocity);
 }
 
 void BallCollision::OnCollisionExit(const rw::Collision& collision) {
-  const std::string& tag = collision.tag();
-  if (tag == kPipeTag) {
-    if (GamePlay* game = GamePlay::Instance.get()) game->OnPipe = false;
-  }
-  // Only from the platform it rides: leaving one while already riding the next keeps it on the next.
-  if (IsRidingPlatform(tag) && transform().parent() == &collision.transform()) transform().SetParent(nullptr);
+  if (collision.tag() != kPipeTag) return;
+  if (GamePlay* game = GamePlay::Instance.get()) game->OnPipe = false;
+}
+
+void BallCollision::FixedUpdate() {
+  const rw::Transform* parent = transform().parent();
+  if (parent == nullptr || !IsRidingPlatform(parent->gameObject().tag)) return;
+  // A moving platform can lift the ball a hair off itself for a step or two; only a longer parting is leaving it.
+  if (++stepsOffPlatform_ > kStepsToLeave) transform().SetParent(nullptr);
+}
+
+rw::Vec3 BallCollision::PlatformVelocity(const rw::Collision& collision) const {
+  const rw::Rigidbody* platform = collision.rigidbody();
+  if (platform == nullptr) return rw::Vec3(0);
+  return platform->velocity() + glm::cross(platform->angularVelocity(), transform().position() - platform->position());
 }

@@ -10,10 +10,13 @@
 class BallCollision : public rw::Component {
  public:
   static constexpr const char* kPlayerTag = "Player";
+  // Physics steps without a touch after which the ball has left the platform it rode.
+  static constexpr int kStepsToLeave = 4;
 
   void OnTriggerEnter(rw::Collider& other) override;
   void OnCollisionStay(const rw::Collision& collision) override;
   void OnCollisionExit(const rw::Collision& collision) override;
+  void FixedUpdate() override;
 
   // This ball's fall or finish has been taken; later dead zones and finishes it touches are ignored.
   bool outcomeTaken() const { return outcomeTaken_; }
@@ -27,6 +30,9 @@ class BallCollision : public rw::Component {
  private:
   void FallIntoDeadZone();
   void ReachFinish();
+  // The velocity of the platform touched, where the ball is.
+  rw::Vec3 PlatformVelocity(const rw::Collision& collision) const;
 
   bool outcomeTaken_ = false;
+  int stepsOffPlatform_ = 0;
 };

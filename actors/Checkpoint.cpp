@@ -46,7 +46,8 @@ const rw::Transform* RespawnPoint(const GamePlay& game) {
 
 }  // namespace
 
-void Checkpoint::Awake() {
+// At the first frame, not at creation: every level of the scene is created, and only the one in play starts.
+void Checkpoint::Start() {
   if (Instance) return;
   Instance = this;
   // The first checkpoint of a load: a respawn point of an earlier load means nothing here.

@@ -20,7 +20,7 @@ class Checkpoint : public rw::Component {
   // The first checkpoint that started in the scene, while it lives; the receiver of respawn requests.
   static rw::Ref<Checkpoint> Instance;
 
-  void Awake() override;
+  void Start() override;
   void Update() override;
   void OnTriggerEnter(rw::Collider& other) override;
 

@@ -23,7 +23,8 @@ std::string TimerGame::Display(float seconds) {
   return text;
 }
 
-void TimerGame::Awake() {
+// At the first frame, not at creation: every level of the scene is created, and only the one in play starts.
+void TimerGame::Start() {
   if (!Instance) Instance = this;
 }
 

@@ -24,7 +24,7 @@ class TimerGame : public rw::Component {
   // The first countdown that started in the scene, while it lives.
   static rw::Ref<TimerGame> Instance;
 
-  void Awake() override;
+  void Start() override;
   void Update() override;
 
   rw::Routine Timer_Co();
