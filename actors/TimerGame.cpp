@@ -1,6 +1,7 @@
 // The countdown step and its warning.
 #include "actors/TimerGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +17,9 @@ RW_COMPONENT(TimerGame) {}
 rw::Ref<TimerGame> TimerGame::Instance;
 
 std::string TimerGame::Display(float seconds) {
+  // Content may start a countdown at any number: the display stops at 999:59 rather than overflow.
+  constexpr float kLongestShown = 999 * 60 + 59.5f;
+  seconds = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, kLongestShown) : 0.0f;
   const int minutes = static_cast<int>(std::floor(seconds / 60));
   const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
   char text[32];

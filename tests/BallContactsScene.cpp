@@ -307,13 +307,27 @@ TEST_F(BallContactsScene, RidingPlatformsCarryTheBallWhileItTouchesThem) {
 
 TEST_F(BallContactsScene, ThePipeLetsTheBallJumpOnlyWhileItTouchesThePipe) {
   GamePlay& gp = Load(2);
+  // The upward speed that the jump button, held for one frame, gives the ball where it rests now (the press is
+  // read in that frame and acted on in the next physics step).
+  const auto jumpSpeed = [&] {
+    engine.input().SetButton(rw::InputSource::Script, "Jump", true);
+    engine.RunFrame();
+    engine.input().SetButton(rw::InputSource::Script, "Jump", false);
+    engine.RunFrame();
+    return Ball().GetComponent<rw::Rigidbody>()->velocity().y;
+  };
   EXPECT_FALSE(gp.OnPipe);
   PutBall({0, 0.55f, 15});  // inside the pipe, on its floor
   engine.RunFrames(10);
   EXPECT_TRUE(gp.OnPipe);
+  const float inPipe = jumpSpeed();
+
   PutBall({0, 0.55f, 22});  // on the platform after it
   engine.RunFrames(10);
   EXPECT_FALSE(gp.OnPipe);
+  const float onFloor = jumpSpeed();
+  EXPECT_GT(onFloor, 1);
+  EXPECT_GT(inPipe, 1.8f * onFloor) << "the pipe adds its own jump to the ground's";
 }
 
 TEST_F(BallContactsScene, ARespawnBeforeAnyCheckpointOfThisLoadUsesTheSpawnMarker) {

@@ -56,7 +56,8 @@ TEST(CountdownDisplay, MinutesAndSecondsAreEachRoundedDown) {
     const char* shown;
   };
   const Case cases[] = {{150, "02:30"},  {149.98f, "02:29"}, {60, "01:00"}, {59.999f, "00:59"},
-                        {9.5f, "00:09"}, {0.4f, "00:00"},    {0, "00:00"},  {6000, "100:00"}};
+                        {9.5f, "00:09"}, {0.4f, "00:00"},    {0, "00:00"},  {6000, "100:00"},
+                        {1e30f, "999:59"}};
   for (const Case& c : cases) EXPECT_EQ(TimerGame::Display(c.seconds), c.shown) << c.seconds;
 }
 
