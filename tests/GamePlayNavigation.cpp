@@ -15,17 +15,6 @@ namespace {
 
 class GamePlayNavigationTest : public GamePlaySceneRun {
  protected:
-  // Completes the level and waits for its panel.
-  void Complete() {
-    game().LevelComplete_CutScene();
-    RunGameSeconds(5.05);
-    ASSERT_TRUE(Shown(game().LevelComplete));
-  }
-  void Fail() {
-    game().LevelFailedAction();
-    RunGameSeconds(2.05);
-    ASSERT_TRUE(Shown(game().GameOver));
-  }
   // Runs frames until the scene is replaced (a load), at most `seconds` of real time.
   bool RunUntilLoad(double seconds) {
     const GamePlay* before = GamePlay::Instance.get();
@@ -78,7 +67,8 @@ TEST_F(GamePlayNavigationTest, RestartFromTheFailurePanelReplaysTheLevelWithFres
   Load(5);
   engine.RunFrames(3);
   game().Lives = 0;
-  Fail();
+  game().LevelFailedAction();
+  AwaitFailurePanel();
   ASSERT_TRUE(Press("RestartForPausedAndLevelFailed"));
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
   ASSERT_TRUE(RunUntilLoad(0.1));
@@ -158,8 +148,7 @@ TEST_F(GamePlayNavigationTest, NothingBehindTheLoadingScreenCanFailTheLevelOrHol
     engine.RunFrames(3);
     TimerGame& countdown = Countdown();
     if (std::string(op) == "NextButtonMain") {
-      gp.LevelComplete_CutScene();
-      RunGameSeconds(5.05);
+      Complete();
     } else {
       ASSERT_TRUE(Press("PauseButtonHit"));
     }

@@ -125,9 +125,7 @@ TEST_P(GamePlayResultSettingsTest, SoundDecidesTheJinglesAndCountSoundsAndVibrat
   SetPref(PrefKeys::kVibrate, c.vibrate);
   GamePlay& gp = Load();
   engine.RunFrames(3);
-  gp.LevelComplete_CutScene();
-  RunGameSeconds(5.05);
-  ASSERT_TRUE(Shown(gp.LevelComplete));
+  Complete();
   const bool soundOn = c.sound == 0;
   EXPECT_EQ(gp.LevelCompleteSound->isPlaying(), soundOn);
   EXPECT_EQ(gp.LevelCompleteSound->ignoreListenerPause, soundOn);
@@ -206,10 +204,8 @@ TEST_P(GamePlayFinalLevelTest, ReportsItselfOnceAndOffersNoNextLevel) {
   engine.RunFrames(30);
   EXPECT_EQ(Reported("LastLevel"), c.finalPanel ? std::vector<std::string>{"None"} : std::vector<std::string>{})
       << "once per load, not every frame";
-  gp.LevelComplete_CutScene();
-  RunGameSeconds(5.05);
+  Complete();
   engine.RunFrames(3);
-  ASSERT_TRUE(Shown(gp.LevelComplete));
   for (const auto* ordinary : {&gp.nextButtonGO, &gp.MainMenuSimple, &gp.RestartSimple, &gp.LevelCompleteImage}) {
     EXPECT_EQ(Shown(*ordinary), !c.finalPanel) << (*ordinary)->name;
   }
@@ -235,8 +231,7 @@ TEST_F(GamePlayOutcomeTest, TimeRunningOutAsTheBallFinishesGivesOneFailureAndNoC
   TimeRunsOut();
   gp.LevelComplete_CutScene();
   EXPECT_FALSE(Shown(gp.LevelCompleteCutScene));
-  RunGameSeconds(2.05);
-  ASSERT_TRUE(Shown(gp.GameOver));
+  AwaitFailurePanel();
   rw::Time::SetTimeScale(1);  // as a failed video would, behind the panel
   RunGameSeconds(6);
   EXPECT_FALSE(Shown(gp.LevelComplete));

@@ -38,13 +38,7 @@ class GamePlayRewardsTest : public GamePlaySceneRun {
       rw::FindWithTag("Player")->SetActive(false);
       game().LevelFailedAction();
     }
-    RunGameSeconds(2.05);
-    ASSERT_TRUE(Shown(game().GameOver));
-  }
-  void Complete() {
-    game().LevelComplete_CutScene();
-    RunGameSeconds(5.05);
-    ASSERT_TRUE(Shown(game().LevelComplete));
+    AwaitFailurePanel();
   }
   size_t AdRequests() { return rw::ActiveServices().ads->Requests().size(); }
 };

@@ -71,6 +71,18 @@ class GamePlaySceneRun : public EngineTest {
   }
   void RunRealSeconds(double seconds) { engine.RunSeconds(seconds); }
 
+  // Completes the level as the finish does and waits for its panel (5 s of game time).
+  void Complete() {
+    game().LevelComplete_CutScene();
+    RunGameSeconds(5.05);
+    ASSERT_TRUE(Shown(game().LevelComplete));
+  }
+  // Waits out the 2 s from a failure to its panel.
+  void AwaitFailurePanel() {
+    RunGameSeconds(2.05);
+    ASSERT_TRUE(Shown(game().GameOver));
+  }
+
   // The ads answer with `outcome`; a video plays for its length in real time before its callback.
   void AdsWill(rw::AdOutcome outcome) {
     rw::ActiveServices().ads->Initialize();
