@@ -8,6 +8,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"
@@ -290,7 +291,7 @@ void GamePlay::ControlsActive(bool Needed) {
   if (Needed) return;
   // Extra lives are offered only while they can still count.
   SetShown(WatchAdButton, false);
-  ReleaseHeldInput();
+  rw::Input::ReleaseHeld();
 }
 
 void GamePlay::TimeScale(bool timeScale) { rw::Time::SetTimeScale(timeScale ? 0.0f : 1.0f); }

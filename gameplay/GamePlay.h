@@ -216,8 +216,6 @@ class GamePlay : public rw::Component {
   void ReloadLevel();
   // The back key on the pause panel taps its resume button.
   void ResumeOnBackKey();
-  // Held keys, sticks and buttons let go, so nothing held before a panel or a hidden control acts after it.
-  void ReleaseHeldInput();
 
   // ---- rewarded offers ----
   using Callback = void (GamePlay::*)();

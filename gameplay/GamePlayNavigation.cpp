@@ -117,7 +117,7 @@ void GamePlay::ShowLoadingScreen() {
 void GamePlay::StopPlay() {
   if (leaving_) return;
   leaving_ = true;
-  ReleaseHeldInput();
+  rw::Input::ReleaseHeld();
   if (TimerGame* countdown = TimerGame::Instance.get()) {
     countdown->StopAllRoutines();
     countdown->SetEnabled(false);
@@ -130,7 +130,7 @@ void GamePlay::StopPlay() {
 
 void GamePlay::PauseButtonHit() {
   if (auto* music = Source(GamePlaySound)) music->mute = true;
-  ReleaseHeldInput();
+  rw::Input::ReleaseHeld();
 }
 
 void GamePlay::AnalyONPauseButton() { ReportWithLevel(analyticsGameEvents::PauseClicked); }
@@ -152,13 +152,11 @@ void GamePlay::ResumeOnBackKey() {
   if (rw::Button* resume = rw::FindButtonFor(gameObject().scene(), kResumeOperation, nullptr)) resume->Click();
 }
 
-void GamePlay::ReleaseHeldInput() { rw::Input::ReleaseHeld(); }
-
 // ---- the on-screen controls ----
 
 void GamePlay::ControlsDeactivate() {
   SetShown(RccCanvas, false);
-  ReleaseHeldInput();
+  rw::Input::ReleaseHeld();
   StartRoutine(ControlsActivate_Delay());
 }
 

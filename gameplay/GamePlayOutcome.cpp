@@ -5,6 +5,7 @@
 #include "actors/TimerGame.h"
 #include "gameplay/GamePlay.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/DeviceServices.h"
@@ -99,8 +100,9 @@ void GamePlay::LevelFailedAction() {
   SetShown(TimerOverText, timeRanOut);
   SetShown(LevelFailedText, !timeRanOut);
   SetShown(RccCanvas, false);
+  // Extra lives no longer count for this attempt, and nothing held steers the ball any more.
   SetShown(WatchAdButton, false);
-  ReleaseHeldInput();
+  rw::Input::ReleaseHeld();
   isGameOver = true;
   isComplete = false;
   rw::Log::Info("Level Failed Called By Function");
@@ -132,9 +134,11 @@ void GamePlay::ShowFailure() {
   // No test of the sound setting: with sound off the jingle is muted by it and stays silent.
   PlayResultJingle(Source(GameOverFailed));
   VibrateIfOn();
+  // A late checkpoint could have brought the extra-lives offer back during the delay.
   SetShown(WatchAdButton, false);
   SetShown(GameOver, true);
-  ReleaseHeldInput();
+  // Nothing held before the panel acts after a continue.
+  rw::Input::ReleaseHeld();
 }
 
 void GamePlay::ShowCompletion() {
@@ -162,7 +166,7 @@ void GamePlay::ShowCompletion() {
   isComplete = false;
   GamePrefs::AddCoins(kLevelCoins);
   StartRoutine(UpdateCurrency(LevelCompleteCoinsText, kLevelCoins, true));
-  ReleaseHeldInput();
+  rw::Input::ReleaseHeld();
 }
 
 // ---- the coin count-up ----
