@@ -1,5 +1,5 @@
 // The controller of the gameplay scene "Ball Balancing": what the scene holds, start-up, level activation,
-// the in-level controls, the time scale and the level's audio.
+// the in-level controls, the time scale, the level's outcome, the ways out, the rewarded offers and the audio.
 #pragma once
 
 #include <vector>
