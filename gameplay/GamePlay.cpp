@@ -8,6 +8,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"
@@ -38,15 +39,6 @@ constexpr rw::Ref<rw::GameObject> GamePlay::*kBallFields[GamePlay::kBallCount] =
 // A reference the content left unset is named after its field.
 void WarnUnset(const GamePlay& game, const auto& field) {
   rw::Log::Warn("GamePlay: '{}' is not set", rw::FieldName(game, field));
-}
-
-// Shows or hides an object the controller points to; a reference left unset is named, not dereferenced.
-void SetShown(const GamePlay& game, const rw::Ref<rw::GameObject>& object, bool shown) {
-  if (!object) {
-    WarnUnset(game, object);
-    return;
-  }
-  object->SetActive(shown);
 }
 
 // The index played for a stored one, with a warning when the stored one lies outside 0..count-1.
@@ -128,6 +120,7 @@ void GamePlay::Awake() {
   if (rw::PlayerPrefs::GetInt(PrefKeys::kRestartButtonClicked) == 1) {
     level = SaturatingAdd(stored, -1);
     rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
+    replaying_ = true;
   }
   // A level out of range plays the nearest one; a ball out of range plays the first.
   currentLevelIndex =
@@ -139,7 +132,8 @@ void GamePlay::Awake() {
   isNeeded = rw::AudioListener::pause();
   StartRoutine(AudioBlockerFromStart());
 
-  // Registered here already, so that components reading Instance in their first-frame step find it.
+  // Registered at creation, so that every component reading Instance in its own first-frame step finds it,
+  // whatever the order of those steps.
   RegisterInstance();
   rw::Engine::Get().AddDumpContributor("gameplay", [] {
     if (!Instance) return rw::Json(nullptr);
@@ -158,7 +152,7 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::Start() {
-  SetShown(*this, StartTeleportPoint, true);
+  SetShown(StartTeleportPoint, true);
   Lives = kStartLives;
 
   const int ball = StoredBallIndex();
@@ -172,7 +166,6 @@ void GamePlay::Start() {
   }
   CurrentBall = BallAt(ball);
 
-  RegisterInstance();
   LevelSelection();
   GunSelection();
 }
@@ -182,10 +175,20 @@ void GamePlay::Update() {
   if (rw::Joystick::AnyDragged() && StartTeleportPoint) StartTeleportPoint->SetActive(false);
   UpdateFade();
   UpdateSkybox();
+  ResumeOnBackKey();
+  EndLevel();
 }
 
 void GamePlay::RegisterInstance() {
   if (!Instance) Instance = this;
+}
+
+void GamePlay::SetShown(const rw::Ref<rw::GameObject>& object, bool shown) const {
+  if (!object) {
+    WarnUnset(*this, object);
+    return;
+  }
+  object->SetActive(shown);
 }
 
 rw::GameObject* GamePlay::BallAt(int index) const {
@@ -197,6 +200,9 @@ rw::GameObject* GamePlay::BallAt(int index) const {
 void GamePlay::LevelSelection() {
   AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::CurrentLevel,
                                  GamePrefs::LevelNumberText());
+  // A replay stores the level it plays, so that a later restart from the pause or failure panel replays it too
+  // instead of loading the one after it.
+  if (replaying_) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, currentLevelIndex);
   for (const auto& level : Levels_Container) {
     if (level) level->SetActive(false);
   }
@@ -205,7 +211,7 @@ void GamePlay::LevelSelection() {
                   currentLevelIndex, Levels_Container.size());
     return;
   }
-  SetShown(*this, TimerUI, true);
+  SetShown(TimerUI, true);
   Levels_Container[currentLevelIndex]->SetActive(true);
   StartRoutine(CarPositionassignDelay());
 }
@@ -275,13 +281,17 @@ void GamePlay::UpdateSkybox() {
 // ---- controls and time ----
 
 void GamePlay::ControlsActive(bool Needed) {
-  SetShown(*this, LevelNumber, Needed);
-  SetShown(*this, Timer, Needed);
-  SetShown(*this, TimerUI, Needed);
-  SetShown(*this, PauseButton, Needed);
-  SetShown(*this, ResetButton, Needed);
-  SetShown(*this, LivesGameObject, Needed);
-  SetShown(*this, StandardCamera, Needed);
+  SetShown(LevelNumber, Needed);
+  SetShown(Timer, Needed);
+  SetShown(TimerUI, Needed);
+  SetShown(PauseButton, Needed);
+  SetShown(ResetButton, Needed);
+  SetShown(LivesGameObject, Needed);
+  SetShown(StandardCamera, Needed);
+  if (Needed) return;
+  // Extra lives are offered only while they can still count.
+  SetShown(WatchAdButton, false);
+  rw::Input::ReleaseHeld();
 }
 
 void GamePlay::TimeScale(bool timeScale) { rw::Time::SetTimeScale(timeScale ? 0.0f : 1.0f); }

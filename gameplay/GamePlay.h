@@ -1,5 +1,5 @@
 // The controller of the gameplay scene "Ball Balancing": what the scene holds, start-up, level activation,
-// the in-level controls, the time scale and the level's audio.
+// the in-level controls, the time scale, the level's outcome, the ways out, the rewarded offers and the audio.
 #pragma once
 
 #include <vector>
@@ -183,6 +183,10 @@ class GamePlay : public rw::Component {
   void EngineSound();
 
  private:
+  // The result an attempt has come to. The first outcome call of an attempt decides it; later ones are ignored
+  // until a continue starts the next attempt, so an attempt never ends twice.
+  enum class Result { None, Completion, Failure };
+
   void RegisterInstance();
   void PlaceRigAtSpawn();
   void UpdateFade();
@@ -190,4 +194,37 @@ class GamePlay : public rw::Component {
   // The six sources the sound setting mutes and unmutes.
   void SetEffectsMuted(bool muted);
   rw::GameObject* BallAt(int index) const;
+  // Shows or hides an object the controller points to; one left unset is named, not followed.
+  void SetShown(const rw::Ref<rw::GameObject>& object, bool shown) const;
+  // The source, or null with a warning naming the field.
+  rw::AudioSource* Source(const rw::Ref<rw::AudioSource>& source) const;
+  void PlaySource(const rw::Ref<rw::AudioSource>& source) const;
+
+  // ---- level outcome ----
+  // Whether the call may decide the attempt; logs the one it ignores.
+  bool DecideResult(Result result, const char* call);
+  // Still playing: no result decided and not on the way out.
+  bool IsPlaying() const;
+  void ShowCompletion();
+  void ShowFailure();
+
+  // ---- navigation ----
+  // The loading screen goes up and the level stops playing behind it, so nothing can fail it meanwhile.
+  void ShowLoadingScreen();
+  void StopPlay();
+  void LeaveForMainMenu();
+  void ReloadLevel();
+  // The back key on the pause panel taps its resume button.
+  void ResumeOnBackKey();
+
+  // ---- rewarded offers ----
+  using Callback = void (GamePlay::*)();
+  void OfferRewardedVideo(Callback onReward, Callback onNoReward);
+  void RespawnBall();
+
+  Result result_ = Result::None;
+  bool leaving_ = false;
+  // The creation step honoured the restart mark: the first frame stores the index it plays.
+  bool replaying_ = false;
+  bool lastLevelReported_ = false;
 };

@@ -9,19 +9,15 @@
 #include "services/GamePrefs.h"
 #include "services/PrefKeys.h"
 
-namespace {
-
 // A step that needs a source left unset names its field instead of failing.
-rw::AudioSource* Source(const GamePlay& game, const rw::Ref<rw::AudioSource>& source) {
-  if (!source) rw::Log::Warn("GamePlay: audio source '{}' is not set", rw::FieldName(game, source));
+rw::AudioSource* GamePlay::Source(const rw::Ref<rw::AudioSource>& source) const {
+  if (!source) rw::Log::Warn("GamePlay: audio source '{}' is not set", rw::FieldName(*this, source));
   return source.get();
 }
 
-void Play(const GamePlay& game, const rw::Ref<rw::AudioSource>& source) {
-  if (auto* s = Source(game, source)) s->Play();
+void GamePlay::PlaySource(const rw::Ref<rw::AudioSource>& source) const {
+  if (auto* s = Source(source)) s->Play();
 }
-
-}  // namespace
 
 void GamePlay::CheckAllSoundsWorking() {
   switch (GamePrefs::ReadSetting(PrefKeys::kSound)) {
@@ -29,7 +25,7 @@ void GamePlay::CheckAllSoundsWorking() {
     case SettingState::Off: SoundOff(); break;
     case SettingState::Other: break;
   }
-  auto* music = Source(*this, GamePlaySound);
+  auto* music = Source(GamePlaySound);
   if (music == nullptr) return;
   switch (GamePrefs::ReadSetting(PrefKeys::kMusic)) {
     case SettingState::On: music->mute = false; break;
@@ -42,7 +38,7 @@ void GamePlay::SetEffectsMuted(bool muted) {
   const rw::Ref<rw::AudioSource>* effects[] = {&BallFallingDown, &TimerSound,         &CheckpointSound,
                                                 &GamePlaySound,   &LevelCompleteSound, &GameOverFailed};
   for (const rw::Ref<rw::AudioSource>* source : effects) {
-    if (auto* s = Source(*this, *source)) s->mute = muted;
+    if (auto* s = Source(*source)) s->mute = muted;
   }
 }
 
@@ -54,7 +50,7 @@ void GamePlay::SoundOn() {
   rw::AudioListener::SetVolume(1);
   if (!GamePrefs::IsOn(PrefKeys::kMusic)) return;
   rw::Log::Info("Music On Again");
-  if (auto* music = Source(*this, GamePlaySound)) music->ignoreListenerPause = false;
+  if (auto* music = Source(GamePlaySound)) music->ignoreListenerPause = false;
 }
 
 void GamePlay::SoundOff() {
@@ -64,24 +60,24 @@ void GamePlay::SoundOff() {
   rw::AudioListener::SetPause(true);
   rw::AudioListener::SetVolume(0);
   if (!GamePrefs::IsOn(PrefKeys::kMusic)) return;
-  if (auto* music = Source(*this, GamePlaySound)) {
+  if (auto* music = Source(GamePlaySound)) {
     music->ignoreListenerPause = true;
     music->ignoreListenerVolume = true;
   }
   rw::Log::Info("Ignore hoo gya hai");
 }
 
-void GamePlay::MusicOn() { Play(*this, GamePlaySound); }
+void GamePlay::MusicOn() { PlaySource(GamePlaySound); }
 
 void GamePlay::MusicOff() {
-  if (auto* music = Source(*this, GamePlaySound)) music->Stop();
+  if (auto* music = Source(GamePlaySound)) music->Stop();
 }
 
 void GamePlay::AudioListenerController(bool audio) { rw::AudioListener::SetPause(audio); }
 
 void GamePlay::TapSound() {
   if (!GamePrefs::IsOn(PrefKeys::kSound)) return;
-  auto* click = Source(*this, ButtonHitSound);
+  auto* click = Source(ButtonHitSound);
   if (click == nullptr) return;
   click->ignoreListenerPause = true;
   click->Play();
@@ -89,7 +85,7 @@ void GamePlay::TapSound() {
 
 void GamePlay::OkaySoundSetup() {
   if (!GamePrefs::IsOn(PrefKeys::kSound)) return;
-  auto* click = Source(*this, ButtonHitSound);
+  auto* click = Source(ButtonHitSound);
   if (click == nullptr) return;
   click->ignoreListenerPause = true;
   click->ignoreListenerVolume = true;
@@ -97,15 +93,15 @@ void GamePlay::OkaySoundSetup() {
   click->Play();
 }
 
-void GamePlay::LevelComplete_Func() { Play(*this, LevelCompleteSound); }
+void GamePlay::LevelComplete_Func() { PlaySource(LevelCompleteSound); }
 
-void GamePlay::GameOver_Func() { Play(*this, GameOverFailed); }
+void GamePlay::GameOver_Func() { PlaySource(GameOverFailed); }
 
-void GamePlay::GameplaySound_Func() { Play(*this, GamePlaySound); }
+void GamePlay::GameplaySound_Func() { PlaySource(GamePlaySound); }
 
-void GamePlay::TimerSound_Func() { Play(*this, TimerSound); }
+void GamePlay::TimerSound_Func() { PlaySource(TimerSound); }
 
-void GamePlay::GraveYardZombieSound_Func() { Play(*this, GraveYardAmbienceSound); }
+void GamePlay::GraveYardZombieSound_Func() { PlaySource(GraveYardAmbienceSound); }
 
 void GamePlay::EngineSound() {
   rw::GameObject* body = rw::FindWithTag("Body");

@@ -18,6 +18,7 @@ struct LevelCase {
   int played;
   const char* reported;  // the CurrentLevel parameter: the stored value + 1
   bool warns;
+  int storedAfter;  // a replay stores the level it plays; anything else leaves the stored value as it was
 };
 
 class GamePlayLevelTest : public GamePlayWorld, public ::testing::WithParamInterface<LevelCase> {};
@@ -33,8 +34,9 @@ TEST_P(GamePlayLevelTest, PlaysTheStoredLevelWithCountdownAndFadeIn) {
   EXPECT_EQ(ActiveLevel(), c.played);
   EXPECT_TRUE(gp->TimerUI->activeSelf());
   EXPECT_EQ(Pref(PrefKeys::kRestartButtonClicked), 0);
-  EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), c.stored);
-  ASSERT_EQ(analytics().Sent().size(), 1u);
+  EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), c.storedAfter);
+  // The final level also reports itself, once.
+  ASSERT_EQ(analytics().Sent().size(), c.played == GamePlay::kLevelCount - 1 ? 2u : 1u);
   EXPECT_EQ(analytics().Sent()[0].name, "GamePlay");
   EXPECT_EQ(analytics().Sent()[0].data, (std::map<std::string, std::string>{{"CurrentLevel", c.reported}}));
 
@@ -49,16 +51,17 @@ TEST_P(GamePlayLevelTest, PlaysTheStoredLevelWithCountdownAndFadeIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     StoredLevel, GamePlayLevelTest,
-    ::testing::Values(LevelCase{"RestartMarkPlaysOneLess", 1, 5, 4, "6", false},
-                      LevelCase{"FirstLevel", 0, 0, 0, "1", false},
-                      LevelCase{"LastLevelLikeTheFirst", 0, 24, 24, "25", false},
-                      LevelCase{"PastTheLastIsClamped", 0, 25, 24, "26", true},
-                      LevelCase{"FarPastIsClamped", 0, 1000, 24, "1001", true},
-                      LevelCase{"NegativeIsClamped", 0, -3, 0, "-2", true},
-                      LevelCase{"RestartMarkOnZeroIsClamped", 1, 0, 0, "1", true},
+    ::testing::Values(LevelCase{"RestartMarkPlaysOneLess", 1, 5, 4, "6", false, 4},
+                      LevelCase{"FirstLevel", 0, 0, 0, "1", false, 0},
+                      LevelCase{"LastLevelLikeTheFirst", 0, 24, 24, "25", false, 24},
+                      LevelCase{"RestartMarkOnTheLastLevel", 1, 25, 24, "26", false, 24},
+                      LevelCase{"PastTheLastIsClamped", 0, 25, 24, "26", true, 25},
+                      LevelCase{"FarPastIsClamped", 0, 1000, 24, "1001", true, 1000},
+                      LevelCase{"NegativeIsClamped", 0, -3, 0, "-2", true, -3},
+                      LevelCase{"RestartMarkOnZeroIsClamped", 1, 0, 0, "1", true, 0},
                       // Arithmetic on a stored value saturates: the lowest int with the mark set plays level 0.
-                      LevelCase{"RestartMarkOnTheLowestIntIsClamped", 1, INT_MIN, 0, "-2147483647", true},
-                      LevelCase{"HighestIntIsClamped", 0, INT_MAX, 24, "2147483648", true}),
+                      LevelCase{"RestartMarkOnTheLowestIntIsClamped", 1, INT_MIN, 0, "-2147483647", true, 0},
+                      LevelCase{"HighestIntIsClamped", 0, INT_MAX, 24, "2147483648", true, INT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BallCase {
@@ -189,12 +192,13 @@ TEST_F(GamePlayStartupTest, ControlsActiveTogglesTheInLevelControlsOnly) {
     EXPECT_FALSE(o->activeSelf()) << o->name;
   }
   EXPECT_TRUE(gp->RccCanvas->activeSelf());
-  EXPECT_TRUE(gp->WatchAdButton->activeSelf());
+  EXPECT_FALSE(gp->WatchAdButton->activeSelf()) << "extra lives go with the in-level controls";
   gp->ControlsActive(true);
   for (rw::GameObject* o : {gp->LevelNumber.get(), gp->Timer.get(), gp->TimerUI.get(), gp->PauseButton.get(),
                             gp->ResetButton.get(), gp->LivesGameObject.get(), gp->StandardCamera.get()}) {
     EXPECT_TRUE(o->activeSelf()) << o->name;
   }
+  EXPECT_FALSE(gp->WatchAdButton->activeSelf()) << "a checkpoint brings it back, not the controls";
 }
 
 TEST_F(GamePlayStartupTest, TimeScaleOperations) {
@@ -216,13 +220,24 @@ class InstanceReader : public rw::Component {
   GamePlay* seen = nullptr;
 };
 
-TEST_F(GamePlayStartupTest, InstanceIsRegisteredBeforeOtherFirstFrameStepsAndOnlyOnce) {
-  // Earlier in scene order than the controller, so only the controller's order puts it first.
+// The same, with a first-frame step that runs before the controller's own.
+class EarlyInstanceReader : public InstanceReader {};
+
+}  // namespace
+
+RW_COMPONENT(EarlyInstanceReader) { t.Order(-1000); }
+
+namespace {
+
+TEST_F(GamePlayStartupTest, InstanceIsRegisteredAtCreationBeforeAnyFirstFrameStepAndOnlyOnce) {
+  // Earlier in scene order than the controller.
   auto* reader = Make("Reader")->AddComponent<InstanceReader>();
+  auto* early = Make("EarlyReader")->AddComponent<EarlyInstanceReader>();
   Build();
   EXPECT_EQ(GamePlay::Instance.get(), gp) << "registered at creation";
   engine.RunFrame();
   EXPECT_EQ(reader->seen, gp);
+  EXPECT_EQ(early->seen, gp) << "a first-frame step ahead of the controller's finds it too";
 
   rw::GameObject* second = Make("SecondController");
   second->SetActive(false);

@@ -121,6 +121,73 @@ TEST_F(ScreenControlsTest, HidingTheControlsLetsThemGo) {
   EXPECT_FALSE(rw::Joystick::AnyDragged());
 }
 
+SDL_Event PadEvent(Uint32 type, int which, Sint16 value = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_CONTROLLERAXISMOTION) {
+    e.caxis.axis = static_cast<Uint8>(which);
+    e.caxis.value = value;
+  } else {
+    e.cbutton.button = static_cast<Uint8>(which);
+  }
+  return e;
+}
+
+SDL_Event KeyRepeat(SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = code;
+  e.key.repeat = 1;
+  return e;
+}
+
+TEST_F(ScreenControlsTest, ReleasingHeldInputLetsEverySourceGoUntilItIsPressedAnew) {
+  // Stick and jump by fingers, W and Escape on the keyboard, the pad's B and its stick, an axis from a script.
+  Send({Finger(SDL_FINGERDOWN, 1, kStickCentre + Vec2(80, 0)), Finger(SDL_FINGERDOWN, 2, {1100, 560}),
+        KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE),
+        PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
+  rw::Input::State().SetAxis(rw::InputSource::Script, "Spin", 1);
+  ASSERT_TRUE(rw::Joystick::AnyDragged());
+  ASSERT_TRUE(Input::GetButton("Jump"));
+  ASSERT_EQ(Input::GetAxis("Vertical"), 1);
+
+  Input::ReleaseHeld();
+  const auto neutral = [] {
+    EXPECT_FALSE(rw::Joystick::AnyDragged());
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0);
+    EXPECT_EQ(Input::GetAxis("Spin"), 0);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_FALSE(Input::GetKey(rw::Key::W));
+    EXPECT_FALSE(Input::GetKey(rw::Key::Escape));
+  };
+  neutral();
+  // What is still held comes back neither by the frame's own polling, nor by key repeats, nor by the fingers moving.
+  Send({KeyRepeat(SDL_SCANCODE_W), Finger(SDL_FINGERMOTION, 1, kStickCentre + Vec2(90, 0)),
+        Finger(SDL_FINGERMOTION, 2, {1105, 560})});
+  neutral();
+
+  // Lifted and pressed anew, each counts again.
+  Send({KeyEvent(SDL_KEYUP, SDL_SCANCODE_W), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W),
+        PadEvent(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B),
+        PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), Finger(SDL_FINGERUP, 2, {1105, 560}),
+        Finger(SDL_FINGERDOWN, 3, {1100, 560})});
+  EXPECT_EQ(Input::GetAxis("Vertical"), 1);
+  EXPECT_TRUE(Input::GetKey(rw::Key::Escape));
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  Send({KeyEvent(SDL_KEYUP, SDL_SCANCODE_W), Finger(SDL_FINGERUP, 3, {1100, 560})});
+
+  // The pad's stick, let go while pushed, waits until it has come back to the centre.
+  Send({PadEvent(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767)});
+  ASSERT_NEAR(Input::GetAxis("Horizontal"), 1, 1e-4);
+  Input::ReleaseHeld();
+  Send({PadEvent(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 30000)});
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+  Send({PadEvent(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 0),
+        PadEvent(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, -32768)});
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), -1, 1e-4);
+}
+
 TEST_F(ScreenControlsTest, StickUnderAPanelGetsNoFinger) {
   Panel("Pause panel", {640, 360}, {1280, 720});
   Send({Finger(SDL_FINGERDOWN, 1, kStickCentre + Vec2(80, 0))});

@@ -168,6 +168,8 @@ void Engine::LoadSceneFile(const std::filesystem::path& file, std::string name, 
   auto kept = scene_->TearDown();
   next->Adopt(std::move(kept));
   scene_ = std::move(next);
+  // Nothing held in the old scene carries into the new one.
+  ReleaseHeldInput();
   Log::Info("scene '{}' loaded", scene_->name());
   scene_->Wake();
   ForEachSubsystem([](Subsystem& s) { s.SceneLoaded(); });
@@ -418,6 +420,11 @@ void Engine::ResumeRoutines() {
 
 // ---- subsystems ----
 
+void Engine::ReleaseHeldInput() {
+  input_.ReleaseAll();
+  ForEachSubsystem([](Subsystem& s) { s.ReleaseHeld(); });
+}
+
 void Engine::SetScreenSize(const Vec2& size) { screenSize_ = glm::max(size, Vec2(1)); }
 
 void Engine::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
@@ -510,6 +517,7 @@ bool Input::GetButton(std::string_view button) { return Engine::Get().input().Bu
 bool Input::GetButtonDown(std::string_view button) { return Engine::Get().input().ButtonDown(button); }
 bool Input::GetKey(Key key) { return Engine::Get().input().KeyHeld(key); }
 bool Input::GetKeyDown(Key key) { return Engine::Get().input().KeyDown(key); }
+void Input::ReleaseHeld() { Engine::Get().ReleaseHeldInput(); }
 InputState& Input::State() { return Engine::Get().input(); }
 
 void SceneManager::LoadScene(std::string_view name) { Engine::Get().RequestLoad(name); }

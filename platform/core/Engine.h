@@ -48,6 +48,8 @@ class Subsystem {
   // Before a scene's objects are torn down, and after the new scene is woken.
   virtual void SceneUnloading() {}
   virtual void SceneLoaded() {}
+  // Lets go of what the subsystem holds down (keys, sticks, fingers on controls) until it is pressed anew.
+  virtual void ReleaseHeld() {}
   // Lower runs first within each step.
   virtual int Priority() const { return 0; }
 };
@@ -70,6 +72,8 @@ class Engine {
   const EngineOptions& options() const { return options_; }
   TimeState& time() { return time_; }
   InputState& input() { return input_; }
+  // Every held axis, button and key back to neutral, in the input state and in every subsystem that holds them.
+  void ReleaseHeldInput();
   Scene& scene() { return *scene_; }
   // Window points; starts at the configured width and height (see Screen.h).
   Vec2 screenSize() const { return screenSize_; }

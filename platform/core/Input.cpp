@@ -49,6 +49,10 @@ void InputState::ClearSource(InputSource source) {
   for (auto& slots : keys_) slots[s] = false;
 }
 
+void InputState::ReleaseAll() {
+  for (size_t s = 0; s < kSources; ++s) ClearSource(static_cast<InputSource>(s));
+}
+
 float InputState::Axis(std::string_view axis) const {
   auto it = axes_.find(axis);
   if (it == axes_.end()) return 0;

@@ -37,6 +37,8 @@ class InputState {
   // Lets go of a button on every source, as if each finger and key had lifted.
   void ReleaseButton(const std::string& button);
   void ClearSource(InputSource source);
+  // Every axis, button and key of every source back to neutral.
+  void ReleaseAll();
 
   // The value of largest magnitude among the sources, within -1..1.
   float Axis(std::string_view axis) const;
@@ -70,6 +72,9 @@ class Input {
   static bool GetButtonDown(std::string_view button);
   static bool GetKey(Key key);
   static bool GetKeyDown(Key key);
+  // Lets go of everything held, on every source and device, as if each finger and key had lifted: what was held
+  // must be pressed anew to count again (a panel opened over the play, the controls hidden).
+  static void ReleaseHeld();
   static InputState& State();
 };
 

@@ -68,6 +68,7 @@ void GamepadDevice::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
         axes_[e.caxis.axis] = std::clamp(static_cast<float>(e.caxis.value) / kAxisRange, -1.0f, 1.0f);
+        if (stickWaitsForCentre_ && RawStick() == Vec2(0)) stickWaitsForCentre_ = false;
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -82,9 +83,16 @@ void GamepadDevice::HandleEvent(const SDL_Event& e) {
   }
 }
 
-Vec2 GamepadDevice::Stick() const {
+Vec2 GamepadDevice::RawStick() const {
   // SDL's stick y grows downwards; ours grows upwards.
   return ApplyDeadZone({axes_[SDL_CONTROLLER_AXIS_LEFTX], -axes_[SDL_CONTROLLER_AXIS_LEFTY]}, kDeadZone);
+}
+
+Vec2 GamepadDevice::Stick() const { return stickWaitsForCentre_ ? Vec2(0) : RawStick(); }
+
+void GamepadDevice::ReleaseHeld() {
+  held_.fill(false);
+  if (RawStick() != Vec2(0)) stickWaitsForCentre_ = true;
 }
 
 Vec2 GamepadDevice::Dpad() const {

@@ -33,15 +33,21 @@ class GamepadDevice {
   // Whether the button went down since the last call; clears it.
   bool TakePress(SDL_GameControllerButton button);
   bool connected() const { return !pads_.empty(); }
+  // Lets go of the held buttons and the stick: a button counts again when it goes down anew, the stick once it
+  // has come back inside the dead zone.
+  void ReleaseHeld();
 
  private:
   void Open(int deviceIndex);
   void Close(SDL_JoystickID instance);
+  // The stick as it stands, whether or not it was let go.
+  Vec2 RawStick() const;
 
   std::vector<SDL_GameController*> pads_;
   std::array<float, SDL_CONTROLLER_AXIS_MAX> axes_{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> held_{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> pressed_{};
+  bool stickWaitsForCentre_ = false;
 };
 
 // A stick position (each axis -1..1) with a radial dead zone: 0 inside it, rescaled to reach 1 at the rim.

@@ -43,6 +43,11 @@ void InputDevices::PollInput(InputState& input) {
   MenuActions();
 }
 
+void InputDevices::ReleaseHeld() {
+  keyboard_.ReleaseHeld();
+  gamepad_.ReleaseHeld();
+}
+
 void InputDevices::MenuActions() {
   // Both devices' presses are taken every frame, so neither keeps a stale one for later.
   const auto either = [this](Key key, SDL_GameControllerButton button) {

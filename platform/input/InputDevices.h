@@ -29,6 +29,7 @@ class InputDevices : public Subsystem {
   void HandleEvent(const SDL_Event& e);
 
   void PollInput(InputState& input) override;
+  void ReleaseHeld() override;
   // After the window pumps its events (-100), before the interface handles the pointers (UiInput, 50).
   int Priority() const override { return 40; }
 

@@ -36,9 +36,12 @@ void KeyboardDevice::HandleEvent(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
   const std::optional<Key> key = KeyFromScancode(e.key.keysym.scancode);
   if (!key) return;
+  const size_t k = Index(*key);
   const bool down = e.type == SDL_KEYDOWN;
-  if (down && e.key.repeat == 0 && !held_[Index(*key)]) pressed_[Index(*key)] = true;
-  held_[Index(*key)] = down;
+  if (!down) waitingForUp_[k] = false;
+  if (down && waitingForUp_[k]) return;
+  if (down && e.key.repeat == 0 && !held_[k]) pressed_[k] = true;
+  held_[k] = down;
 }
 
 bool KeyboardDevice::TakePress(Key key) {
@@ -50,6 +53,14 @@ bool KeyboardDevice::TakePress(Key key) {
 void KeyboardDevice::ReleaseAll() {
   held_.fill(false);
   pressed_.fill(false);
+  waitingForUp_.fill(false);
+}
+
+void KeyboardDevice::ReleaseHeld() {
+  for (size_t k = 0; k < held_.size(); ++k) {
+    if (held_[k]) waitingForUp_[k] = true;
+    held_[k] = false;
+  }
 }
 
 void KeyboardDevice::Write(InputState& input) const {

@@ -23,11 +23,15 @@ class KeyboardDevice {
   bool TakePress(Key key);
   // Everything up (the window lost the focus, so the ups would never come).
   void ReleaseAll();
+  // Lets go of the held keys: one still down counts again only after it has come up and gone down anew, so the
+  // key repeats of a finger left on it do not hold it again.
+  void ReleaseHeld();
 
  private:
   static size_t Index(Key key) { return static_cast<size_t>(key); }
   std::array<bool, static_cast<size_t>(Key::kCount)> held_{};
   std::array<bool, static_cast<size_t>(Key::kCount)> pressed_{};
+  std::array<bool, static_cast<size_t>(Key::kCount)> waitingForUp_{};
 };
 
 }  // namespace rw

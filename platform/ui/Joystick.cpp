@@ -27,6 +27,10 @@ bool Joystick::AnyDragged() {
 
 bool Joystick::AnyShown() { return !Live().empty(); }
 
+void Joystick::ReleaseAll() {
+  for (Joystick* j : Live()) j->Release();
+}
+
 void Joystick::OnEnable() {
   live_.Join();
 }

@@ -28,6 +28,8 @@ class Joystick : public ScreenControl {
   Vec2 value() const { return value_; }
   // Lets the stick go as if the finger had lifted.
   void Release();
+  // Every live stick lets go.
+  static void ReleaseAll();
 
   // Whether any live stick is being dragged (the game hides its start marker then).
   static bool AnyDragged();

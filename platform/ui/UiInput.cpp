@@ -10,6 +10,8 @@
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FocusNavigation.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/JumpButton.h"
 #include "platform/ui/UiQuery.h"
 
 namespace rw {
@@ -82,6 +84,12 @@ void UiInput::SceneUnloading() {
   hover_ = nullptr;
   focus_ = nullptr;
   shown_.clear();
+}
+
+void UiInput::ReleaseHeld() {
+  std::erase_if(fingers_, [](const Finger& f) { return f.control || f.control.IsDangling(); });
+  Joystick::ReleaseAll();
+  JumpButton::ReleaseAll();
 }
 
 UiInput::Finger* UiInput::FindFinger(int id) {

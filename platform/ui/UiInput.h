@@ -17,6 +17,8 @@ class UiInput : public Subsystem {
   // After the devices (which push pointer events), before scripts.
   int Priority() const override { return 50; }
   void SceneUnloading() override;
+  // The on-screen controls let go and forget their fingers; a finger must lift and touch again to hold one.
+  void ReleaseHeld() override;
 
   // The button a focus rests on (shown hovered), pressed by Enter or the pad's A.
   Button* focus() const { return focus_.get(); }

@@ -1,0 +1,301 @@
+// The rewarded offers on the shipped gameplay scene: the continue after each kind of failure, the doubled coins,
+// the extra lives, their no-video pop-ups, the no-internet notice that leaves the panels usable, the reward
+// button's tap guard, and videos whose result arrives after the level was left.
+#include <string>
+#include <vector>
+
+#include "GamePlaySceneRun.h"
+#include "actors/Checkpoint.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/JumpButton.h"
+
+namespace {
+
+constexpr const char* kRespawnLine = "GamePlay: the continue brings the ball back at the last checkpoint";
+constexpr const char* kDroppedLine = "GamePlay: a rewarded video ended after its level was left; its result is dropped";
+
+class GamePlayRewardsTest : public GamePlaySceneRun {
+ protected:
+  // The level with its countdown and checkpoint registered and a checkpoint already reached.
+  GamePlay& Play(int level = 6) {
+    GamePlay& gp = Load(level);
+    engine.RunFrames(3);
+    Countdown();
+    if (!Checkpoint::Instance) {
+      Make("TestCheckpoint")->AddComponent<Checkpoint>();
+      engine.RunFrame();
+    }
+    gp.CheckPointSuccessed = 2;
+    gp.WatchAdButton->SetActive(true);
+    return gp;
+  }
+  void Fail(bool timeRanOut) {
+    if (timeRanOut) {
+      TimeRunsOut();
+    } else {
+      // The last fall: the ball is gone, the lives too.
+      game().Lives = 0;
+      rw::FindWithTag("Player")->SetActive(false);
+      game().LevelFailedAction();
+    }
+    AwaitFailurePanel();
+  }
+  size_t AdRequests() { return rw::ActiveServices().ads->Requests().size(); }
+};
+
+struct ContinueCase {
+  const char* name;
+  bool timeRanOut;
+  bool respawns;
+};
+
+class GamePlayContinueTest : public GamePlayRewardsTest, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(GamePlayContinueTest, AVideoContinuesTheLevelWithThreeLivesAndOneHundredFiftySeconds) {
+  const ContinueCase& c = GetParam();
+  GamePlay& gp = Play();
+  TimerGame& countdown = Countdown();
+  countdown.currentTimeLeft = c.timeRanOut ? 0 : 40;
+  countdown.isOneTime = false;
+  Fail(c.timeRanOut);
+  EXPECT_FALSE(Shown(gp.WatchAdButton)) << "no extra lives on a failed level";
+  AdsWill(rw::AdOutcome::Fill);
+
+  ASSERT_TRUE(Press("Reward"));
+  EXPECT_EQ(AdRequests(), 1u);
+  RunRealSeconds(kVideoSeconds);
+  EXPECT_TRUE(Shown(gp.CoverRewardedWellDone));
+  EXPECT_TRUE(Shown(gp.GameOver)) << "a second of real time first";
+  RunRealSeconds(1);
+
+  EXPECT_FALSE(Shown(gp.GameOver));
+  EXPECT_FALSE(Shown(gp.CoverRewardedWellDone));
+  EXPECT_FALSE(Shown(gp.UiCamera));
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  EXPECT_EQ(gp.Lives, 3);
+  EXPECT_EQ(countdown.currentTimeLeft, 150.0f);
+  EXPECT_FALSE(countdown.LevelFailedCheck);
+  EXPECT_TRUE(countdown.isOneTime);
+  EXPECT_EQ(log.Count(kRespawnLine), c.respawns ? 1 : 0);
+  EXPECT_EQ(Reported("RewardGiven"), std::vector<std::string>{"None"});
+  EXPECT_TRUE(log.Contains("Watch Ads Function called"));
+  EXPECT_TRUE(gp.FadeCheck);
+  EXPECT_FALSE(gp.TimerSound->mute);
+  for (const auto* back : {&gp.PauseButton, &gp.TimerUI, &gp.Timer, &gp.LivesGameObject, &gp.RccCanvas,
+                           &gp.WatchAdButton}) {
+    EXPECT_TRUE(Shown(*back)) << (*back)->name;
+  }
+  for (const auto* hidden : {&gp.LevelNumber, &gp.ResetButton, &gp.StandardCamera}) {
+    EXPECT_FALSE(Shown(*hidden)) << (*hidden)->name << " stays as the failure left it";
+  }
+
+  // The next failure is an outcome of its own, and can be continued again.
+  Fail(true);
+  EXPECT_EQ(Reported("LevelFailed").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, GamePlayContinueTest,
+                         ::testing::Values(ContinueCase{"AfterTheLivesRanOut", false, true},
+                                           ContinueCase{"AfterTheTimeRanOut", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GamePlayRewardsTest, AContinueAfterTheBallFellDuringTheTimeOutDelayBringsABallBack) {
+  GamePlay& gp = Play();
+  TimeRunsOut();
+  RunGameSeconds(1);
+  // The ball falls on its last life while the failure is pending: removed, and its failure call ignored.
+  gp.Lives = 0;
+  rw::FindWithTag("Player")->SetActive(false);
+  gp.LevelFailedAction();
+  RunGameSeconds(1.05);
+  ASSERT_TRUE(Shown(gp.GameOver));
+  AdsWill(rw::AdOutcome::Fill);
+  ASSERT_TRUE(Press("Reward"));
+  RunRealSeconds(kVideoSeconds + 1);
+  EXPECT_FALSE(Shown(gp.GameOver));
+  EXPECT_EQ(log.Count(kRespawnLine), 1) << "no ball in play: the checkpoint brings one back";
+}
+
+TEST_F(GamePlayRewardsTest, AContinueWithoutAVideoReportsItAndRunsTimeBehindThePanel) {
+  GamePlay& gp = Play();
+  Fail(false);
+  AdsWill(rw::AdOutcome::NoFill);
+  ASSERT_TRUE(Press("Reward"));
+  engine.RunFrames(2);
+  EXPECT_EQ(Reported("RewardFail"), std::vector<std::string>{"None"});
+  EXPECT_TRUE(log.Contains("FailedReward inside"));
+  EXPECT_TRUE(Shown(gp.NoAdAvailable));
+  EXPECT_TRUE(Shown(gp.GameOver));
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  EXPECT_TRUE(Reported("RewardGiven").empty());
+  ASSERT_TRUE(Press("OkaySoundSetup"));
+  EXPECT_FALSE(Shown(gp.NoAdAvailable));
+  EXPECT_TRUE(Shown(gp.GameOver));
+}
+
+TEST_F(GamePlayRewardsTest, DoublingPaysAnotherHundredCountsToTwoHundredAndIsOfferedOnce) {
+  SetPref(PrefKeys::kCoins, 250);
+  GamePlay& gp = Play();
+  Complete();
+  engine.RunFrames(70);
+  ASSERT_EQ(Pref(PrefKeys::kCoins), 350);
+  ASSERT_TRUE(ButtonOf(gp.DoubleCoins_Button).Click());
+  EXPECT_TRUE(Shown(gp.DoubleRewardConfirmationPopUp));
+  AdsWill(rw::AdOutcome::Fill);
+  ASSERT_TRUE(Press("DoubleReward"));
+  for (int frame = 0; frame < 240 && Pref(PrefKeys::kCoins) == 350; ++frame) engine.RunFrame();
+  EXPECT_EQ(Pref(PrefKeys::kCoins), 450);
+  EXPECT_FALSE(Shown(gp.DoubleRewardConfirmationPopUp));
+  EXPECT_FALSE(Shown(gp.DoubleCoins_Button));
+  EXPECT_TRUE(Shown(gp.LevelComplete));
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < 70; ++frame) {
+    engine.RunFrame();
+    if (shown.empty() || shown.back() != gp.LevelCompleteCoinsText->text) shown.push_back(gp.LevelCompleteCoinsText->text);
+  }
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "+00"), shown.end()) << "counted again from the start";
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "+196"), shown.end());
+  EXPECT_EQ(shown.back(), "+200");
+  EXPECT_TRUE(Reported("RewardGiven").empty()) << "the doubling sends no report";
+}
+
+TEST_F(GamePlayRewardsTest, DoublingWithoutAVideoKeepsThePanelStoppedWithTheNoticeOnTop) {
+  GamePlay& gp = Play();
+  Complete();
+  ASSERT_TRUE(ButtonOf(gp.DoubleCoins_Button).Click());
+  AdsWill(rw::AdOutcome::Fail);
+  ASSERT_TRUE(Press("DoubleReward"));
+  engine.RunFrames(2);
+  EXPECT_TRUE(Shown(gp.LevelComplete));
+  EXPECT_TRUE(Shown(gp.NoAdAvailable));
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  EXPECT_EQ(Pref(PrefKeys::kCoins), 100);
+  ASSERT_TRUE(Press("OkaySoundSetup")) << "the pop-up's OK is above the confirmation";
+  EXPECT_FALSE(Shown(gp.NoAdAvailable));
+}
+
+TEST_F(GamePlayRewardsTest, ExtraLivesAddThreeAtOnceAndANoVideoAsksAgain) {
+  GamePlay& gp = Play();
+  gp.Lives = 1;
+  AdsWill(rw::AdOutcome::Fill);
+  ASSERT_TRUE(Press("WatchAdForHealth"));
+  // The frame the reward comes in, the label shows it already: its own step ran before the reward.
+  bool sawFour = false;
+  for (int frame = 0; frame < 240 && !sawFour; ++frame) {
+    engine.RunFrame();
+    if (gp.Lives == 4) {
+      sawFour = true;
+      EXPECT_EQ(gp.LivesText->text, "4");
+    }
+  }
+  ASSERT_TRUE(sawFour);
+  ASSERT_TRUE(Press("WatchAdForHealth"));
+  RunRealSeconds(kVideoSeconds);
+  EXPECT_EQ(gp.Lives, 7) << "no limit of its own";
+
+  AdsWill(rw::AdOutcome::NoFill);
+  ASSERT_TRUE(Press("WatchAdForHealth"));
+  engine.RunFrames(2);
+  EXPECT_TRUE(Shown(gp.DoYouReallyWannaWatchAd));
+  EXPECT_EQ(gp.Lives, 7);
+  // Yes asks again; No would just close it.
+  const size_t asked = AdRequests();
+  ASSERT_TRUE(Press("WatchAdForHealth"));
+  EXPECT_FALSE(Shown(gp.DoYouReallyWannaWatchAd));
+  EXPECT_EQ(AdRequests(), asked + 1);
+}
+
+TEST_F(GamePlayRewardsTest, ExtraLivesOnlyCountWhileTheAttemptGoesOn) {
+  GamePlay& gp = Play();
+  AdsWill(rw::AdOutcome::Fill);
+  ASSERT_TRUE(Press("WatchAdForHealth"));
+  gp.ControlsActive(false);
+  EXPECT_FALSE(Shown(gp.WatchAdButton)) << "hidden with the in-level controls";
+  gp.Lives = 0;
+  gp.LevelFailedAction();
+  RunRealSeconds(kVideoSeconds);
+  EXPECT_EQ(gp.Lives, 0) << "a video ending after the failure gives nothing";
+  EXPECT_FALSE(Shown(gp.WatchAdButton));
+}
+
+// ---- no internet ----
+
+// Whether any button on `panel` is overlapped by the notice.
+bool NoticeOverlapsAButton(const rw::GameObject& notice, const rw::GameObject& panel, const rw::Vec2& screen) {
+  const rw::Rect n = rw::LayoutRect(notice, screen);
+  for (const rw::Button* b : panel.GetComponentsInChildren<rw::Button>(true)) {
+    const rw::Rect r = rw::LayoutRect(b->gameObject(), screen);
+    if (n.min.x < r.max.x && r.min.x < n.max.x && n.min.y < r.max.y && r.min.y < n.max.y) return true;
+  }
+  return false;
+}
+
+TEST_F(GamePlayRewardsTest, WithoutInternetNoVideoIsAskedForAndTheNoticeLeavesEveryPanelUsable) {
+  GamePlay& gp = Play();
+  SetOnline(false);
+  ASSERT_TRUE(Press("WatchAdForHealth"));
+  EXPECT_TRUE(Shown(gp.NoInternetConnection));
+  RunGameSeconds(1.05);
+  EXPECT_FALSE(Shown(gp.NoInternetConnection)) << "a second of game time during play";
+
+  Fail(false);
+  ASSERT_TRUE(Press("Reward"));
+  EXPECT_TRUE(Shown(gp.NoInternetConnection));
+  RunRealSeconds(3);
+  EXPECT_TRUE(Shown(gp.NoInternetConnection)) << "it waits for game time, which the panel stopped";
+  EXPECT_EQ(AdRequests(), 0u);
+  for (const char* op : {"GameplayToMainMenu", "RestartForPausedAndLevelFailed"}) {
+    const rw::Button* button = rw::FindButtonFor(engine.scene(), op, nullptr);
+    EXPECT_NE(button, nullptr) << op << " is covered";
+  }
+  for (const rw::Vec2 screen : {rw::Vec2{1280, 720}, rw::Vec2{2400, 1080}, rw::Vec2{1024, 768}, rw::Vec2{720, 1280}}) {
+    for (const auto* panel : {&gp.GameOver, &gp.LevelComplete, &gp.PausePanel, &gp.DoubleRewardConfirmationPopUp,
+                              &gp.NoAdAvailable, &gp.DoYouReallyWannaWatchAd}) {
+      EXPECT_FALSE(NoticeOverlapsAButton(*gp.NoInternetConnection, **panel, screen))
+          << (*panel)->name << " at " << screen.x << "x" << screen.y;
+    }
+  }
+}
+
+// ---- the reward button's guard ----
+
+TEST_F(GamePlayRewardsTest, TheRewardButtonTakesNoSecondTapWithinTwoRealSeconds) {
+  GamePlay& gp = Play();
+  SetOnline(false);
+  Fail(false);
+  ASSERT_TRUE(Press("Reward"));
+  EXPECT_FALSE(ButtonOf(gp.rewardButton).interactable);
+  RunRealSeconds(1.9);
+  EXPECT_FALSE(Press("Reward"));
+  RunRealSeconds(0.15);
+  EXPECT_TRUE(Press("Reward"));
+}
+
+// ---- late results ----
+
+TEST_F(GamePlayRewardsTest, AVideoEndingAfterTheLevelWasLeftIsDropped) {
+  for (const bool continueOffer : {true, false}) {
+    SCOPED_TRACE(continueOffer ? "continue" : "extra lives");
+    log.Clear();
+    analytics().Clear();
+    GamePlay& gp = Play();
+    AdsWill(rw::AdOutcome::Fill);
+    if (continueOffer) {
+      Fail(false);
+      ASSERT_TRUE(Press("Reward"));
+    } else {
+      ASSERT_TRUE(Press("WatchAdForHealth"));
+    }
+    gp.RestartForPausedAndLevelFailed();
+    engine.RunFrame();
+    ASSERT_NE(GamePlay::Instance.get(), &gp);
+    RunRealSeconds(kVideoSeconds + 1.5);
+    EXPECT_EQ(log.Count(kDroppedLine), 1);
+    EXPECT_EQ(game().Lives, 3);
+    EXPECT_FALSE(Shown(game().CoverRewardedWellDone));
+    EXPECT_TRUE(Reported("RewardGiven").empty());
+  }
+}
+
+}  // namespace
