@@ -123,13 +123,8 @@ rw::Routine GamePlay::RewardAdDelay() {
 }
 
 void GamePlay::RespawnBall() {
-  Checkpoint* checkpoint = Checkpoint::Instance.get();
-  if (checkpoint == nullptr) {
-    rw::Log::Warn("GamePlay: no checkpoint is registered; the continue has no ball to bring back");
-    return;
-  }
   rw::Log::Info("GamePlay: the continue brings the ball back at the last checkpoint");
-  checkpoint->Reset();
+  Checkpoint::Respawn();
 }
 
 void GamePlay::FailedReward() {

@@ -217,9 +217,11 @@ TEST_F(BallContactsScene, TheFinishHidesTheLevelsAndStopsTheBallAndAPortalAlsoTh
     if (portal) {
       EXPECT_FALSE(ring.activeSelf());
     }
+    // The cut-scene hides the rest of the controls either way; only the portal takes the reset button too.
+    EXPECT_EQ(gp.ResetButton->activeSelf(), !portal);
     for (const rw::GameObject* o : {gp.LevelNumber.get(), gp.Timer.get(), gp.TimerUI.get(), gp.PauseButton.get(),
-                                    gp.ResetButton.get(), gp.LivesGameObject.get(), gp.StandardCamera.get()}) {
-      EXPECT_EQ(o->activeSelf(), !portal) << o->Path();
+                                    gp.LivesGameObject.get(), gp.StandardCamera.get()}) {
+      EXPECT_FALSE(o->activeSelf()) << o->Path();
     }
   }
 }

@@ -38,8 +38,9 @@ class CountdownTimer : public GamePlayWorld {
     return rw::Time::Now();
   }
 
-  // What the life refill of the rewarded continue does to the countdown.
+  // What the life refill of the rewarded continue does to the countdown, and to the clock the panel stopped.
   void Refill() {
+    rw::Time::SetTimeScale(1);
     timer->currentTimeLeft = 150;
     timer->isOneTime = true;
     timer->LevelFailedCheck = false;
@@ -120,7 +121,8 @@ TEST_F(CountdownTimer, TheRunOutStopsTheBallAndFailsOnceUntilARefillStartsTheCou
   // A ball that comes into play later keeps rolling: the run-out is not reported again.
   rw::Rigidbody* later = RollingBall(Make("Later"));
   later->gameObject().tag = "Player";
-  RunGameSeconds(1);
+  RunGameSeconds(2.1);
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the failure panel, 2 s after the run-out, stops the clock";
   EXPECT_EQ(timer->currentTimeLeft, 0);
   EXPECT_TRUE(timer->LevelFailedCheck);
   EXPECT_FALSE(later->isKinematic);

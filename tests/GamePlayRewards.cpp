@@ -73,7 +73,9 @@ TEST_P(GamePlayContinueTest, AVideoContinuesTheLevelWithThreeLivesAndOneHundredF
   EXPECT_FALSE(Shown(gp.UiCamera));
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
   EXPECT_EQ(gp.Lives, 3);
-  EXPECT_EQ(countdown.currentTimeLeft, 150.0f);
+  // Refilled to 150 s, and counting again since: the continue came within the last second.
+  EXPECT_LE(countdown.currentTimeLeft, 150.0f);
+  EXPECT_GT(countdown.currentTimeLeft, 149.0f);
   EXPECT_FALSE(countdown.LevelFailedCheck);
   EXPECT_TRUE(countdown.isOneTime);
   EXPECT_EQ(log.Count(kRespawnLine), c.respawns ? 1 : 0);
