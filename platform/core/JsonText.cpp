@@ -123,6 +123,24 @@ std::string Scalar(const OrderedJson& value) {
   return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
+// The brackets of an array or object with its entries, keys first: `first` before the first entry, `between` before
+// each other one; `entry` writes a value and may give up, returning false.
+template <class Entry>
+bool Entries(const OrderedJson& value, std::string& out, std::string_view first, std::string_view between,
+             Entry&& entry) {
+  const bool isArray = value.is_array();
+  out += isArray ? '[' : '{';
+  bool atFirst = true;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    out += atFirst ? first : between;
+    atFirst = false;
+    if (!isArray) out += Scalar(OrderedJson(it.key())) + ": ";
+    if (!entry(*it)) return false;
+  }
+  out += isArray ? ']' : '}';
+  return true;
+}
+
 // The value on one line, as people write it ("[0, 1, 0]", {"key": value}); gives up, returning false, as soon as
 // the line grows past `limit`, so that a large value costs no more than a short one to try.
 bool OneLine(const OrderedJson& value, std::size_t limit, std::string& out) {
@@ -130,17 +148,8 @@ bool OneLine(const OrderedJson& value, std::size_t limit, std::string& out) {
     out += Scalar(value);
     return out.size() <= limit;
   }
-  const bool isArray = value.is_array();
-  out += isArray ? '[' : '{';
-  bool first = true;
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    if (!first) out += ", ";
-    first = false;
-    if (!isArray) out += Scalar(OrderedJson(it.key())) + ": ";
-    if (!OneLine(*it, limit, out)) return false;
-  }
-  out += isArray ? ']' : '}';
-  return out.size() <= limit;
+  return Entries(value, out, "", ", ", [&](const OrderedJson& v) { return OneLine(v, limit, out); }) &&
+         out.size() <= limit;
 }
 
 void Layout(const OrderedJson& value, std::size_t width, std::size_t depth, std::string& out) {
@@ -150,18 +159,11 @@ void Layout(const OrderedJson& value, std::size_t width, std::size_t depth, std:
     out += line;
     return;
   }
-  const bool isArray = value.is_array();
-  out += isArray ? '[' : '{';
-  bool first = true;
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    if (!first) out += ',';
-    first = false;
-    out += '\n';
-    out.append(depth + 1, ' ');
-    if (!isArray) out += Scalar(OrderedJson(it.key())) + ": ";
-    Layout(*it, width, depth + 1, out);
-  }
-  out += isArray ? ']' : '}';
+  const std::string indent = "\n" + std::string(depth + 1, ' ');
+  Entries(value, out, indent, "," + indent, [&](const OrderedJson& v) {
+    Layout(v, width, depth + 1, out);
+    return true;
+  });
 }
 
 }  // namespace
