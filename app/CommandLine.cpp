@@ -55,6 +55,10 @@ const char* CommandLineHelp() {
   --offline             behave as if the internet were unreachable
   --ads fill|no-fill|fail   what rewarded videos do
   --content DIR         content directory
+  --tidy FILE           tidy a level file and exit: the children of its root (or of the object carrying
+                        validateMe) become Level_1, Level_2..., their first children Boat_1... tagged "Boat",
+                        and theirs untagged, with non-convex MeshColliders; objects with a gameplay tag are
+                        left alone. The file is rewritten: comments inside its JSON are dropped
   --help                this text
 )";
 }
@@ -113,6 +117,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.ball = static_cast<int>(ToInt(a, value(), 1, 4));
     } else if (a == "--content") {
       cl.engine.contentDir = value();
+    } else if (a == "--tidy") {
+      cl.tidy = value();
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {

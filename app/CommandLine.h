@@ -21,6 +21,7 @@ struct CommandLine {
   std::optional<std::string> ads;  // fill | no-fill | fail
   std::optional<int> level;        // 1..25
   std::optional<int> ball;         // 1..4
+  std::string tidy;                // a content file to tidy instead of playing
   bool help = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/Tidy.h"
 
 int main(int argc, char** argv) {
   CommandLine cl;
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
   if (cl.help) {
     std::cout << CommandLineHelp();
     return 0;
+  }
+  if (!cl.tidy.empty()) {
+    const std::filesystem::path content =
+        cl.engine.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : cl.engine.contentDir;
+    return RunTidy(cl.tidy, content, std::cout, std::cerr);
   }
   return RunGame(cl);
 }

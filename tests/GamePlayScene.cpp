@@ -64,6 +64,8 @@ TEST_F(GamePlaySceneTest, EveryReferenceIsSetAndNamedAfterItsField) {
 }
 
 TEST_F(GamePlaySceneTest, StartShowsHudAndControlsAndHidesPanelsAndPopUps) {
+  // The second level: the first one opens on its tutorial, with the game stopped.
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, 1);
   GamePlay& gp = Load();
   engine.RunFrames(10);
   for (const rw::GameObject* o :
@@ -81,7 +83,7 @@ TEST_F(GamePlaySceneTest, StartShowsHudAndControlsAndHidesPanelsAndPopUps) {
     EXPECT_FALSE(o->activeInHierarchy()) << o->Path();
   }
   EXPECT_EQ(gp.LivesText->text, "3");
-  EXPECT_EQ(gp.LevelNumber->transform().GetChild(0)->gameObject().GetComponent<rw::Text>()->text, "Level No: 1");
+  EXPECT_EQ(gp.LevelNumber->transform().GetChild(0)->gameObject().GetComponent<rw::Text>()->text, "Level No: 2");
   EXPECT_NE(gp.RccCanvas->GetComponentInChildren<rw::Joystick>(), nullptr);
   EXPECT_NE(gp.RccCanvas->GetComponentInChildren<rw::JumpButton>(), nullptr);
   EXPECT_NE(rw::FindWithTag("MainCamera"), nullptr);
@@ -146,6 +148,7 @@ TEST_F(GamePlaySceneTest, AmbienceWaitsForItsHookAndThenLoops) {
 }
 
 TEST_F(GamePlaySceneTest, PauseAndResumeButtonsStopAndRestartTime) {
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, 1);  // past the first level's tutorial
   GamePlay& gp = Load();
   engine.RunSeconds(1.2);
   ASSERT_TRUE(gp.PauseButton->GetComponent<rw::Button>()->Click());

@@ -10,19 +10,22 @@ namespace {
 // (a number too large for a double) carry no place of their own.
 // It also refuses values nested deeper than any content needs, since copying, printing and freeing a value walk
 // it recursively: a file of 100,000 brackets would otherwise end the game on its stack.
-class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
- public:
-  PlacedBuilder(Json& root, std::string_view text) : json_sax_dom_parser(root, false), text_(text) {}
+template <class J>
+class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<J> {
+  using Base = nlohmann::detail::json_sax_dom_parser<J>;
 
-  bool start_object(std::size_t elements) { return Deeper() && json_sax_dom_parser::start_object(elements); }
+ public:
+  PlacedBuilder(J& root, std::string_view text) : Base(root, false), text_(text) {}
+
+  bool start_object(std::size_t elements) { return Deeper() && Base::start_object(elements); }
   bool end_object() {
     --depth_;
-    return json_sax_dom_parser::end_object();
+    return Base::end_object();
   }
-  bool start_array(std::size_t elements) { return Deeper() && json_sax_dom_parser::start_array(elements); }
+  bool start_array(std::size_t elements) { return Deeper() && Base::start_array(elements); }
   bool end_array() {
     --depth_;
-    return json_sax_dom_parser::end_array();
+    return Base::end_array();
   }
 
   template <class Exception>
@@ -98,19 +101,84 @@ std::pair<size_t, size_t> LineAndColumnAt(std::string_view text, size_t byte) {
   return {line, column};
 }
 
-Json ParseJsonText(std::string_view text, const std::string& fileName) {
-  Json root;
-  PlacedBuilder builder(root, text);
+namespace {
+
+template <class J>
+J ParseText(std::string_view text, const std::string& fileName) {
+  J root;
+  PlacedBuilder<J> builder(root, text);
   bool parsed = false;
   try {
-    parsed = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
-  } catch (const Json::exception& e) {
+    parsed = J::sax_parse(text, &builder, J::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+  } catch (const typename J::exception& e) {
     // Errors the builder does not see (the input adapter's own) get the start of the file as their place.
     builder.error = e.what();
   }
   if (parsed && builder.error.empty()) return root;
   const auto [line, column] = LineAndColumnAt(text, builder.errorAt);
   throw JsonTextError(fileName, line, column, Plain(builder.error));
+}
+
+std::string Scalar(const OrderedJson& value) {
+  return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+// The brackets of an array or object with its entries, keys first: `first` before the first entry, `between` before
+// each other one; `entry` writes a value and may give up, returning false.
+template <class Entry>
+bool Entries(const OrderedJson& value, std::string& out, std::string_view first, std::string_view between,
+             Entry&& entry) {
+  const bool isArray = value.is_array();
+  out += isArray ? '[' : '{';
+  bool atFirst = true;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    out += atFirst ? first : between;
+    atFirst = false;
+    if (!isArray) out += Scalar(OrderedJson(it.key())) + ": ";
+    if (!entry(*it)) return false;
+  }
+  out += isArray ? ']' : '}';
+  return true;
+}
+
+// The value on one line, as people write it ("[0, 1, 0]", {"key": value}); gives up, returning false, as soon as
+// the line grows past `limit`, so that a large value costs no more than a short one to try.
+bool OneLine(const OrderedJson& value, std::size_t limit, std::string& out) {
+  if (!value.is_array() && !value.is_object()) {
+    out += Scalar(value);
+    return out.size() <= limit;
+  }
+  return Entries(value, out, "", ", ", [&](const OrderedJson& v) { return OneLine(v, limit, out); }) &&
+         out.size() <= limit;
+}
+
+void Layout(const OrderedJson& value, std::size_t width, std::size_t depth, std::string& out) {
+  std::string line;
+  if (OneLine(value, width > depth ? width - depth : 0, line) || value.empty() ||
+      (!value.is_array() && !value.is_object())) {
+    out += line;
+    return;
+  }
+  const std::string indent = "\n" + std::string(depth + 1, ' ');
+  Entries(value, out, indent, "," + indent, [&](const OrderedJson& v) {
+    Layout(v, width, depth + 1, out);
+    return true;
+  });
+}
+
+}  // namespace
+
+Json ParseJsonText(std::string_view text, const std::string& fileName) { return ParseText<Json>(text, fileName); }
+
+OrderedJson ParseOrderedJsonText(std::string_view text, const std::string& fileName) {
+  return ParseText<OrderedJson>(text, fileName);
+}
+
+std::string LayoutJsonText(const OrderedJson& value, std::size_t width) {
+  std::string out;
+  Layout(value, width, 0, out);
+  out += '\n';
+  return out;
 }
 
 }  // namespace rw

@@ -1,5 +1,6 @@
 // Parsing the text of a content or settings file (comments allowed) into JSON, with every problem the JSON
-// library can find (bad syntax, a number no double can hold) named by the file, its line and its column.
+// library can find (bad syntax, a number no double can hold) named by the file, its line and its column; and
+// writing JSON back laid out as our content files are.
 #pragma once
 
 #include <string>
@@ -21,8 +22,16 @@ class JsonTextError : public ContentError {
   std::string problem;
 };
 
+// Keys in the order of the file, for tools that write a content file back.
+using OrderedJson = nlohmann::ordered_json;
+
 // Throws JsonTextError.
 Json ParseJsonText(std::string_view text, const std::string& fileName);
+OrderedJson ParseOrderedJsonText(std::string_view text, const std::string& fileName);
+
+// A value as a content file holds it: what fits in `width` characters on one line, larger arrays and objects one
+// entry a line, indented by one space a level; ends with a newline. Parsing the text gives the value back.
+std::string LayoutJsonText(const OrderedJson& value, std::size_t width = 120);
 
 // Line and column (both from 1) of a byte offset into text.
 std::pair<size_t, size_t> LineAndColumnAt(std::string_view text, size_t byte);

@@ -1,0 +1,27 @@
+// GamePlayRelay: each operation passes to the registered controller, or is named in the log without one.
+#include "actors/GamePlayRelay.h"
+
+#include "gameplay/GamePlay.h"
+#include "platform/core/Log.h"
+
+RW_COMPONENT(GamePlayRelay) {
+  t.Op("TimeScale", &GamePlayRelay::TimeScale);
+  t.Op("TapSound", &GamePlayRelay::TapSound);
+}
+
+namespace {
+
+GamePlay* Controller(const GamePlayRelay& relay, const char* op) {
+  if (!GamePlay::Instance) rw::Log::Warn("{}: GamePlayRelay.{}: no GamePlay is registered", relay.gameObject().Path(), op);
+  return GamePlay::Instance.get();
+}
+
+}  // namespace
+
+void GamePlayRelay::TimeScale(bool timeScale) {
+  if (GamePlay* game = Controller(*this, "TimeScale")) game->TimeScale(timeScale);
+}
+
+void GamePlayRelay::TapSound() {
+  if (GamePlay* game = Controller(*this, "TapSound")) game->TapSound();
+}

@@ -1,0 +1,199 @@
+// The tutorial: each step hides and shows its panels once per load and only ever sets the game running; on the
+// shipped scene the first level opens on the stick card with the game stopped, the cards' buttons lead through
+// to the pause hint, and no other level has a tutorial.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "actors/TutorialScripts.h"
+#include "tests/GamePlayWorld.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+
+namespace {
+
+using Panel = rw::Ref<rw::GameObject> TutorialScripts::*;
+
+class TutorialStepsTest : public GamePlayWorld {
+ protected:
+  void SetUp() override {
+    Build();
+    engine.RunFrame();
+    rw::GameObject* holder = Make("Tutorial");
+    tutorial = holder->AddComponent<TutorialScripts>();
+    for (const auto& [field, name] : kPanels) tutorial->*field = Make(name, holder);
+  }
+  rw::GameObject& P(Panel field) { return *(tutorial->*field); }
+  void ShowAll(bool shown) {
+    for (const auto& entry : kPanels) P(entry.first).SetActive(shown);
+  }
+
+  static constexpr std::pair<Panel, const char*> kPanels[] = {
+      {&TutorialScripts::Controls, "Controls"},       {&TutorialScripts::StartEngine, "StartEngine"},
+      {&TutorialScripts::Acceleration, "Acceleration"}, {&TutorialScripts::Brake, "Brake"},
+      {&TutorialScripts::HandBrake, "HandBrake"},     {&TutorialScripts::GearSwitching, "GearSwitching"},
+      {&TutorialScripts::Gear, "Gear"},               {&TutorialScripts::PauseButton, "PauseButton"}};
+  TutorialScripts* tutorial = nullptr;
+};
+
+struct StepCase {
+  const char* name;
+  void (*step)(TutorialScripts&);
+  bool TutorialScripts::*guard;
+  std::vector<Panel> hides;
+  std::vector<Panel> shows;
+  bool runsTheGame;
+};
+
+TEST_F(TutorialStepsTest, EachStepRunsOnceHidesAndShowsItsPanelsAndOnlyEverSetsTheGameRunning) {
+  const StepCase cases[] = {
+      {"SteeringEnd", [](TutorialScripts& t) { t.SteeringEnd(); }, &TutorialScripts::isOneTime, {&TutorialScripts::Controls},
+       {&TutorialScripts::StartEngine}, true},
+      {"AccelerationTutorial", [](TutorialScripts& t) { t.AccelerationTutorial(); }, &TutorialScripts::isSecondTime,
+       {&TutorialScripts::Acceleration}, {&TutorialScripts::Brake, &TutorialScripts::HandBrake}, false},
+      {"HandBrakeTutorial", [](TutorialScripts& t) { t.HandBrakeTutorial(); }, &TutorialScripts::isThirdTime,
+       {&TutorialScripts::Brake},
+       {&TutorialScripts::HandBrake, &TutorialScripts::GearSwitching, &TutorialScripts::Gear,
+        &TutorialScripts::PauseButton},
+       true},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(tutorial->*c.guard);
+    // The shown panels start hidden and the hidden ones shown, so each change is seen.
+    for (const auto& entry : kPanels) P(entry.first).SetActive(false);
+    for (Panel p : c.hides) P(p).SetActive(true);
+    rw::Time::SetTimeScale(0);
+
+    c.step(*tutorial);
+    EXPECT_FALSE(tutorial->*c.guard);
+    for (Panel p : c.hides) EXPECT_FALSE(P(p).activeSelf()) << P(p).name;
+    for (Panel p : c.shows) EXPECT_TRUE(P(p).activeSelf()) << P(p).name;
+    EXPECT_EQ(rw::Time::TimeScale(), c.runsTheGame ? 1.0f : 0.0f);
+
+    // A second call, after the game was stopped and the panels changed again, changes nothing.
+    rw::Time::SetTimeScale(0);
+    ShowAll(true);
+    c.step(*tutorial);
+    EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+    for (const auto& entry : kPanels) EXPECT_TRUE(P(entry.first).activeSelf()) << entry.second;
+  }
+}
+
+TEST_F(TutorialStepsTest, AStepLeavesARunningGameRunningAndTheOthersUntouched) {
+  rw::Time::SetTimeScale(1);
+  ShowAll(true);
+  tutorial->AccelerationTutorial();
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  for (Panel p : {&TutorialScripts::Controls, &TutorialScripts::StartEngine, &TutorialScripts::GearSwitching,
+                  &TutorialScripts::Gear, &TutorialScripts::PauseButton}) {
+    EXPECT_TRUE(P(p).activeSelf()) << P(p).name;
+  }
+}
+
+TEST_F(TutorialStepsTest, WithoutAControllerOrAPanelTheStepSaysSoAndDoesTheRest) {
+  rw::Destroy(gp->gameObject());
+  engine.RunFrame();
+  ASSERT_FALSE(GamePlay::Instance);
+  tutorial->StartEngine = nullptr;
+  rw::Time::SetTimeScale(0);
+  tutorial->SteeringEnd();
+  EXPECT_FALSE(P(&TutorialScripts::Controls).activeSelf());
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(log.Contains("/Tutorial: TutorialScripts found no GamePlay"));
+  EXPECT_TRUE(log.Contains("/Tutorial: TutorialScripts 'StartEngine' is not set"));
+}
+
+// ---- the shipped scene ----
+
+class ShippedTutorialTest : public EngineTest {
+ protected:
+  void Load(int levelIndex) {
+    rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, levelIndex);
+    engine.LoadBuildList();
+    engine.LoadNow("Ball Balancing");
+  }
+  rw::GameObject* Find(const std::string& path) { return rw::FindByPath(path); }
+  void Click(const std::string& path) {
+    rw::GameObject* o = Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->GetComponent<rw::Button>()->Click()) << path;
+  }
+  bool Shown(const std::string& panel) { return Find(kTutorial + "/" + panel)->activeInHierarchy(); }
+
+  const std::string kTutorial = "/Levels_Container/Level01/Tutorial";
+  rw::ScopedServices services;
+  rw::LogCapture log;
+};
+
+TEST_F(ShippedTutorialTest, TheFirstLevelOpensOnTheStickCardAndItsButtonsLeadToThePauseHint) {
+  Load(0);
+  engine.RunFrames(5);
+  EXPECT_TRUE(Shown("Controls"));
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the stick card stops the game";
+  for (const char* hidden : {"StartEngine", "Acceleration", "Brake", "HandBrake", "GearSwitching", "Gear", "PauseButton"}) {
+    EXPECT_FALSE(Shown(hidden)) << hidden;
+  }
+  const double stoppedAt = rw::Time::Now();
+  engine.RunFrames(30);
+  EXPECT_EQ(rw::Time::Now(), stoppedAt) << "nothing moves while the card is read";
+
+  Click(kTutorial + "/Controls/Card/GotIt");
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(Shown("Controls"));
+  EXPECT_TRUE(Shown("StartEngine"));
+  engine.RunFrames(5);
+
+  Click(kTutorial + "/StartEngine/Ok");
+  EXPECT_FALSE(Shown("StartEngine"));
+  EXPECT_TRUE(Shown("Acceleration"));
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+
+  Click(kTutorial + "/Acceleration/Next");
+  EXPECT_TRUE(Shown("Brake"));
+  EXPECT_TRUE(Shown("HandBrake"));
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the lives card stops the game";
+
+  Click(kTutorial + "/Brake/Card/Ok");
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  for (const char* shown : {"HandBrake", "GearSwitching", "Gear", "PauseButton"}) EXPECT_TRUE(Shown(shown)) << shown;
+  EXPECT_FALSE(Shown("Brake"));
+
+  Click(kTutorial + "/Gear/Done");
+  for (const char* panel : {"Controls", "StartEngine", "Acceleration", "Brake", "HandBrake", "GearSwitching", "Gear",
+                            "PauseButton"}) {
+    EXPECT_FALSE(Shown(panel)) << panel;
+  }
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(log.Contains("GamePlayRelay")) << "the relay found the controller every time";
+}
+
+TEST_F(ShippedTutorialTest, EveryLoadOfTheFirstLevelShowsItOnceAndNoOtherLevelHasOne) {
+  Load(0);
+  engine.RunFrames(2);
+  Click(kTutorial + "/Controls/Card/GotIt");
+  auto* steps = Find(kTutorial)->GetComponent<TutorialScripts>();
+  EXPECT_FALSE(steps->isOneTime);
+
+  rw::Time::SetTimeScale(1);
+  engine.RequestLoad("Ball Balancing");
+  engine.RunFrames(3);
+  steps = Find(kTutorial)->GetComponent<TutorialScripts>();
+  EXPECT_TRUE(steps->isOneTime) << "a reload brings the guards back";
+  EXPECT_TRUE(Shown("Controls"));
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+
+  rw::Time::SetTimeScale(1);
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, 1);
+  engine.RequestLoad("Ball Balancing");
+  engine.RunFrames(3);
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f) << "the second level starts running";
+  int tutorials = 0;
+  for (rw::GameObject* root : engine.scene().roots()) {
+    tutorials += static_cast<int>(root->GetComponentsInChildren<TutorialScripts>(true).size());
+  }
+  EXPECT_EQ(tutorials, 1) << "only the first level carries one";
+  EXPECT_FALSE(Find(kTutorial)->activeInHierarchy());
+}
+
+}  // namespace
