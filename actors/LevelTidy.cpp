@@ -29,7 +29,7 @@ constexpr double kSnap = 1e-5;
 // Whole values beyond this stay as they are rather than becoming integers.
 constexpr double kLargestWhole = 1e9;
 // Objects the level check finds by their name: renamed, the level would no longer load.
-constexpr std::array<std::string_view, 2> kNamesLevelsNeed = {kCountdownName, kSpawnMarkerName};
+constexpr std::array<std::string_view, 1> kNamesLevelsNeed = {kSpawnMarkerName};
 
 std::string Key(const std::string& where, std::string_view key) { return where + "/" + std::string(key); }
 std::string Index(const std::string& where, size_t i) { return where + "/" + std::to_string(i); }

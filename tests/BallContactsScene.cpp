@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/GameplaySceneLoad.h"
 #include "actors/BallCollision.h"
 #include "actors/CameraRig.h"
 #include "actors/Checkpoint.h"
@@ -40,8 +41,7 @@ class BallContactsScene : public EngineTest {
   GamePlay& Load(int level, int ball = 0) {
     rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, level);
     rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, ball);
-    engine.LoadBuildList();
-    engine.LoadNow("Ball Balancing");
+    LoadGameplayScene(engine);
     engine.RunFrames(2);
     EXPECT_TRUE(GamePlay::Instance);
     return *GamePlay::Instance;

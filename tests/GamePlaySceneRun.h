@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "GameplaySceneLoad.h"
 #include "actors/TimerGame.h"
 #include "gameplay/GamePlay.h"
 #include "platform/core/Log.h"
@@ -34,8 +35,7 @@ class GamePlaySceneRun : public EngineTest {
   }
   // Loads the scene with the prefs as they stand.
   GamePlay& LoadAsStored() {
-    engine.LoadBuildList();
-    engine.LoadNow(kScene);
+    LoadGameplayScene(engine);
     engine.RunFrame();
     EXPECT_TRUE(GamePlay::Instance);
     return *GamePlay::Instance;

@@ -39,13 +39,11 @@ TEST_F(LevelLabelTest, TheLabelNamesTheLevelPlayedAndKeepsTheAuthoredTextOutside
   }
 }
 
-TEST_F(LevelLabelTest, ALabelAheadOfTheControllerInTheSceneIsRightWhenTheControllerRegistersOnlyAtItsFirstFrame) {
+TEST_F(LevelLabelTest, ALabelAheadOfTheControllerInTheSceneIsRight) {
   rw::GameObject* hud = Make("Canvas");  // ahead of the controller in scene order
   rw::Text* text = MakeLabel(hud);
   SetPref(PrefKeys::kSaveLevelValue, 9);
   Build();
-  // As if the controller registered in its first-frame step rather than at creation.
-  GamePlay::Instance = nullptr;
   engine.RunFrame();
   ASSERT_EQ(GamePlay::Instance.get(), gp);
   EXPECT_EQ(text->text, "Level No: 10");

@@ -107,7 +107,7 @@ TEST_F(LevelTidyTest, TagsFromPrefabsCountAndWhatOtherFilesMakeIsLeftToThem) {
   AddFile("levels/two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
   const TidyResult r = TidyText(R"({"objects": [{"name": "Level01", "children": [
       {"prefab": "prefabs/checkpoint.json", "position": [0, 1, 0]},
-      {"name": "Countdown", "children": [{"name": "Clock"}]},
+      {"name": "DefaultSpawnPont", "children": [{"name": "Clock"}]},
       {"prefab": "prefabs/post.json", "name": "Gate", "children": [{"name": "Extra"}]},
       {"include": "levels/two.json"},
       {"name": "Island", "children": [{"name": "Model", "children": [
@@ -115,7 +115,7 @@ TEST_F(LevelTidyTest, TagsFromPrefabsCountAndWhatOtherFilesMakeIsLeftToThem) {
   ASSERT_EQ(Joined(r.problems), "");
   const OrderedJson& kids = r.file["objects"][0]["children"];
   EXPECT_FALSE(kids[0].contains("name")) << "tagged \"Checkpoint\" by its prefab";
-  EXPECT_EQ(kids[1]["name"], "Countdown") << "the level check finds the countdown by its name";
+  EXPECT_EQ(kids[1]["name"], "DefaultSpawnPont") << "the level check finds the spawn marker by its name";
   EXPECT_EQ(kids[2]["name"], "Level_3");
   EXPECT_EQ(kids[2]["children"][0], Parse(R"({"name": "Extra"})")) << "the first child is the prefab's Cap";
   EXPECT_EQ(kids[4]["name"], "Level_6") << "the include brings two objects: places 4 and 5";
@@ -127,7 +127,7 @@ TEST_F(LevelTidyTest, TagsFromPrefabsCountAndWhatOtherFilesMakeIsLeftToThem) {
   const std::string notes = Joined(r.notes);
   for (const char* expected :
        {"levels/x.json: /objects/0/children/0: 'Checkpoint' is tagged \"Checkpoint\": left as it is",
-        "levels/x.json: /objects/0/children/1: the level check looks for 'Countdown' by name: left as it is",
+        "levels/x.json: /objects/0/children/1: the level check looks for 'DefaultSpawnPont' by name: left as it is",
         "levels/x.json: /objects/0/children/2: child 'Cap' is made by prefabs/post.json: left as it is",
         "levels/x.json: /objects/0: an object included from levels/two.json: left as it is"}) {
     EXPECT_NE(notes.find(expected), std::string::npos) << expected << "\nnotes:\n" << notes;

@@ -17,14 +17,14 @@
 #include "platform/ui/Button.h"
 #include "services/PrefKeys.h"
 #include "tests/EngineFixture.h"
+#include "tests/GameplaySceneLoad.h"
 
 namespace {
 
 class HudResetButton : public EngineTest {
  protected:
   void SetUp() override {
-    engine.LoadBuildList();
-    engine.LoadNow("Ball Balancing");
+    LoadGameplayScene(engine);
     engine.RunFrames(3);
     button = rw::FindByPath("/Canvas/ResetButton")->GetComponent<rw::Button>();
     crate = rw::FindByPath("/Levels_Container/Level01/Crate");

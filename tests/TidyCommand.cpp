@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "actors/LevelContent.h"
 #include "app/CommandLine.h"
@@ -12,6 +13,7 @@
 #include "platform/core/SceneLoader.h"
 #include "tests/EngineFixture.h"
 #include "tests/GameBinary.h"
+#include "tests/LevelOutsideTheGame.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
@@ -50,7 +52,6 @@ TEST_F(TidyCommandTest, ACopyOfTheFirstLevelIsRewrittenTidiedAndStillLoadsAsALev
   const GameRun run = Tidy(copy);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("tidied, "), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("the level check looks for 'Countdown' by name: left as it is"), std::string::npos);
   EXPECT_NE(run.output.find("'Finish' is tagged \"Level Complete\": left as it is"), std::string::npos);
   EXPECT_EQ(ReadWhole(kLevel), original) << "the shipped file is not touched";
   ExpectNoTemporary();
@@ -61,11 +62,15 @@ TEST_F(TidyCommandTest, ACopyOfTheFirstLevelIsRewrittenTidiedAndStillLoadsAsALev
   const rw::OrderedJson& pieces = tidied["objects"][0]["children"];
   EXPECT_EQ(pieces[4]["name"], "Level_5");
   EXPECT_EQ(pieces[2]["name"], "DeadZone");
-  EXPECT_FALSE(pieces[0].contains("name"));
+  EXPECT_EQ(pieces[0]["name"], "Level_1") << "the countdown is found by its component, whatever its name";
 
+  // Beside the HUD text its countdown shows on, as the gameplay scene has it.
+  std::ofstream(dir.path() / "level.json") << R"({"objects": [)" << kCountdownHud
+                                           << R"(, {"include": "levels/level01.json"}]})";
   rw::Scene scene("level", 99);
-  ASSERT_NO_THROW(rw::SceneLoader(dir.path()).Build(scene, "levels/level01.json"));
-  EXPECT_EQ(CheckLevelContent(*scene.roots()[0]), std::vector<std::string>{});
+  ASSERT_NO_THROW(rw::SceneLoader(dir.path()).Build(scene, "level.json"));
+  ASSERT_EQ(scene.roots().size(), 2u);
+  EXPECT_EQ(CheckLevelContent(*scene.roots()[1]), std::vector<std::string>{});
 
   const GameRun again = Tidy(copy);
   EXPECT_EQ(again.status, 0);

@@ -113,6 +113,11 @@ class ShippedTutorialTest : public EngineTest {
     engine.LoadBuildList();
     engine.LoadNow("Ball Balancing");
   }
+  // Stops early when the game is stopped.
+  void RunGameSeconds(double seconds) {
+    const double until = rw::Time::Now() + seconds;
+    while (rw::Time::Now() < until && rw::Time::TimeScale() > 0) engine.RunFrame();
+  }
   rw::GameObject* Find(const std::string& path) { return rw::FindByPath(path); }
   void Click(const std::string& path) {
     rw::GameObject* o = Find(path);
@@ -126,9 +131,14 @@ class ShippedTutorialTest : public EngineTest {
   rw::LogCapture log;
 };
 
-TEST_F(ShippedTutorialTest, TheFirstLevelOpensOnTheStickCardAndItsButtonsLeadToThePauseHint) {
+TEST_F(ShippedTutorialTest, TheFirstLevelOpensOnTheStickCardOnceTheFadeInIsOverAndItsButtonsLeadToThePauseHint) {
   Load(0);
   engine.RunFrames(5);
+  EXPECT_FALSE(Shown("Controls")) << "the fade-in first";
+  RunGameSeconds(1.9);
+  EXPECT_FALSE(Shown("Controls"));
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  RunGameSeconds(0.2);
   EXPECT_TRUE(Shown("Controls"));
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the stick card stops the game";
   for (const char* hidden : {"StartEngine", "Acceleration", "Brake", "HandBrake", "GearSwitching", "Gear", "PauseButton"}) {
@@ -170,7 +180,7 @@ TEST_F(ShippedTutorialTest, TheFirstLevelOpensOnTheStickCardAndItsButtonsLeadToT
 
 TEST_F(ShippedTutorialTest, EveryLoadOfTheFirstLevelShowsItOnceAndNoOtherLevelHasOne) {
   Load(0);
-  engine.RunFrames(2);
+  RunGameSeconds(2.1);
   Click(kTutorial + "/Controls/Card/GotIt");
   auto* steps = Find(kTutorial)->GetComponent<TutorialScripts>();
   EXPECT_FALSE(steps->isOneTime);
@@ -178,6 +188,7 @@ TEST_F(ShippedTutorialTest, EveryLoadOfTheFirstLevelShowsItOnceAndNoOtherLevelHa
   rw::Time::SetTimeScale(1);
   engine.RequestLoad("Ball Balancing");
   engine.RunFrames(3);
+  RunGameSeconds(2.1);
   steps = Find(kTutorial)->GetComponent<TutorialScripts>();
   EXPECT_TRUE(steps->isOneTime) << "a reload brings the guards back";
   EXPECT_TRUE(Shown("Controls"));
