@@ -24,7 +24,7 @@ inline constexpr const char* kBallSelected = "BallSelected";
 inline constexpr const char* kConsentSet = "ConsentSet";
 // Non-zero = the consent was already given, so the menu skips the consent flow.
 inline constexpr const char* kPrivacyPolicy = "PrivacyPolicy";
-// Read by the ball selector as the ball it shows; nothing writes it, so it reads its default.
+// Nothing writes it, so it reads its default; the ball selector follows "SaveBikeValue", the ball chosen.
 inline constexpr const char* kCurrentBall = "CurrentBall";
 
 inline constexpr int kSettingOn = 0;

@@ -154,7 +154,7 @@ TEST_F(FrameLoopTest, ClocksAdvanceScaledAndRealAndTheScaleSurvivesALoad) {
   EXPECT_FLOAT_EQ(rw::Time::UnscaledDeltaTime(), 0.1f);
   EXPECT_FLOAT_EQ(rw::Time::DeltaTime(), 0.05f);
   engine.LoadBuildList();
-  engine.LoadNow("MainMenu");
+  engine.LoadNow("Ball Selection");  // a scene that leaves the scale alone
   EXPECT_FLOAT_EQ(rw::Time::TimeScale(), 0.5f);
 }
 

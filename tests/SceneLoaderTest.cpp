@@ -148,7 +148,7 @@ TEST_F(SceneLoaderTest, BrokenContentNamesTheFileAndThePlaceAndBuildsNothingUsab
 TEST_F(SceneLoaderTest, AFailedLoadLeavesTheRunningSceneAsItWas) {
   engine.LoadBuildList();
   engine.LoadNow("MainMenu");
-  rw::Ref<rw::GameObject> title = engine.scene().FindByPath("/Canvas/Title");
+  rw::Ref<rw::GameObject> title = engine.scene().FindByPath("/Canvas/LobbyPanel/Title");
   Write("broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
   rw::LogCapture log;
   EXPECT_THROW(engine.LoadSceneFile(dir / "broken.json", "Broken", 5), rw::ContentError);

@@ -110,7 +110,7 @@ TEST_F(SceneObjectTest, CloneCopiesDeclaredFieldsAndRemapsReferencesInsideTheTre
 TEST_F(SceneObjectTest, WeakHandlesReadAsNoneAfterDestroyAndAfterASceneReload) {
   engine.LoadBuildList();
   engine.LoadNow("MainMenu");
-  rw::Ref<rw::GameObject> title = rw::FindByPath("/Canvas/Title");
+  rw::Ref<rw::GameObject> title = rw::FindByPath("/Canvas/LobbyPanel/Title");
   ASSERT_TRUE(title);
   static rw::Ref<rw::Component> instance;
   instance = title->components().front().get();
@@ -118,7 +118,7 @@ TEST_F(SceneObjectTest, WeakHandlesReadAsNoneAfterDestroyAndAfterASceneReload) {
   engine.RunFrame();
   EXPECT_FALSE(title);
   EXPECT_FALSE(instance) << "a static handle to a destroyed object reads as none";
-  EXPECT_TRUE(rw::FindByPath("/Canvas/Title")) << "the reload built its own objects";
+  EXPECT_TRUE(rw::FindByPath("/Canvas/LobbyPanel/Title")) << "the reload built its own objects";
   instance = nullptr;
 }
 

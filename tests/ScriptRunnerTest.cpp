@@ -100,7 +100,8 @@ TEST_F(ScriptRunnerTest, LoadsScenesByNameAndDumpsTheState) {
   const rw::Json dump = rw::Json::parse(in);
   EXPECT_EQ(dump["scene"], "Ball Selection");
   EXPECT_EQ(dump["buildIndex"], 1);
-  EXPECT_EQ(dump["texts"]["/Canvas/Title"], "Ball Selection");
-  EXPECT_NE(std::find(dump["objects"].begin(), dump["objects"].end(), "/Canvas/Title"), dump["objects"].end());
+  EXPECT_EQ(dump["texts"]["/UICanvas/BallSelectionPopUp/Title"], "Choose your ball");
+  EXPECT_NE(std::find(dump["objects"].begin(), dump["objects"].end(), "/UICanvas/BallSelectionPopUp/Title"),
+            dump["objects"].end());
   std::filesystem::remove(file);
 }

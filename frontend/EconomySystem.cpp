@@ -1,0 +1,21 @@
+// The coin counter.
+#include "frontend/EconomySystem.h"
+
+#include <string>
+
+#include "frontend/MenuSteps.h"
+#include "services/GamePrefs.h"
+
+rw::Ref<EconomySystem> EconomySystem::Instance;
+
+RW_COMPONENT(EconomySystem) { t.SinglePerObject(); }
+
+void EconomySystem::Awake() {
+  if (!Instance) Instance = this;
+  MenuSteps::WarnUnsetReferences(*this);
+}
+
+void EconomySystem::Update() {
+  Coins = GamePrefs::Coins();
+  if (CoinsText) CoinsText->text = std::to_string(Coins);
+}

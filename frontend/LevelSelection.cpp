@@ -1,0 +1,17 @@
+// Unlocks the level buttons when the menu starts.
+#include "frontend/LevelSelection.h"
+
+#include "frontend/MenuSteps.h"
+
+rw::Ref<LevelSelection> LevelSelection::Instance;
+
+RW_COMPONENT(LevelSelection) { t.SinglePerObject(); }
+
+void LevelSelection::Awake() {
+  if (!Instance) Instance = this;
+  MenuSteps::WarnUnsetReferences(*this);
+}
+
+void LevelSelection::Start() {
+  for (const auto& button : AllLevelsButton) MenuSteps::SetInteractable(button, true);
+}

@@ -1,0 +1,89 @@
+// The menu controller's level select: the level buttons and their highlight, the pages and their arrows, and the
+// way out to the ball selection or straight to the chosen level.
+#include "frontend/MainMenuGame.h"
+#include "frontend/MenuSteps.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/services/PlayerPrefs.h"
+#include "services/AnalyticsReporter.h"
+#include "services/PrefKeys.h"
+
+namespace {
+
+constexpr const char* kBallSelectionScene = "Ball Selection";
+constexpr const char* kGameplayScene = "Ball Balancing";
+
+}  // namespace
+
+// Every load of the scene: the first level is open and the first page is shown, with its arrows.
+void MainMenuGame::PrepareLevelSelect() {
+  if (allButtons.empty() || allButtonsGameobject.empty()) {
+    rw::Log::Warn("MainMenuGame: the level select needs '{}' and '{}' to hold at least one entry each",
+                  rw::FieldName(*this, allButtons), rw::FieldName(*this, allButtonsGameobject));
+    return;
+  }
+  MenuSteps::SetInteractable(allButtons[0], true);
+  MenuSteps::Show(allButtonsGameobject[LevelIndex], true);
+  MenuSteps::SetArrows(backButton, nextButton, LevelIndex, static_cast<int>(allButtonsGameobject.size()));
+}
+
+void MainMenuGame::PlayButtonClicked_Func() {
+  AnalyticsReporter::EventReport(analyticsScenes::MainMenu, analyticsGameEvents::PlayButtonClicked);
+}
+
+void MainMenuGame::ShowHighlight(int level, bool shown) {
+  const rw::Button* button = allButtons[level].get();
+  if (button == nullptr) return;
+  rw::Transform* highlight = button->transform().GetChild(0);
+  if (highlight == nullptr) {
+    rw::Log::Warn("MainMenuGame: level button {} ({}) has no highlight child", level, button->gameObject().Path());
+    return;
+  }
+  highlight->gameObject().SetActive(shown);
+}
+
+void MainMenuGame::OnLevelClick(int LevelNumber) {
+  if (LevelNumber < 0 || LevelNumber >= static_cast<int>(allButtons.size())) {
+    rw::Log::Warn("MainMenuGame: OnLevelClick({}) names no level button (there are {})", LevelNumber,
+                  allButtons.size());
+    return;
+  }
+  WhichLevelLoad = LevelNumber;
+  ShowHighlight(temp, false);
+  ShowHighlight(LevelNumber, true);
+  temp = LevelNumber;
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, LevelNumber);
+  MenuSteps::SetInteractable(SelectButton, true);
+}
+
+void MainMenuGame::NextLevelInterface(bool isIncrement) {
+  const int pages = static_cast<int>(allButtonsGameobject.size());
+  if (!MenuSteps::Step(LevelIndex, isIncrement, pages, "MainMenuGame", "level page")) return;
+  for (const auto& page : allButtonsGameobject) MenuSteps::Show(page, false);
+  MenuSteps::Show(allButtonsGameobject[LevelIndex], true);
+  MenuSteps::SetArrows(backButton, nextButton, LevelIndex, pages);
+}
+
+void MainMenuGame::BallSelectionInterface() {
+  isBallSelection = true;
+  SelectButtonForGameplay();
+}
+
+// The loading screen covers the panel, so nothing can be confirmed twice while it waits.
+void MainMenuGame::SelectButtonForGameplay() {
+  MenuSteps::Show(LoadingImage, true);
+  MenuSteps::Show(LoadingScreenPanel, true);
+  StartRoutine(SelectButtonForGameplay_Co());
+}
+
+rw::Routine MainMenuGame::SelectButtonForGameplay_Co() {
+  co_await rw::WaitSeconds{kLoadingSeconds};
+  SelectLevel();
+}
+
+// Both ways out report the same event, the ball selection's too.
+void MainMenuGame::SelectLevel() {
+  AnalyticsReporter::EventReport(analyticsScenes::LevelsSelection, analyticsGameEvents::MainMenuToGamePlay);
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, WhichLevelLoad);
+  rw::SceneManager::LoadScene(isBallSelection ? kBallSelectionScene : kGameplayScene);
+}

@@ -1,0 +1,148 @@
+// The menu's level select as shipped: 25 open level buttons over five pages, each showing its number; the
+// highlight of the level chosen last; the page arrows at both ends, steps past them refused; the two ways out,
+// to a level and through the ball selection, with what they store and report.
+#include "frontend/LevelSelection.h"
+#include "frontend/MainMenuGame.h"
+#include "platform/ui/Text.h"
+#include "tests/FrontendFixture.h"
+
+namespace {
+
+class LevelSelectSceneTest : public FrontendSceneTest {
+ protected:
+  // A returning player back from the ball selection: the menu opens on the level select.
+  MainMenuGame& OpenLevelSelect() {
+    Consented();
+    SetPref(PrefKeys::kBallSelected, 1);
+    Load(kMenu);
+    EXPECT_TRUE(Shown("/Canvas/LevelSelection"));
+    return *MainMenuGame::Instance;
+  }
+  static bool Highlighted(const MainMenuGame& menu, int level) {
+    return menu.allButtons[level]->transform().GetChild(0)->gameObject().activeSelf();
+  }
+  static std::vector<int> HighlightedLevels(const MainMenuGame& menu) {
+    std::vector<int> out;
+    for (int i = 0; i < static_cast<int>(menu.allButtons.size()); ++i) {
+      if (Highlighted(menu, i)) out.push_back(i);
+    }
+    return out;
+  }
+  static std::vector<int> PagesShown(const MainMenuGame& menu) {
+    std::vector<int> out;
+    for (int i = 0; i < static_cast<int>(menu.allButtonsGameobject.size()); ++i) {
+      if (menu.allButtonsGameobject[i]->activeSelf()) out.push_back(i);
+    }
+    return out;
+  }
+};
+
+TEST_F(LevelSelectSceneTest, TwentyFiveOpenLevelsOverFivePagesOfFiveEachShowingItsNumber) {
+  MainMenuGame& menu = OpenLevelSelect();
+  ASSERT_EQ(menu.allButtons.size(), 25u);
+  ASSERT_EQ(menu.allButtonsGameobject.size(), 5u);
+  ASSERT_TRUE(LevelSelection::Instance);
+  EXPECT_EQ(LevelSelection::Instance->AllLevelsButton.size(), 25u);
+  for (int level = 0; level < 25; ++level) {
+    SCOPED_TRACE(level);
+    const rw::Button& button = *menu.allButtons[level];
+    EXPECT_TRUE(button.interactable) << "every level is open from the first run";
+    EXPECT_EQ(&button.transform().parent()->gameObject(), menu.allButtonsGameobject[level / 5].get());
+    EXPECT_EQ(button.transform().GetChild(0)->gameObject().name, "Highlight");
+    EXPECT_EQ(button.transform().GetChild(1)->gameObject().GetComponent<rw::Text>()->text, std::to_string(level + 1));
+    const rw::Json index = level;
+    EXPECT_TRUE(button.CallsOperation("OnLevelClick", &index));
+  }
+  EXPECT_EQ(PagesShown(menu), std::vector<int>{0});
+  EXPECT_TRUE(HighlightedLevels(menu).empty());
+  EXPECT_FALSE(menu.SelectButton->interactable) << "a level is chosen first";
+}
+
+TEST_F(LevelSelectSceneTest, OnlyTheLevelTappedLastIsHighlightedAndStored) {
+  MainMenuGame& menu = OpenLevelSelect();
+  ASSERT_TRUE(Tap("OnLevelClick", 3));
+  EXPECT_EQ(HighlightedLevels(menu), std::vector<int>{3});
+  EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), 3);
+  EXPECT_TRUE(menu.SelectButton->interactable);
+
+  ASSERT_TRUE(Tap("NextLevelInterface", true));
+  ASSERT_TRUE(Tap("OnLevelClick", 7));
+  EXPECT_EQ(HighlightedLevels(menu), std::vector<int>{7}) << "the one on the page left is hidden too";
+  EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), 7);
+  EXPECT_EQ(menu.chosenLevel(), 7);
+  EXPECT_EQ(menu.highlighted(), 7);
+
+  ASSERT_TRUE(Tap("NextLevelInterface", false));
+  ASSERT_TRUE(Tap("OnLevelClick", 0));
+  EXPECT_EQ(HighlightedLevels(menu), std::vector<int>{0});
+}
+
+TEST_F(LevelSelectSceneTest, FirstTapOfLevelZeroEndsWithItsHighlightShown) {
+  MainMenuGame& menu = OpenLevelSelect();
+  ASSERT_TRUE(Tap("OnLevelClick", 0));
+  EXPECT_EQ(HighlightedLevels(menu), std::vector<int>{0});
+}
+
+TEST_F(LevelSelectSceneTest, PageArrowsFollowThePageAndStepsPastEitherEndAreRefused) {
+  MainMenuGame& menu = OpenLevelSelect();
+  EXPECT_FALSE(menu.backButton->interactable);
+  EXPECT_TRUE(menu.nextButton->interactable);
+  log.Clear();
+  menu.NextLevelInterface(false);
+  EXPECT_TRUE(log.Contains("MainMenuGame: level page -1 is outside 0..4; staying on 0"));
+  EXPECT_EQ(menu.pageShown(), 0);
+  EXPECT_EQ(PagesShown(menu), std::vector<int>{0});
+
+  for (int page = 1; page <= 4; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(Tap("NextLevelInterface", true));
+    EXPECT_EQ(PagesShown(menu), std::vector<int>{page});
+    EXPECT_TRUE(menu.backButton->interactable);
+    EXPECT_EQ(menu.nextButton->interactable, page < 4);
+  }
+  EXPECT_FALSE(CanTap("NextLevelInterface", true));
+  menu.NextLevelInterface(true);
+  EXPECT_TRUE(log.Contains("MainMenuGame: level page 5 is outside 0..4; staying on 4"));
+  EXPECT_EQ(PagesShown(menu), std::vector<int>{4});
+  EXPECT_FALSE(menu.nextButton->interactable);
+
+  for (int page = 3; page >= 0; --page) ASSERT_TRUE(Tap("NextLevelInterface", false));
+  EXPECT_EQ(PagesShown(menu), std::vector<int>{0});
+  EXPECT_FALSE(menu.backButton->interactable);
+  EXPECT_TRUE(menu.nextButton->interactable);
+}
+
+TEST_F(LevelSelectSceneTest, PlayStoresTheChosenLevelAndLoadsItTwoSecondsLater) {
+  OpenLevelSelect();
+  ASSERT_TRUE(Tap("NextLevelInterface", true));
+  ASSERT_TRUE(Tap("OnLevelClick", 8));
+  SetPref(PrefKeys::kSaveLevelValue, 20);  // whatever was stored meanwhile, the choice wins
+  ASSERT_TRUE(Tap("SelectButtonForGameplay"));
+  EXPECT_TRUE(Shown("/Canvas/LoadingScreenPanel"));
+  EXPECT_TRUE(Shown("/Canvas/LoadingScreenPanel/LoadingImage"));
+  EXPECT_FALSE(CanTap("SelectButtonForGameplay")) << "the loading screen covers the panel";
+  EXPECT_FALSE(CanTap("OnLevelClick", 9));
+
+  engine.RunSeconds(1.9);
+  EXPECT_EQ(engine.scene().name(), kMenu);
+  engine.RunSeconds(0.2);
+  EXPECT_EQ(engine.scene().name(), kGameplay);
+  EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), 8);
+  EXPECT_EQ(Events().front(), (std::pair<std::string, std::string>{"LevelsSelection", "MainMenuToGamePlay=None"}));
+}
+
+TEST_F(LevelSelectSceneTest, PlayInTheLobbyGoesThroughTheBallSelectionWithLevelZeroStored) {
+  Consented();
+  SetPref(PrefKeys::kSaveLevelValue, 12);
+  Load(kMenu);
+  ASSERT_TRUE(Tap("BallSelectionInterface"));
+  EXPECT_TRUE(MainMenuGame::Instance->isBallSelection);
+  EXPECT_TRUE(Shown("/Canvas/LoadingScreenPanel"));
+  engine.RunSeconds(2.1);
+  EXPECT_EQ(engine.scene().name(), kSelection);
+  EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), 0) << "no level was tapped in this visit";
+  EXPECT_EQ(Events(), (std::vector<std::pair<std::string, std::string>>{
+                          {"MainMenu", "PlayButtonClicked=None"}, {"LevelsSelection", "MainMenuToGamePlay=None"}}));
+}
+
+}  // namespace
