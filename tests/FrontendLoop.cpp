@@ -15,7 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/FrontendFixture.h"
-#include "tests/GameBinary.h"
+#include "tests/ScriptedRun.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
@@ -85,29 +85,10 @@ TEST_F(FrontendLoopTest, BackgroundPlacedInTheGameplaySceneShowsTheChosenBall) {
 
 // ---- the game binary ----
 
-class FrontendRunTest : public ::testing::Test {
- protected:
-  std::string Run(const std::string& script) {
-    const auto dump = dir / "state.json";
-    const GameRun run = RunGameBinary("--headless --fixed-dt 0.016667 --data-dir " + (dir / "data").string() +
-                                      " --script " + script + " --dump-state " + dump.string());
-    EXPECT_EQ(run.status, 0) << run.output;
-    std::ifstream in(dump);
-    state = rw::Json::parse(in, nullptr, false);
-    EXPECT_FALSE(state.is_discarded()) << run.output;
-    return run.output;
-  }
-  std::string Script(const std::string& name, const std::string& text) {
-    rw::testing::WriteWhole(dir / name, text);
-    return (dir / name).string();
-  }
-
-  rw::testing::TempDir dir;
-  rw::Json state;
-};
+using FrontendRunTest = ScriptedRunTest;
 
 TEST_F(FrontendRunTest, NewPlayerGoesFromConsentThroughTheBallSelectionAndTheLevelSelectToLevelOne) {
-  Run(std::string(ROLLWAY_TEST_DATA) + "/first_run_to_level1.txt");
+  Run(Shipped("first_run_to_level1.txt"));
   EXPECT_EQ(state["scene"], "Ball Balancing");
   const rw::Json& prefs = state["prefs"];
   EXPECT_EQ(prefs["ConsentSet"], 1);
