@@ -9,6 +9,7 @@
 #include "tests/GamePlayWorld.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace {
 
@@ -176,6 +177,22 @@ TEST_F(ShippedTutorialTest, TheFirstLevelOpensOnTheStickCardOnceTheFadeInIsOverA
   }
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
   EXPECT_FALSE(log.Contains("GamePlayRelay")) << "the relay found the controller every time";
+}
+
+TEST_F(ShippedTutorialTest, TheHintsGoWhileTheHudsClockIsHiddenAndComeBackWithIt) {
+  Load(0);
+  RunGameSeconds(2.1);
+  Click(kTutorial + "/Controls/Card/GotIt");
+  rw::GameObject& hint = *Find(kTutorial + "/StartEngine");
+  ASSERT_TRUE(hint.activeInHierarchy());
+  for (const bool controls : {false, true, false}) {
+    SCOPED_TRACE(controls);
+    GamePlay::Instance->ControlsActive(controls);  // as a result panel, then a continue, then a panel again do
+    engine.RunFrame();
+    EXPECT_EQ(rw::GroupAlpha(hint), controls ? 1.0f : 0.0f);
+    EXPECT_EQ(rw::GroupInteractable(hint), controls);
+    EXPECT_TRUE(hint.activeInHierarchy()) << "the tutorial's own state is untouched";
+  }
 }
 
 TEST_F(ShippedTutorialTest, EveryLoadOfTheFirstLevelShowsItOnceAndNoOtherLevelHasOne) {
