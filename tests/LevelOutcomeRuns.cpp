@@ -66,17 +66,29 @@ TEST_F(LevelOutcomeRun, TheLoopGoesFromTheMenuThroughAWonLevelToTheNextAndBackTo
   EXPECT_EQ(state["scene"], "MainMenu");
   EXPECT_EQ(state["timeScale"], 1);
   EXPECT_TRUE(Active("/Canvas/LobbyPanel"));
+  EXPECT_EQ(state["texts"]["/Canvas/CoinsBar/CoinsText"], "100") << "the coins won show in the menu";
   const rw::Json& prefs = state["prefs"];
+  EXPECT_EQ(prefs["ConsentSet"], 1);
   EXPECT_EQ(prefs["Coins"], 100);
   EXPECT_EQ(prefs["SaveBikeValue"], 1);
   EXPECT_EQ(prefs["SaveLevelValue"], 1) << "the next level was the last one played";
-  EXPECT_EQ(GameplayEvents(), (Events{{"CurrentLevel", "1"},
-                                      {"LevelCompleted", "1"},
-                                      {"NextLevelClicked", "None"},
-                                      {"NextLevelClicked", "1"},
-                                      {"CurrentLevel", "2"},
-                                      {"PauseClicked", "2"},
-                                      {"MovedToMainMenuFromGameplay", "2"}}));
+  std::vector<std::pair<std::string, rw::Json>> events;
+  for (const rw::Json& e : state["analytics"]) events.emplace_back(e["event"].get<std::string>(), e["data"]);
+  const std::vector<std::pair<std::string, rw::Json>> expected = {
+      {"MainMenu", {{"PlayButtonClicked", "None"}}},
+      {"LevelsSelection", {{"MainMenuToGamePlay", "None"}}},
+      {"BallSelection", {{"BallSelectedForGameplay", "2"}}},
+      {"LevelsSelection", {{"MainMenuToGamePlay", "None"}}},
+      {"GamePlay", {{"CurrentLevel", "1"}}},
+      {"GamePlay", {{"LevelCompleted", "1"}}},
+      {"GamePlay", {{"NextLevelClicked", "None"}}},
+      {"GamePlay", {{"NextLevelClicked", "1"}}},
+      {"GamePlay", {{"CurrentLevel", "2"}}},
+      {"GamePlay", {{"PauseClicked", "2"}}},
+      {"GamePlay", {{"MovedToMainMenuFromGameplay", "2"}}},
+      {"MainMenu", {{"GameQuitFromMainMenu", "None"}}},
+  };
+  EXPECT_EQ(events, expected);
 }
 
 }  // namespace
