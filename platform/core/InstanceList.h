@@ -47,4 +47,14 @@ T* FirstActive() {
   return nullptr;
 }
 
+// The active one made last: what a scene sets for all, one of its parts built later (a level) can override.
+template <class T>
+T* LastActive() {
+  const auto& all = InstanceList<T>::All();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if ((*it)->isActiveAndEnabled()) return *it;
+  }
+  return nullptr;
+}
+
 }  // namespace rw

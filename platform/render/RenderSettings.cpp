@@ -6,7 +6,7 @@ namespace rw {
 RW_COMPONENT(RenderSettings) { t.SinglePerObject(); }
 
 const WorldLook& RenderSettings::Current() {
-  if (const RenderSettings* s = FirstActive<RenderSettings>()) return *s;
+  if (const RenderSettings* s = LastActive<RenderSettings>()) return *s;
   static const WorldLook defaults;
   return defaults;
 }

@@ -1,5 +1,6 @@
-// The look of a scene's world: ambient light, distance fog, the sky's colours and the shadow quality. One per
-// scene (the first active one counts); a scene without one gets the defaults.
+// The look of a scene's world: ambient light, distance fog, the sky's colours and the shadow quality. The active
+// one made last counts, so a level that carries its own overrides the scene's while it is shown; a scene without
+// one gets the defaults.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -32,7 +33,7 @@ class RenderSettings : public Component, public WorldLook {
 
   // The process-wide sky material ("_Rotation" and friends).
   static SkyboxMaterial& Skybox() { return SkyboxMaterial::Shared(); }
-  // The settings that apply now: the first active component, or the defaults.
+  // The settings that apply now: the active component made last, or the defaults.
   static const WorldLook& Current();
 
  private:

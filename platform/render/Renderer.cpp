@@ -87,7 +87,7 @@ void Renderer::DrawCameras() {
   Passes& p = *passes_;
   const glm::ivec2 pixels = window_->DrawablePixels();
   const WorldLook& look = RenderSettings::Current();
-  const Light* light = FirstActive<Light>();
+  const Light* light = LastActive<Light>();  // a level's own sun over the scene's
 
   // By depth, equal depths in the order the cameras came; inserted in place, since a stable sort takes a
   // temporary buffer every frame.
