@@ -70,6 +70,7 @@ void BallCollision::FallIntoDeadZone() {
   }
   PlayIfSoundOn(game->BallFallingDown);
   game->Lives = SaturatingAdd(game->Lives, -1);
+  game->livesLost = SaturatingAdd(game->livesLost, 1);
   game->OnPipe = false;
   // Out of play before the respawn looks for a ball in play; the engine removes it at the end of the frame, after
   // the new ball exists.

@@ -37,6 +37,7 @@ void TimerGame::Update() {
   if (!LevelFailedCheck) ReleaseStoppedBalls();
 
   currentTimeLeft -= rw::Time::DeltaTime();
+  if (currentTimeLeft > 0) secondsUsed_ += rw::Time::DeltaTime();
   if (currentTimeLeft >= 0 && TimeValue) TimeValue->text = Display(currentTimeLeft);
   if (currentTimeLeft <= kWarningAt && isOneTime) {
     isOneTime = false;

@@ -32,6 +32,9 @@ class TimerGame : public rw::Component {
   // "mm:ss" of a time left of `seconds` (0 or more), each part rounded down.
   static std::string Display(float seconds);
 
+  // The countdown time that has run since the level started, refills by a continue notwithstanding.
+  double SecondsUsed() const { return secondsUsed_; }
+
  private:
   void RunOut();
   // The balls stopped when the time ran out; they roll again once a refill clears the failure.
@@ -40,5 +43,6 @@ class TimerGame : public rw::Component {
   // This run-out has been dealt with: reported, or met while another result was pending. A refill that puts time
   // back clears it.
   bool runOutTaken_ = false;
+  double secondsUsed_ = 0;
   std::vector<rw::Ref<rw::Rigidbody>> stopped_;
 };

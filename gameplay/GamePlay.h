@@ -107,6 +107,9 @@ class GamePlay : public rw::Component {
   // The controller of the loaded gameplay scene; a destroyed one reads as none.
   static rw::Ref<GamePlay> Instance;
 
+  // Lives lost in this load's play, continues included: the records keep the fewest of a finished run.
+  int livesLost = 0;
+
   // ---- engine steps ----
   void Awake() override;
   void Start() override;

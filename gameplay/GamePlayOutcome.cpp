@@ -13,6 +13,7 @@
 #include "services/AnalyticsReporter.h"
 #include "services/GamePrefs.h"
 #include "services/PrefKeys.h"
+#include "services/Records.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ bool GamePlay::IsPlaying() const { return result_ == Result::None && !leaving_; 
 
 void GamePlay::LevelComplete_CutScene() {
   if (!DecideResult(Result::Completion, "LevelComplete_CutScene")) return;
+  // The run's time stops as the ball enters the finish, not when the panel comes.
+  if (const TimerGame* countdown = TimerGame::Instance.get()) {
+    Records::Submit(currentLevelIndex + 1, countdown->SecondsUsed(), livesLost);
+  }
   SetShown(LevelCompleteCutScene, true);
   SetShown(PauseButton, false);
   SetShown(LevelNumber, false);

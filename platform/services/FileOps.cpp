@@ -40,4 +40,38 @@ std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::s
   return candidate;
 }
 
+std::filesystem::path TemporaryFor(const std::filesystem::path& file) {
+  return file.string() + ".tmp." + std::to_string(::getpid());
+}
+
+std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::string_view text) {
+  const std::filesystem::path temp = TemporaryFor(file);
+  // Whatever has our name is a leftover of ours (the directory is nobody else's): a fresh file is made in its place.
+  ::unlink(temp.c_str());
+  std::string problem;
+  const int fd = OpenForWriting(temp, O_WRONLY | O_CREAT | O_EXCL, problem);
+  if (fd < 0) return "creating " + temp.string() + ": " + problem;
+  std::optional<std::string> failure = WriteAll(fd, text);
+  std::string step = "writing " + temp.string();
+  if (!failure && ::fsync(fd) != 0) {
+    failure = std::strerror(errno);
+    step = "syncing " + temp.string();
+  }
+  if (::close(fd) != 0 && !failure) {
+    failure = std::strerror(errno);
+    step = "closing " + temp.string();
+  }
+  if (!failure && ::rename(temp.c_str(), file.c_str()) != 0) {
+    failure = std::strerror(errno);
+    step = "renaming " + temp.string();
+  }
+  if (failure) {
+    ::unlink(temp.c_str());
+    return step + ": " + *failure;
+  }
+  // Some file systems cannot sync a directory; the rename itself has already happened.
+  (void)SyncDirectory(file.parent_path());
+  return std::nullopt;
+}
+
 }  // namespace rw

@@ -339,33 +339,7 @@ bool FilePrefsStore::Persist() {
 }
 
 std::optional<std::string> FilePrefsStore::Replace(const std::map<std::string, int>& values) const {
-  const std::filesystem::path temp = path_.string() + std::string(kTempInfix) + std::to_string(::getpid());
-  // Whatever has our name is a leftover of ours (the directory is nobody else's): a fresh file is made in its place.
-  ::unlink(temp.c_str());
-  std::string problem;
-  const int fd = OpenForWriting(temp, O_WRONLY | O_CREAT | O_EXCL, problem);
-  if (fd < 0) return Format("creating {}: {}", temp.string(), problem);
-  std::optional<std::string> failure = WriteAll(fd, SerialisePrefs(values));
-  std::string step = "writing " + temp.string();
-  if (!failure && ::fsync(fd) != 0) {
-    failure = std::strerror(errno);
-    step = "syncing " + temp.string();
-  }
-  if (::close(fd) != 0 && !failure) {
-    failure = std::strerror(errno);
-    step = "closing " + temp.string();
-  }
-  if (!failure && ::rename(temp.c_str(), path_.c_str()) != 0) {
-    failure = std::strerror(errno);
-    step = "renaming " + temp.string();
-  }
-  if (failure) {
-    ::unlink(temp.c_str());
-    return Format("{}: {}", step, *failure);
-  }
-  // Some file systems cannot sync a directory; the rename itself has already happened.
-  if (const auto dirProblem = SyncDirectory(dir_)) Log::Debug("prefs: cannot sync {}: {}", dir_.string(), *dirProblem);
-  return std::nullopt;
+  return ReplaceFile(path_, SerialisePrefs(values));
 }
 
 void FilePrefsStore::ReportWriteFailure(const std::string& why) {

@@ -1,0 +1,58 @@
+// The player's records: for every level finished, its best time (the countdown time used, to a hundredth of a
+// second) and the fewest lives lost in a finished run. Kept in records.json in the data directory, apart from the
+// preferences: replaced whole on every change, a damaged file reported, kept aside and salvaged.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct LevelRecord {
+  double bestSeconds = 0;
+  int fewestLivesLost = 0;
+  bool operator==(const LevelRecord&) const = default;
+};
+
+// Level number (1 to 25) → its record; a level without one has not been finished.
+using RecordTable = std::map<int, LevelRecord>;
+
+struct ParsedRecords {
+  RecordTable records;
+  // Each names the file and the place: "records.json: /levels/3/bestTime: expected a number of seconds".
+  std::vector<std::string> problems;
+};
+
+// The file's text, read as far as it makes sense: entries that do not are left out and named.
+ParsedRecords ParseRecords(std::string_view text, const std::string& fileName);
+std::string SerialiseRecords(const RecordTable& records);
+
+// "0:42.37", "12:05.00": minutes, seconds and hundredths, as the panels show a time.
+std::string RecordTimeText(double seconds);
+
+// What one finished run did to its level's record.
+struct RunResult {
+  int level = 0;  // 1 to 25
+  double seconds = 0;
+  int livesLost = 0;
+  bool newBestTime = false;  // the first finish counts as one
+  bool newFewestLivesLost = false;
+};
+
+class Records {
+ public:
+  static constexpr const char* kFileName = "records.json";
+  static constexpr int kLevelCount = 25;
+
+  // The record of level `level` (1 to 25), if it has been finished.
+  static std::optional<LevelRecord> Of(int level);
+  // Keeps a finished run: the time is rounded to a hundredth, and the file written when a record changed.
+  static RunResult Submit(int level, double seconds, int livesLost);
+  // The run submitted last in this process, for the completion panel.
+  static const std::optional<RunResult>& LastRun();
+
+  // Where the records of this run are kept (empty when the game writes no files).
+  static std::filesystem::path Path();
+};

@@ -1,0 +1,189 @@
+// The records: the file's format read as far as it makes sense, the best time and the fewest lives kept per level
+// across runs of the game, a damaged file kept aside with what could be read carried on, and the completion panel
+// and the level select showing them when the game is played.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "services/Records.h"
+#include "tests/ScriptedRun.h"
+#include "tests/ServicesTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rw::testing::ReadWhole;
+using rw::testing::WriteWhole;
+
+TEST(RecordsFormat, WhatDoesNotMakeSenseIsNamedByItsPlaceAndTheRestIsRead) {
+  struct Case {
+    const char* text;
+    const char* problem;  // a part of the one problem expected; empty: none
+    size_t readable;
+  };
+  const Case cases[] = {
+      {R"({"version": 1, "levels": {"1": {"bestTime": 42.371, "fewestLivesLost": 0}}})", "", 1},
+      {R"({"version": 1, "levels": {}})", "", 0},
+      {"{", "records.json:1:2", 0},
+      {R"([1, 2])", "records.json: /: expected an object", 0},
+      {R"({"version": 2, "levels": {}})", "/version: expected 1", 0},
+      {R"({"version": 1})", "/levels: expected an object", 0},
+      {R"({"version": 1, "levels": {"26": {"bestTime": 5, "fewestLivesLost": 0}}})", "/levels/26: expected a level", 0},
+      {R"({"version": 1, "levels": {"01": {"bestTime": 5, "fewestLivesLost": 0}}})", "/levels/01: expected a level", 0},
+      {R"({"version": 1, "levels": {"2": {"bestTime": -1, "fewestLivesLost": 0},
+                                    "3": {"bestTime": 9, "fewestLivesLost": 0}}})", "/levels/2/bestTime", 1},
+      {R"({"version": 1, "levels": {"2": {"bestTime": 1e308, "fewestLivesLost": 0}}})", "/levels/2/bestTime", 0},
+      {R"({"version": 1, "levels": {"2": {"bestTime": 9, "fewestLivesLost": 1.5}}})", "/levels/2/fewestLivesLost", 0},
+      {R"({"version": 1, "levels": {"2": {"bestTime": 9, "fewestLivesLost": 0, "x": 1}}})", "/levels/2/x: unknown key", 1},
+      {R"({"version": 1, "levels": {}, "extra": true})", "/extra: unknown key", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ParsedRecords parsed = ParseRecords(c.text, "records.json");
+    EXPECT_EQ(parsed.records.size(), c.readable);
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
+    } else {
+      ASSERT_EQ(parsed.problems.size(), 1u);
+      EXPECT_NE(parsed.problems[0].find(c.problem), std::string::npos) << parsed.problems[0];
+    }
+  }
+  EXPECT_EQ(ParseRecords(R"({"version": 1, "levels": {"1": {"bestTime": 42.371, "fewestLivesLost": 0}}})", "r")
+                .records.at(1).bestSeconds,
+            42.37);
+  const RecordTable table = {{1, {42.37, 0}}, {25, {118.5, 2}}};
+  EXPECT_EQ(ParseRecords(SerialiseRecords(table), "r").records, table) << "written as it is read";
+}
+
+TEST(RecordsFormat, TimesReadAsMinutesSecondsAndHundredths) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0:00.00"}, {9.999, "0:10.00"}, {42.37, "0:42.37"}, {60, "1:00.00"}, {725, "12:05.00"}, {-3, "0:00.00"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(RecordTimeText(seconds), text) << seconds;
+}
+
+class RecordsStore : public ::testing::Test {
+ protected:
+  // A fresh run of the game on the same data directory.
+  rw::Engine& Start() {
+    engine.reset();
+    rw::EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir.path();
+    engine = std::make_unique<rw::Engine>(o);
+    return *engine;
+  }
+  fs::path File() const { return dir.path() / Records::kFileName; }
+
+  rw::testing::TempDir dir;
+  std::unique_ptr<rw::Engine> engine;
+  rw::LogCapture log;
+};
+
+TEST_F(RecordsStore, BestTimesAndFewestLivesAreKeptPerLevelAcrossRuns) {
+  Start();
+  EXPECT_FALSE(Records::Of(3));
+  struct Step {
+    int level;
+    double seconds;
+    int livesLost;
+    bool newBestTime;
+    bool newFewestLives;
+    LevelRecord after;
+  };
+  const Step steps[] = {
+      {3, 50.004, 2, true, true, {50.0, 2}},   // the first finish is a best of both
+      {3, 55, 1, false, true, {50.0, 1}},      // slower, but fewer lives lost
+      {3, 49.5, 3, true, false, {49.5, 1}},    // faster with more falls: only the time
+      {3, 49.5, 1, false, false, {49.5, 1}},   // a tie beats nothing
+      {7, 80, 0, true, true, {80, 0}},         // another level has its own
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.seconds);
+    const RunResult run = Records::Submit(s.level, s.seconds, s.livesLost);
+    EXPECT_EQ(run.newBestTime, s.newBestTime);
+    EXPECT_EQ(run.newFewestLivesLost, s.newFewestLives);
+    EXPECT_EQ(Records::LastRun()->seconds, run.seconds);
+    EXPECT_EQ(Records::Of(s.level), s.after);
+  }
+  Start();
+  EXPECT_EQ(Records::Of(3), (LevelRecord{49.5, 1})) << "read back from " << File();
+  EXPECT_EQ(Records::Of(7), (LevelRecord{80, 0}));
+  EXPECT_FALSE(Records::LastRun()) << "a new run has taken none yet";
+  EXPECT_FALSE(log.Contains("records:")) << "nothing to report";
+}
+
+TEST_F(RecordsStore, ADamagedFileIsKeptAsideAndWhatCouldBeReadGoesOnWithThePrefsUntouched) {
+  const std::string damaged = R"({"version": 1, "levels": {"1": {"bestTime": 30, "fewestLivesLost": 0},
+                                                           "2": {"bestTime": "fast"}}})";
+  WriteWhole(File(), damaged);
+  WriteWhole(dir.path() / "prefs.txt", "untouched");
+  Start();
+  EXPECT_EQ(Records::Of(1), (LevelRecord{30, 0}));
+  EXPECT_FALSE(Records::Of(2));
+  EXPECT_TRUE(log.Contains(File().string() + ": /levels/2/bestTime: expected a number of seconds above 0"));
+  int backups = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().starts_with("records.json.damaged-")) {
+      ++backups;
+      EXPECT_EQ(ReadWhole(entry.path()), damaged) << "kept whole";
+    }
+  }
+  EXPECT_EQ(backups, 1);
+  EXPECT_EQ(ParseRecords(ReadWhole(File()), "r").records, (RecordTable{{1, {30, 0}}})) << "salvaged in its place";
+  EXPECT_EQ(ReadWhole(dir.path() / "prefs.txt"), "untouched");
+
+  // Not a JSON text at all: kept aside too, and the records start afresh.
+  WriteWhole(File(), "\x01garbage");
+  Start();
+  EXPECT_FALSE(Records::Of(1));
+  Records::Submit(4, 61, 0);
+  Start();
+  EXPECT_EQ(Records::Of(4), (LevelRecord{61, 0}));
+}
+
+// ---- played ----
+
+class RecordsPlayed : public ScriptedRunTest {
+ protected:
+  // The text the dump shows at `path`; empty for none.
+  std::string TextAt(const std::string& path) const {
+    const rw::Json& texts = state["texts"];
+    return texts.contains(path) ? texts[path].get<std::string>() : std::string();
+  }
+};
+
+TEST_F(RecordsPlayed, TheCompletionPanelShowsTheRunsTimeANewBestOnlyWhenItIsOneAndTheLevelSelectShowsIt) {
+  const std::string time = "/PanelsCanvas/LevelComplete/Window/RunTime";
+  const std::string newBest = "/PanelsCanvas/LevelComplete/Window/NewBest";
+  Run(Shipped("level1_win.txt"), "--level 1 --seed 1");
+  ASSERT_TRUE(Active("/PanelsCanvas/LevelComplete"));
+  const std::string first = TextAt(time);
+  EXPECT_TRUE(first.starts_with("Time 0:")) << first;
+  EXPECT_TRUE(Active(newBest)) << "the first finish is a best";
+  const ParsedRecords kept = ParseRecords(ReadWhole(dir / "data" / Records::kFileName), "records.json");
+  ASSERT_EQ(kept.records.count(1), 1u);
+  EXPECT_EQ("Time " + RecordTimeText(kept.records.at(1).bestSeconds), first);
+  EXPECT_EQ(kept.records.at(1).fewestLivesLost, 0);
+
+  // The same run, with the same obstacles' timing, three seconds later off the start: no new best, the record stays.
+  Run(Script("slow.txt", "wait 2.2\npress SteeringEnd\nwait 3\naxis Vertical 1\nwait 12\naxis Vertical 0\nwait 6.5\n"),
+      "--level 1 --seed 1");
+  ASSERT_TRUE(Active("/PanelsCanvas/LevelComplete"));
+  EXPECT_NE(TextAt(time), first);
+  EXPECT_FALSE(Active(newBest));
+  EXPECT_EQ(ParseRecords(ReadWhole(dir / "data" / Records::kFileName), "r").records, kept.records);
+
+  // The level select: level 1 shows its time and its mark, level 2 neither.
+  Run(Script("menu.txt", "wait 2.2\npress OnAccept\nwait 0.5\npress BallSelectionInterface\nwait 2.2\n"
+                         "press BallSelectionToMainMenu\nwait 2.5\n"));
+  const std::string page = "/Canvas/LevelSelection/Page1/";
+  EXPECT_EQ(TextAt(page + "Level01/Best"), RecordTimeText(kept.records.at(1).bestSeconds));
+  EXPECT_TRUE(Active(page + "Level01/Done"));
+  EXPECT_EQ(TextAt(page + "Level02/Best"), "");
+  EXPECT_FALSE(Active(page + "Level02/Done"));
+}
+
+}  // namespace
