@@ -150,6 +150,104 @@ TEST_F(InputDevicesTest, PauseKeyPressesTheVisiblePauseButtonOnly) {
   EXPECT_EQ(probe->clicks, 1);
 }
 
+TEST_F(InputDevicesTest, LosingTheWindowOrThePadInUsePausesOnceAndComingBackResumesNothing) {
+  MakeButton("Pause", {1200, 60}, {80, 80}, nullptr, "PauseButtonHit");
+  devices->SetPauseOperation("PauseButtonHit");
+  const auto window = [](SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    return e;
+  };
+  struct Case {
+    SDL_WindowEventID event;
+    int pauses;
+  };
+  const Case cases[] = {{SDL_WINDOWEVENT_FOCUS_LOST, 1}, {SDL_WINDOWEVENT_FOCUS_GAINED, 1},
+                        {SDL_WINDOWEVENT_MINIMIZED, 2},  {SDL_WINDOWEVENT_RESTORED, 2},
+                        {SDL_WINDOWEVENT_LEAVE, 2},      {SDL_WINDOWEVENT_EXPOSED, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    Send({window(c.event)});
+    engine.RunFrame();
+    EXPECT_EQ(probe->pauses, c.pauses);
+  }
+  // A pad nobody opened going away is none of the player's business.
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 42;
+  Send({removed});
+  EXPECT_EQ(probe->pauses, 2);
+}
+
+// A pad plugged in and out through SDL's own virtual joystick, as a real one reaches the game.
+class VirtualGamepadTest : public InputDevicesTest {
+ protected:
+  void SetUp() override {
+    InputDevicesTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    devices->SetPauseOperation("PauseButtonHit");
+  }
+  void TearDown() override {
+    if (joystick != nullptr) SDL_JoystickClose(joystick);
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    InputDevicesTest::TearDown();
+  }
+  // What SDL has queued, to the devices, then a frame.
+  void Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) devices->HandleEvent(e);
+    engine.RunFrame();
+  }
+  void Attach() {
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                      SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    Pump();
+  }
+  void Detach() {
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    index = -1;
+    Pump();
+  }
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
+    SDL_JoystickUpdate();
+    Pump();
+  }
+
+  int index = -1;
+  SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(VirtualGamepadTest, APadPluggedInMidGameWorksAtOnceAndUnpluggingItPauses) {
+  MakeButton("Pause", {1200, 60}, {80, 80}, nullptr, "PauseButtonHit");
+  rw::LogCapture log;
+  Attach();
+  ASSERT_TRUE(devices->gamepad().connected());
+  EXPECT_TRUE(log.Contains("gamepad connected"));
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(Input::GetButton("Jump")) << "no restart, no menu: it plays at once";
+  Button(SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  Button(SDL_CONTROLLER_BUTTON_START, true);
+  Button(SDL_CONTROLLER_BUTTON_START, false);
+  EXPECT_EQ(probe->pauses, 1);
+
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  Detach();
+  EXPECT_FALSE(devices->gamepad().connected());
+  EXPECT_EQ(probe->pauses, 2) << "the pad in use went away";
+  EXPECT_FALSE(Input::GetButton("Jump")) << "nothing it held stays held";
+  engine.RunFrames(3);
+  EXPECT_EQ(probe->pauses, 2);
+}
+
 TEST(FocusNavigation, NearestButtonInThePressedDirection) {
   // A 3x2 grid 200 points apart and one button between the rows, in window points (y down).
   const std::vector<Vec2> grid = {{0, 0}, {200, 0}, {400, 0}, {0, 200}, {200, 200}, {400, 200}, {230, 100}};

@@ -47,6 +47,10 @@ void GamepadDevice::Open(int deviceIndex) {
   OpenPads().push_back(pad);
 }
 
+bool GamepadDevice::IsOpen(SDL_JoystickID instance) const {
+  return std::any_of(pads_.begin(), pads_.end(), [instance](SDL_GameController* p) { return InstanceOf(p) == instance; });
+}
+
 void GamepadDevice::Close(SDL_JoystickID instance) {
   auto it = std::find_if(pads_.begin(), pads_.end(), [instance](SDL_GameController* p) { return InstanceOf(p) == instance; });
   if (it == pads_.end()) return;

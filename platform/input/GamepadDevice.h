@@ -33,6 +33,8 @@ class GamepadDevice {
   // Whether the button went down since the last call; clears it.
   bool TakePress(SDL_GameControllerButton button);
   bool connected() const { return !pads_.empty(); }
+  // Whether the pad SDL knows by `instance` is one of ours, open.
+  bool IsOpen(SDL_JoystickID instance) const;
   // Lets go of the held buttons and the stick: a button counts again when it goes down anew, the stick once it
   // has come back inside the dead zone.
   void ReleaseHeld();

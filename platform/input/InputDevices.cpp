@@ -1,6 +1,8 @@
 // The input devices subsystem and the menu keys.
 #include "platform/input/InputDevices.h"
 
+#include <utility>
+
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/core/Time.h"
@@ -30,9 +32,17 @@ void InputDevices::AttachTo(Window& window) {
 }
 
 void InputDevices::HandleEvent(const SDL_Event& e) {
+  // Asked before the pad's removal closes it, while it still counts as ours.
+  if (LeavesThePlayer(e)) leftByThePlayer_ = true;
   keyboard_.HandleEvent(e);
   gamepad_.HandleEvent(e);
   pointers_.HandleEvent(e, ScreenSize(), pending_);
+}
+
+bool InputDevices::LeavesThePlayer(const SDL_Event& e) const {
+  if (e.type == SDL_CONTROLLERDEVICEREMOVED) return gamepad_.IsOpen(e.cdevice.which);
+  if (e.type != SDL_WINDOWEVENT) return false;
+  return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
 }
 
 void InputDevices::PollInput(InputState& input) {
@@ -55,7 +65,7 @@ void InputDevices::MenuActions() {
     const bool byPad = gamepad_.TakePress(button);
     return byKey || byPad;
   };
-  const bool pause = either(Key::P, SDL_CONTROLLER_BUTTON_START);
+  const bool pause = either(Key::P, SDL_CONTROLLER_BUTTON_START) || std::exchange(leftByThePlayer_, false);
   const bool enter = keyboard_.TakePress(Key::Return);
   const bool padA = gamepad_.TakePress(SDL_CONTROLLER_BUTTON_A);
   Vec2 move{0};  // screen points, y down

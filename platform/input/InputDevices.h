@@ -34,7 +34,8 @@ class InputDevices : public Subsystem {
   int Priority() const override { return 40; }
 
   // The operation whose button P (or the pad's Start) presses: the first clickable, uncovered button calling it.
-  // The game names it; until then the pause keys do nothing.
+  // The game names it; until then the pause keys do nothing. The player leaving the game (the window losing its
+  // focus or minimised, the pad in use unplugged) presses it too; coming back resumes nothing by itself.
   void SetPauseOperation(std::string operation) { pauseOperation_ = std::move(operation); }
   const std::string& pauseOperation() const { return pauseOperation_; }
 
@@ -43,12 +44,15 @@ class InputDevices : public Subsystem {
 
  private:
   void MenuActions();
+  // The window going out of the player's sight or hands, or the pad they held going away.
+  bool LeavesThePlayer(const SDL_Event& e) const;
 
   KeyboardDevice keyboard_;
   GamepadDevice gamepad_;
   PointerDevice pointers_;
   std::vector<PointerEvent> pending_;
   std::string pauseOperation_;
+  bool leftByThePlayer_ = false;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
