@@ -48,7 +48,7 @@ Store& TheStore() {
   if (file) {
     parsed = ParseRecords(file.text, store.path.string());
   } else {
-    parsed.problems.push_back(store.path.string() + ": " + file.problem);
+    parsed.problems.push_back(rw::Format("{}: {}", store.path.string(), file.problem));
   }
   store.records = parsed.records;
   if (parsed.problems.empty()) return store;
@@ -91,7 +91,7 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
     return out;
   }
   for (const auto& [key, value] : json.items()) {
-    if (key != "version" && key != "levels") problem("/" + rw::Excerpt(key), "unknown key");
+    if (key != "version" && key != "levels") problem(rw::Format("/{}", rw::Excerpt(key)), "unknown key");
   }
   if (!json.contains("version") || json["version"] != kFormatVersion) {
     problem("/version", rw::Format("expected {}", kFormatVersion));
@@ -101,7 +101,7 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
     return out;
   }
   for (const auto& [key, entry] : json["levels"].items()) {
-    const std::string where = "/levels/" + rw::Excerpt(key);
+    const std::string where = rw::Format("/levels/{}", rw::Excerpt(key));
     int level = 0;
     if (!IsLevelKey(key, level)) {
       problem(where, rw::Format("expected a level number from 1 to {}", Records::kLevelCount));
@@ -114,15 +114,15 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
     const rw::Json* time = entry.contains("bestTime") ? &entry["bestTime"] : nullptr;
     const rw::Json* lives = entry.contains("fewestLivesLost") ? &entry["fewestLivesLost"] : nullptr;
     if (time == nullptr || !time->is_number() || !(time->get<double>() > 0) || time->get<double>() > kLongestSeconds) {
-      problem(where + "/bestTime", "expected a number of seconds above 0");
+      problem(rw::Format("{}/bestTime", where), "expected a number of seconds above 0");
       continue;
     }
     if (lives == nullptr || !lives->is_number_integer() || lives->get<long long>() < 0 || lives->get<long long>() > 1000000) {
-      problem(where + "/fewestLivesLost", "expected a whole number from 0");
+      problem(rw::Format("{}/fewestLivesLost", where), "expected a whole number from 0");
       continue;
     }
     for (const auto& [field, unused] : entry.items()) {
-      if (field != "bestTime" && field != "fewestLivesLost") problem(where + "/" + rw::Excerpt(field), "unknown key");
+      if (field != "bestTime" && field != "fewestLivesLost") problem(rw::Format("{}/{}", where, rw::Excerpt(field)), "unknown key");
     }
     out.records[level] = {Hundredths(time->get<double>()), static_cast<int>(lives->get<long long>())};
   }
