@@ -46,11 +46,11 @@ class Autoplay : public rw::Subsystem {
   rw::Ref<rw::GameObject> levelRoot_;
   rw::Ref<rw::GameObject> ball_;
   bool sawBall_ = false;
-  size_t next_ = 0;                       // the waypoint headed for
+  size_t next_ = 0;  // the waypoint headed for
   std::optional<size_t> lastReached_;
-  double startedAt_ = -1;                 // game time the level first ran
-  double progressAt_ = 0;                 // game time of the last waypoint reached (or respawn)
-  double holdUntil_ = -1;                 // a waypoint's wait
+  double startedAt_ = -1;  // game time the level first ran
+  double progressAt_ = 0;  // game time of the last waypoint reached (or respawn)
+  double holdUntil_ = -1;  // a waypoint's wait
   double jumpUntil_ = -1;
   uint64_t tappedFrame_ = 0;
   float countdownStart_ = -1;

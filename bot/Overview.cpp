@@ -56,7 +56,8 @@ float FittingDistance(const Box& box, const rw::Vec3& centre, const rw::Quat& ro
                      corner & 4 ? box.high.z : box.low.z);
     const rw::Vec3 d = p - centre;
     const float depth = glm::dot(d, forward);
-    distance = std::max({distance, std::abs(glm::dot(d, right)) / tanH - depth, std::abs(glm::dot(d, up)) / tanV - depth});
+    distance =
+        std::max({distance, std::abs(glm::dot(d, right)) / tanH - depth, std::abs(glm::dot(d, up)) / tanV - depth});
   }
   return distance * kMargin;
 }
