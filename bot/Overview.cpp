@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
@@ -100,6 +101,11 @@ void Overview::Frame(rw::GameObject& levelRoot) {
   rw::GameObject* object = rw::Engine::Get().scene().CreateObject("OverviewCamera");
   object->transform().SetPosition(centre + from * distance);
   object->transform().SetRotation(rotation);
+  // The level's own look, but no fog to wash out its far end, and shadows over all of it.
+  rw::WorldLook look = rw::RenderSettings::Current();
+  look.fog = false;
+  look.shadowDistance = std::max(look.shadowDistance, distance * 2);
+  static_cast<rw::WorldLook&>(*object->AddComponent<rw::RenderSettings>()) = look;
   rw::Camera* camera = object->AddComponent<rw::Camera>();
   camera->fieldOfView = kFieldOfView;
   camera->depth = kCameraDepth;
