@@ -53,15 +53,20 @@ std::pair<float, float> ToLeg(const rw::Vec3& p, const rw::Vec3& a, const rw::Ve
 
 Autoplay::Autoplay(Route route, Options options) : route_(std::move(route)), options_(options) {}
 
+rw::GameObject* ShownLevelRoot() {
+  const GamePlay* game = GamePlay::Instance.get();
+  if (game == nullptr) return nullptr;
+  const int index = game->currentLevelIndex;
+  if (index < 0 || index >= static_cast<int>(game->Levels_Container.size())) return nullptr;
+  rw::GameObject* root = game->Levels_Container[static_cast<size_t>(index)].get();
+  return root != nullptr && root->activeInHierarchy() ? root : nullptr;
+}
+
 bool Autoplay::Ready() {
-  GamePlay* game = GamePlay::Instance.get();
-  if (game == nullptr) return false;
-  if (!levelRoot_) {
-    const int index = game->currentLevelIndex;
-    if (index < 0 || index >= static_cast<int>(game->Levels_Container.size())) return false;
-    levelRoot_ = game->Levels_Container[static_cast<size_t>(index)];
-  }
-  return levelRoot_ && (levelRoot_->activeInHierarchy() || startedAt_ >= 0);
+  if (!GamePlay::Instance) return false;
+  // Once the level ran, its root stays the bot's frame even when a panel hides it.
+  if (!levelRoot_) levelRoot_ = ShownLevelRoot();
+  return static_cast<bool>(levelRoot_);
 }
 
 rw::Vec3 Autoplay::World(size_t waypoint) const {

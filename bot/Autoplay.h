@@ -59,6 +59,9 @@ class Autoplay : public rw::Subsystem {
   bool done_ = false;
 };
 
+// The root of the level on screen in the gameplay scene, or null while none is shown.
+rw::GameObject* ShownLevelRoot();
+
 // Installs the bot for --autoplay: reads the level's route; returns the problems (each naming the file and the
 // place) when the route cannot be played, and installs nothing then.
 std::vector<std::string> InstallAutoplay(rw::Engine& engine, int level, double delay);

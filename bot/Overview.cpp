@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/GamePlay.h"
+#include "bot/Autoplay.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
@@ -67,13 +67,7 @@ float FittingDistance(const Box& box, const rw::Vec3& centre, const rw::Quat& ro
 
 void Overview::PollInput(rw::InputState& input) {
   (void)input;
-  GamePlay* game = GamePlay::Instance.get();
-  if (game == nullptr) return;
-  if (!levelRoot_) {
-    const int index = game->currentLevelIndex;
-    if (index < 0 || index >= static_cast<int>(game->Levels_Container.size())) return;
-    levelRoot_ = game->Levels_Container[static_cast<size_t>(index)];
-  }
+  if (!levelRoot_) levelRoot_ = ShownLevelRoot();
   if (!levelRoot_ || !levelRoot_->activeInHierarchy()) return;
   if (!camera_) Frame(*levelRoot_);
   // The panels and the tutorial's cards come and go with the play: each frame, none is shown.
