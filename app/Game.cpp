@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bot/Autoplay.h"
+#include "bot/Overview.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -28,6 +30,7 @@ namespace {
 
 // The gameplay pause button's operation: P and a gamepad's Start press the button that calls it.
 constexpr const char* kPauseOperation = "PauseButtonHit";
+constexpr double kAutoplayFrameSeconds = 1.0 / 60;
 
 // Every scene of the build list is built once, so broken content stops the game before it starts.
 void CheckContent(rw::Engine& engine) {
@@ -36,8 +39,9 @@ void CheckContent(rw::Engine& engine) {
 
 // --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
 void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
-  if (!cl.level && !cl.ball) return;
-  if (cl.level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *cl.level - 1);
+  const std::optional<int> level = cl.autoplay ? cl.autoplay : cl.overview ? cl.overview : cl.level;
+  if (!level && !cl.ball) return;
+  if (level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *level - 1);
   if (cl.ball) rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, *cl.ball - 1);
   rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
   options.startScene = "Ball Balancing";
@@ -103,7 +107,9 @@ int RunGame(const CommandLine& cl) {
   }
 
   // A screenshot without --frames is of frame 60, or of the last frame when a script decides the run's length.
-  if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty()) {
+  // A bot's headless run goes as fast as the machine allows, frame after frame of the same length.
+  if (cl.autoplay && options.headless && !options.fixedDt) options.fixedDt = kAutoplayFrameSeconds;
+  if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty() && !cl.autoplay) {
     options.maxFrames = rw::kDefaultScreenshotFrames;
   }
   rw::Engine engine(options);
@@ -125,6 +131,11 @@ int RunGame(const CommandLine& cl) {
     engine.LoadBuildList();
     CheckContent(engine);
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
+    if (cl.autoplay) {
+      const std::vector<std::string> problems = InstallAutoplay(engine, *cl.autoplay, cl.autoplayDelay);
+      for (const std::string& problem : problems) rw::Log::Error("{}", problem);
+      if (!problems.empty()) return 1;
+    }
   } catch (const rw::ContentError& e) {
     return RefusedContent(e);
   }
@@ -150,10 +161,15 @@ int RunGame(const CommandLine& cl) {
         for (const rw::PhysicsDebugLine& line : rw::Physics::DebugLines()) add(line.from, line.to, line.color);
       });
     }
+    if (cl.overview) InstallOverview(engine, renderer, *cl.overview);
     rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
   } else {
     rw::InputDevices::Install(engine, nullptr).SetPauseOperation(kPauseOperation);
     if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
+    if (cl.overview) {
+      rw::Log::Error("--overview draws the level: it needs a window, not --headless");
+      return 1;
+    }
   }
   rw::RewardedOverlayView::Create(engine.scene());
   try {
