@@ -124,14 +124,10 @@ bool Rising(rw::Scene& scene, const char* path) {
 
 }  // namespace
 
-TEST(LevelsPlayable, PendulumAlleyByTimingThePendulumsAndSkirtingTheSpinner) {
+TEST(LevelsPlayable, FirstRollAlongTheWayOverTheTerracesPastTheSpinner) {
   Course course(1);
-  const auto swingingAway = [](rw::Scene&) {  // the pendulums swing in phase: go just after a bob crossed the lane
-    const double phase = std::fmod(rw::Time::Now(), 3.14159);
-    return phase > 2.1 && phase < 2.5;
-  };
   std::string trace;
-  ASSERT_TRUE(course.Drive({{0, 4, swingingAway}, {0, 30}, {2.6f, 38}, {2.6f, 52}, {0, 55.5f}}, 60, trace))
+  ASSERT_TRUE(course.Drive({{0, 90}, {0, 130}, {0, 175}, {0, 280}, {0, 318.5f}}, 60, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
 }
@@ -153,10 +149,11 @@ TEST(LevelsPlayable, ShiftingFloorsByRidingTheShuttleAndTheLifter) {
   EXPECT_TRUE(course.InFinish()) << trace;
 }
 
-TEST(LevelsPlayable, PipeRunThroughThePipeOverTheFlipperPastTheSpinners) {
+TEST(LevelsPlayable, PipeRunThroughThePipeOverTheFlipperPastTheSpinnersAlongTheBeam) {
   Course course(3);
   std::string trace;
-  ASSERT_TRUE(course.Drive({{0, 8}, {0, 21}, {0, 31}, {2.6f, 36}, {2.6f, 41}, {-2.6f, 44}, {-2.6f, 50}, {0, 55.5f}},
+  ASSERT_TRUE(course.Drive({{0, 8}, {0, 21}, {0, 31}, {2.6f, 36}, {2.6f, 41}, {-2.6f, 44}, {-2.6f, 50}, {0, 57},
+                            {0, 80}, {0, 90.5f}},
                            60, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
