@@ -56,7 +56,7 @@ TEST(CountdownDisplay, MinutesAndSecondsAreEachRoundedDown) {
     float seconds;
     const char* shown;
   };
-  const Case cases[] = {{150, "02:30"},  {149.98f, "01:14"}, {60, "01:00"}, {59.999f, "00:59"},
+  const Case cases[] = {{150, "02:30"},  {149.98f, "02:29"}, {60, "01:00"}, {59.999f, "00:59"},
                         {9.5f, "00:09"}, {0.4f, "00:00"},    {0, "00:00"},  {6000, "100:00"},
                         {1e30f, "999:59"}};
   for (const Case& c : cases) EXPECT_EQ(TimerGame::Display(c.seconds), c.shown) << c.seconds;
@@ -65,7 +65,7 @@ TEST(CountdownDisplay, MinutesAndSecondsAreEachRoundedDown) {
 TEST_F(CountdownTimer, AStartOf150Shows0229AfterTheFirstFrame) {
   Countdown(150);
   engine.RunFrame();
-  EXPECT_EQ(display->text, "01:14");
+  EXPECT_EQ(display->text, "02:29");
   EXPECT_EQ(TimerGame::Instance.get(), timer);
 }
 
@@ -129,7 +129,7 @@ TEST_F(CountdownTimer, TheRunOutStopsTheBallAndFailsOnceUntilARefillStartsTheCou
 
   Refill();
   engine.RunFrame();
-  EXPECT_EQ(display->text, "01:14");
+  EXPECT_EQ(display->text, "02:29");
   EXPECT_FALSE(ball->isKinematic) << "the stopped ball rolls again";
   RunGameSeconds(139);
   EXPECT_TRUE(timer->isOneTime);
