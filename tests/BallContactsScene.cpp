@@ -26,8 +26,8 @@ namespace {
 // Where the three courses put their pieces (every level lies at the origin of Levels_Container).
 constexpr rw::Vec3 kDeadZone{0, -12, 30};
 constexpr rw::Vec3 kSpawnCheckpoint{0, 1.5f, 0};
-constexpr rw::Vec3 kSecondCheckpoint{0, 3, 36};  // level 1
-constexpr rw::Vec3 kFinish{0, 3, 55};            // level 1
+constexpr rw::Vec3 kSecondCheckpoint{0, 3, 98};  // level 1
+constexpr rw::Vec3 kFinish{0, 4.5f, 318};        // level 1
 constexpr const char* kLevel1 = "/Levels_Container/Level01";
 
 bool IsIdentity(const rw::Quat& q) { return std::abs(glm::dot(q, rw::Quat(1, 0, 0, 0))) > 0.9999f; }

@@ -124,40 +124,52 @@ bool Rising(rw::Scene& scene, const char* path) {
 
 }  // namespace
 
-TEST(LevelsPlayable, PendulumAlleyByTimingThePendulumsAndSkirtingTheSpinner) {
+TEST(LevelsPlayable, FirstRollAlongTheWayOverTheTerracesPastTheSpinner) {
   Course course(1);
-  const auto swingingAway = [](rw::Scene&) {  // the pendulums swing in phase: go just after a bob crossed the lane
-    const double phase = std::fmod(rw::Time::Now(), 3.14159);
-    return phase > 2.1 && phase < 2.5;
-  };
   std::string trace;
-  ASSERT_TRUE(course.Drive({{0, 4, swingingAway}, {0, 30}, {2.6f, 38}, {2.6f, 52}, {0, 55.5f}}, 60, trace))
+  ASSERT_TRUE(course.Drive({{0, 90}, {0, 130}, {0, 175}, {0, 280}, {0, 318.5f}}, 60, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
 }
 
-TEST(LevelsPlayable, ShiftingFloorsByRidingTheShuttleAndTheLifter) {
+TEST(LevelsPlayable, ShiftingFloorsByRidingTheShuttlesAndTheLifters) {
   Course course(2);
-  const char* shuttle = "/Level02/Shuttle/Part";
   const char* lifter = "/Level02/Lifter/Part";
   std::string trace;
-  ASSERT_TRUE(course.Drive(
-      {{0, 11.0f, [&](rw::Scene& s) { return LocalOf(s, shuttle, 2) < -2.3f; }},
-       {0, 0, [&](rw::Scene& s) { return LocalOf(s, shuttle, 2) > 2.3f; }, shuttle},
-       {0, 25.2f, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) < -1.55f; }},
-       {0, 0, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) > 1.2f && Rising(s, "/Level02/Lifter"); }, lifter},
-       {0, 33},
-       {0, 55.5f}},
-      90, trace))
+  ASSERT_TRUE(course.Drive({{0, 9, [&](rw::Scene& s) { return Rising(s, "/Level02/Shuttle"); }},
+                            {0, 19, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) < -0.5f; }},
+                            {0, 28},
+                            {0, 44},
+                            {0, 81},
+                            {0, 98},
+                            {0, 125},
+                            {0, 151},
+                            {0, 210.5f}},
+                           90, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
 }
 
-TEST(LevelsPlayable, PipeRunThroughThePipeOverTheFlipperPastTheSpinners) {
+TEST(LevelsPlayable, PipeRunThroughBothPipesOverTheFlipperPastTheSpinnersAlongTheBeams) {
   Course course(3);
   std::string trace;
-  ASSERT_TRUE(course.Drive({{0, 8}, {0, 21}, {0, 31}, {2.6f, 36}, {2.6f, 41}, {-2.6f, 44}, {-2.6f, 50}, {0, 55.5f}},
-                           60, trace))
+  ASSERT_TRUE(course.Drive({{0, 8},
+                            {0, 21},
+                            {0, 31},
+                            {2.9f, 38},
+                            {-2.9f, 48},
+                            {0, 53},
+                            {0, 59},
+                            {0, 81},
+                            {0, 100},
+                            {0, 124},
+                            {-2.9f, 130},
+                            {2.9f, 140},
+                            {0, 143},
+                            {0, 149},
+                            {0, 167},
+                            {0, 178.5f}},
+                           90, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
 }

@@ -57,7 +57,7 @@ TEST_F(TidyCommandTest, ACopyOfTheFirstLevelIsRewrittenTidiedAndStillLoadsAsALev
   ExpectNoTemporary();
 
   const std::string text = ReadWhole(copy);
-  EXPECT_TRUE(text.starts_with("// Level 1: Pendulum Alley")) << "the file's own description is kept";
+  EXPECT_TRUE(text.starts_with("// Level 1: First Roll")) << "the file's own description is kept";
   const rw::OrderedJson tidied = rw::ParseOrderedJsonText(text, copy.string());
   const rw::OrderedJson& pieces = tidied["objects"][0]["children"];
   EXPECT_EQ(pieces[4]["name"], "Level_5");
