@@ -41,6 +41,12 @@ const char* CommandLineHelp() {
   --seconds S           end the run after S seconds
   --scene NAME          start in another scene ("MainMenu", "Ball Selection", "Ball Balancing")
   --level N --ball B    start level N (1-25) with ball B (1-4), as the menu would
+  --autoplay N          the bot plays level N (1-25) along content/levels/levelNN.route.json, with the
+                        player's stick and jump button; exits 0 with the margins when the level is completed,
+                        1 with the reason (time out, lives lost, stuck) when not
+  --autoplay-delay S    the bot sets off S seconds later than it would
+  --overview N          draw level N whole, from above and at an angle, with its route (needs a window;
+                        with --screenshot FILE)
   --script FILE         play a script of timed inputs (see README)
   --dump-state FILE     write the state as JSON when the run ends
   --data-dir DIR        where saves, logs and screenshots go
@@ -113,6 +119,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.ads = v;
     } else if (a == "--level") {
       cl.level = static_cast<int>(ToInt(a, value(), 1, 25));
+    } else if (a == "--autoplay") {
+      cl.autoplay = static_cast<int>(ToInt(a, value(), 1, 25));
+    } else if (a == "--autoplay-delay") {
+      cl.autoplayDelay = ToNumber(a, value(), 0, 600);
+    } else if (a == "--overview") {
+      cl.overview = static_cast<int>(ToInt(a, value(), 1, 25));
     } else if (a == "--ball") {
       cl.ball = static_cast<int>(ToInt(a, value(), 1, 4));
     } else if (a == "--content") {

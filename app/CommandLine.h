@@ -21,6 +21,9 @@ struct CommandLine {
   std::optional<std::string> ads;  // fill | no-fill | fail
   std::optional<int> level;        // 1..25
   std::optional<int> ball;         // 1..4
+  std::optional<int> autoplay;     // 1..25: the bot plays this level along its route
+  double autoplayDelay = 0;        // seconds the bot waits before it sets off
+  std::optional<int> overview;     // 1..25: a picture of this level whole, with its route
   std::string tidy;                // a content file to tidy instead of playing
   bool help = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bot/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -28,6 +29,7 @@ namespace {
 
 // The gameplay pause button's operation: P and a gamepad's Start press the button that calls it.
 constexpr const char* kPauseOperation = "PauseButtonHit";
+constexpr double kAutoplayFrameSeconds = 1.0 / 60;
 
 // Every scene of the build list is built once, so broken content stops the game before it starts.
 void CheckContent(rw::Engine& engine) {
@@ -36,8 +38,9 @@ void CheckContent(rw::Engine& engine) {
 
 // --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
 void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
-  if (!cl.level && !cl.ball) return;
-  if (cl.level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *cl.level - 1);
+  const std::optional<int> level = cl.autoplay ? cl.autoplay : cl.level;
+  if (!level && !cl.ball) return;
+  if (level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *level - 1);
   if (cl.ball) rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, *cl.ball - 1);
   rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
   options.startScene = "Ball Balancing";
@@ -103,7 +106,9 @@ int RunGame(const CommandLine& cl) {
   }
 
   // A screenshot without --frames is of frame 60, or of the last frame when a script decides the run's length.
-  if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty()) {
+  // A bot's headless run goes as fast as the machine allows, frame after frame of the same length.
+  if (cl.autoplay && options.headless && !options.fixedDt) options.fixedDt = kAutoplayFrameSeconds;
+  if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty() && !cl.autoplay) {
     options.maxFrames = rw::kDefaultScreenshotFrames;
   }
   rw::Engine engine(options);
@@ -125,6 +130,11 @@ int RunGame(const CommandLine& cl) {
     engine.LoadBuildList();
     CheckContent(engine);
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
+    if (cl.autoplay) {
+      const std::vector<std::string> problems = InstallAutoplay(engine, *cl.autoplay, cl.autoplayDelay);
+      for (const std::string& problem : problems) rw::Log::Error("{}", problem);
+      if (!problems.empty()) return 1;
+    }
   } catch (const rw::ContentError& e) {
     return RefusedContent(e);
   }

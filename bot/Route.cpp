@@ -1,0 +1,214 @@
+// The route file reader: a route from the file's text, or every problem with the file and the JSON place.
+#include "bot/Route.h"
+
+#include <cmath>
+#include <set>
+
+#include "platform/core/FileIo.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+class RouteReader {
+ public:
+  explicit RouteReader(const std::string& fileName) : file_(fileName) {}
+
+  RouteRead Read(const std::string& text) {
+    rw::Json root;
+    try {
+      root = rw::ParseJsonText(text, file_);
+    } catch (const rw::ContentError& e) {
+      return {std::nullopt, {e.what()}};
+    }
+    Route route;
+    if (!root.is_object()) {
+      Problem("", "expected an object with \"level\" and \"waypoints\"");
+      return Result(route);
+    }
+    for (const auto& [key, value] : root.items()) {
+      if (key != "level" && key != "waypoints" && key != "checkpoints") Problem("/" + Pointer(key), "unknown key");
+    }
+    ReadLevel(root, route);
+    ReadWaypoints(root, route);
+    ReadCheckpoints(root, route);
+    return Result(route);
+  }
+
+ private:
+  // The level file beside the route: "levels/level05.route.json" → "levels/level05.json".
+  std::string ExpectedLevel() const {
+    const std::filesystem::path path(file_);
+    std::string name = path.filename().string();
+    constexpr std::string_view kSuffix = ".route.json";
+    if (name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
+    const std::filesystem::path folder = path.parent_path().filename();
+    return (folder.empty() ? std::filesystem::path(name + ".json") : folder / (name + ".json")).generic_string();
+  }
+
+  void ReadLevel(const rw::Json& root, Route& route) {
+    const auto it = root.find("level");
+    if (it == root.end()) {
+      Problem("/level", "missing: the level file this route plays, e.g. \"" + ExpectedLevel() + "\"");
+      return;
+    }
+    if (!it->is_string()) {
+      Problem("/level", "expected the level file's path as a string");
+      return;
+    }
+    route.level = it->get<std::string>();
+    if (route.level != ExpectedLevel()) {
+      Problem("/level", "'" + rw::Excerpt(route.level) + "' is not the level beside this route ('" + ExpectedLevel() +
+                            "')");
+    }
+  }
+
+  void ReadWaypoints(const rw::Json& root, Route& route) {
+    const auto it = root.find("waypoints");
+    if (it == root.end()) {
+      Problem("/waypoints", "missing: the list of waypoints");
+      return;
+    }
+    if (!it->is_array() || it->empty()) {
+      Problem("/waypoints", "expected a list of at least one waypoint");
+      return;
+    }
+    std::set<std::string> names;
+    for (size_t i = 0; i < it->size(); ++i) {
+      const std::string place = "/waypoints/" + std::to_string(i);
+      RouteWaypoint point = ReadWaypoint((*it)[i], place);
+      if (!point.name.empty() && !names.insert(point.name).second) {
+        Problem(place + "/name", "'" + rw::Excerpt(point.name) + "' names an earlier waypoint too");
+      }
+      route.waypoints.push_back(std::move(point));
+    }
+  }
+
+  RouteWaypoint ReadWaypoint(const rw::Json& value, const std::string& place) {
+    RouteWaypoint point;
+    if (!value.is_object()) {
+      Problem(place, "expected an object with \"name\" and \"at\"");
+      return point;
+    }
+    for (const auto& [key, item] : value.items()) {
+      const std::string at = place + "/" + Pointer(key);
+      if (key == "name") {
+        if (!item.is_string() || item.get<std::string>().empty()) Problem(at, "expected a name (a non-empty string)");
+        if (item.is_string()) point.name = item.get<std::string>();
+      } else if (key == "at") {
+        ReadPoint(item, at, point.at);
+      } else if (key == "radius") {
+        ReadNumber(item, at, point.radius, 0.05, 100, "a radius from 0.05 to 100");
+      } else if (key == "jump") {
+        if (!item.is_boolean()) Problem(at, "expected true or false");
+        if (item.is_boolean()) point.jump = item.get<bool>();
+      } else if (key == "wait") {
+        ReadNumber(item, at, point.wait, 0, 60, "seconds from 0 to 60");
+      } else if (key == "speed") {
+        ReadNumber(item, at, point.speed, 0.05, 1, "a stick strength from 0.05 to 1");
+      } else {
+        Problem(at, "unknown key (a waypoint has name, at, radius, jump, wait, speed)");
+      }
+    }
+    if (!value.contains("name")) Problem(place, "missing \"name\"");
+    if (!value.contains("at")) Problem(place, "missing \"at\"");
+    return point;
+  }
+
+  void ReadPoint(const rw::Json& value, const std::string& at, rw::Vec3& out) {
+    if (!value.is_array() || value.size() != 3) {
+      Problem(at, "expected three numbers");
+      return;
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (!value[i].is_number() || !std::isfinite(value[i].get<double>())) {
+        Problem(at, "expected three numbers");
+        return;
+      }
+      out[i] = value[i].get<float>();
+    }
+  }
+
+  void ReadNumber(const rw::Json& value, const std::string& at, float& out, double min, double max,
+                  const char* expected) {
+    if (!value.is_number() || !(value.get<double>() >= min && value.get<double>() <= max)) {
+      Problem(at, std::string("expected ") + expected);
+      return;
+    }
+    out = value.get<float>();
+  }
+
+  void ReadCheckpoints(const rw::Json& root, Route& route) {
+    const auto it = root.find("checkpoints");
+    if (it == root.end()) return;
+    if (!it->is_object()) {
+      Problem("/checkpoints", "expected an object: checkpoint name → waypoint name");
+      return;
+    }
+    for (const auto& [checkpoint, waypoint] : it->items()) {
+      const std::string at = "/checkpoints/" + Pointer(checkpoint);
+      if (!waypoint.is_string()) {
+        Problem(at, "expected the name of a waypoint");
+        continue;
+      }
+      const std::string name = waypoint.get<std::string>();
+      size_t index = 0;
+      while (index < route.waypoints.size() && route.waypoints[index].name != name) ++index;
+      if (index == route.waypoints.size()) {
+        Problem(at, "'" + rw::Excerpt(name) + "' is not a waypoint of this route");
+        continue;
+      }
+      route.checkpoints[checkpoint] = index;
+    }
+  }
+
+  // A key as a JSON pointer token, shortened when it is long.
+  static std::string Pointer(const std::string& key) {
+    std::string token;
+    for (char c : rw::Excerpt(key)) {
+      if (c == '~') {
+        token += "~0";
+      } else if (c == '/') {
+        token += "~1";
+      } else {
+        token += c;
+      }
+    }
+    return token;
+  }
+
+  void Problem(const std::string& place, const std::string& what) {
+    problems_.push_back(file_ + ": " + (place.empty() ? "/" : place) + ": " + what);
+  }
+
+  RouteRead Result(Route& route) {
+    if (!problems_.empty()) return {std::nullopt, std::move(problems_)};
+    return {std::move(route), {}};
+  }
+
+  std::string file_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+RouteRead ReadRoute(const std::string& text, const std::string& fileName) {
+  return RouteReader(fileName).Read(text);
+}
+
+std::string RouteFileOf(int number) {
+  return rw::Format("levels/level{}{}.route.json", number < 10 ? "0" : "", number);
+}
+
+RouteRead LoadRoute(const std::filesystem::path& contentDir, int number) {
+  const std::filesystem::path file = contentDir / RouteFileOf(number);
+  const rw::FileText read = rw::ReadInputFile(file);
+  if (!read) return {std::nullopt, {file.string() + ": " + read.problem}};
+  RouteRead result = ReadRoute(read.text, file.string());
+  if (!result.route) return result;
+  const std::filesystem::path level = contentDir / result.route->level;
+  if (!std::filesystem::is_regular_file(level)) {
+    return {std::nullopt, {file.string() + ": /level: the level file " + level.string() + " is not there"}};
+  }
+  return result;
+}
