@@ -111,7 +111,7 @@ void Autoplay::PollInput(rw::InputState& input) {
     return;
   }
   if (now - progressAt_ > kStuckSeconds) {
-    Fail("stuck: no waypoint reached for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s");
+    Fail(rw::Format("stuck: no waypoint reached for {} s", kStuckSeconds));
     return;
   }
   Drive(input);
@@ -137,6 +137,7 @@ void Autoplay::Drive(rw::InputState& input) {
   const double now = rw::Engine::Get().time().scaledNow;
   rw::GameObject* ball = BallCollision::BallInPlay();
   const bool setOff = now - startedAt_ >= options_.delay;
+  if (ball != nullptr && ball != ball_.get() && sawBall_) rw::Log::Info("autoplay: lost the ball at {}", Point(LevelSpace(lastBallPosition_)));
   if (ball == nullptr || !setOff) {
     input.SetAxis(rw::InputSource::Script, "Horizontal", 0);
     input.SetAxis(rw::InputSource::Script, "Vertical", 0);
@@ -155,6 +156,8 @@ void Autoplay::Drive(rw::InputState& input) {
   if (now >= holdUntil_) {
     while (next_ < route_.waypoints.size() &&
            FlatDistance(position, World(next_)) <= route_.waypoints[next_].radius) {
+      rw::Log::Info("autoplay: reached '{}' at {}, {} s in", route_.waypoints[next_].name,
+                    Point(LevelSpace(position)), static_cast<int>(now - startedAt_));
       Reach(now);
       if (now < holdUntil_) break;
     }
@@ -263,7 +266,7 @@ void Autoplay::Finish(int status, const std::string& line) {
 }
 
 void Autoplay::Fail(const std::string& reason) {
-  const std::string last = lastReached_ ? "'" + route_.waypoints[*lastReached_].name + "'" : "none";
+  const std::string last = lastReached_ ? rw::Format("'{}'", route_.waypoints[*lastReached_].name) : "none";
   Finish(1, rw::Format("autoplay: level {} failed ({}): {}, last waypoint reached {}, ball at {}", options_.level,
                        reason, route_.level, last, Point(LevelSpace(lastBallPosition_))));
 }

@@ -27,7 +27,7 @@ class RouteReader {
       return Result(route);
     }
     for (const auto& [key, value] : root.items()) {
-      if (key != "level" && key != "waypoints" && key != "checkpoints") Problem("/" + Pointer(key), "unknown key");
+      if (key != "level" && key != "waypoints" && key != "checkpoints") Problem(rw::Format("/{}", Pointer(key)), "unknown key");
     }
     ReadLevel(root, route);
     ReadWaypoints(root, route);
@@ -49,7 +49,7 @@ class RouteReader {
   void ReadLevel(const rw::Json& root, Route& route) {
     const auto it = root.find("level");
     if (it == root.end()) {
-      Problem("/level", "missing: the level file this route plays, e.g. \"" + ExpectedLevel() + "\"");
+      Problem("/level", rw::Format("missing: the level file this route plays, e.g. \"{}\"", ExpectedLevel()));
       return;
     }
     if (!it->is_string()) {
@@ -58,8 +58,8 @@ class RouteReader {
     }
     route.level = it->get<std::string>();
     if (route.level != ExpectedLevel()) {
-      Problem("/level", "'" + rw::Excerpt(route.level) + "' is not the level beside this route ('" + ExpectedLevel() +
-                            "')");
+      Problem("/level",
+              rw::Format("'{}' is not the level beside this route ('{}')", rw::Excerpt(route.level), ExpectedLevel()));
     }
   }
 
@@ -75,10 +75,10 @@ class RouteReader {
     }
     std::set<std::string> names;
     for (size_t i = 0; i < it->size(); ++i) {
-      const std::string place = "/waypoints/" + std::to_string(i);
+      const std::string place = rw::Format("/waypoints/{}", i);
       RouteWaypoint point = ReadWaypoint((*it)[i], place);
       if (!point.name.empty() && !names.insert(point.name).second) {
-        Problem(place + "/name", "'" + rw::Excerpt(point.name) + "' names an earlier waypoint too");
+        Problem(rw::Format("{}/name", place), rw::Format("'{}' names an earlier waypoint too", rw::Excerpt(point.name)));
       }
       route.waypoints.push_back(std::move(point));
     }
@@ -91,7 +91,7 @@ class RouteReader {
       return point;
     }
     for (const auto& [key, item] : value.items()) {
-      const std::string at = place + "/" + Pointer(key);
+      const std::string at = rw::Format("{}/{}", place, Pointer(key));
       if (key == "name") {
         if (!item.is_string() || item.get<std::string>().empty()) Problem(at, "expected a name (a non-empty string)");
         if (item.is_string()) point.name = item.get<std::string>();
@@ -132,7 +132,7 @@ class RouteReader {
   void ReadNumber(const rw::Json& value, const std::string& at, float& out, double min, double max,
                   const char* expected) {
     if (!value.is_number() || !(value.get<double>() >= min && value.get<double>() <= max)) {
-      Problem(at, std::string("expected ") + expected);
+      Problem(at, rw::Format("expected {}", expected));
       return;
     }
     out = value.get<float>();
@@ -146,7 +146,7 @@ class RouteReader {
       return;
     }
     for (const auto& [checkpoint, waypoint] : it->items()) {
-      const std::string at = "/checkpoints/" + Pointer(checkpoint);
+      const std::string at = rw::Format("/checkpoints/{}", Pointer(checkpoint));
       if (!waypoint.is_string()) {
         Problem(at, "expected the name of a waypoint");
         continue;
@@ -155,7 +155,7 @@ class RouteReader {
       size_t index = 0;
       while (index < route.waypoints.size() && route.waypoints[index].name != name) ++index;
       if (index == route.waypoints.size()) {
-        Problem(at, "'" + rw::Excerpt(name) + "' is not a waypoint of this route");
+        Problem(at, rw::Format("'{}' is not a waypoint of this route", rw::Excerpt(name)));
         continue;
       }
       route.checkpoints[checkpoint] = index;
@@ -178,7 +178,7 @@ class RouteReader {
   }
 
   void Problem(const std::string& place, const std::string& what) {
-    problems_.push_back(file_ + ": " + (place.empty() ? "/" : place) + ": " + what);
+    problems_.push_back(rw::Format("{}: {}: {}", file_, place.empty() ? "/" : place, what));
   }
 
   RouteRead Result(Route& route) {
@@ -203,12 +203,12 @@ std::string RouteFileOf(int number) {
 RouteRead LoadRoute(const std::filesystem::path& contentDir, int number) {
   const std::filesystem::path file = contentDir / RouteFileOf(number);
   const rw::FileText read = rw::ReadInputFile(file);
-  if (!read) return {std::nullopt, {file.string() + ": " + read.problem}};
+  if (!read) return {std::nullopt, {rw::Format("{}: {}", file.string(), read.problem)}};
   RouteRead result = ReadRoute(read.text, file.string());
   if (!result.route) return result;
   const std::filesystem::path level = contentDir / result.route->level;
   if (!std::filesystem::is_regular_file(level)) {
-    return {std::nullopt, {file.string() + ": /level: the level file " + level.string() + " is not there"}};
+    return {std::nullopt, {rw::Format("{}: /level: the level file {} is not there", file.string(), level.string())}};
   }
   return result;
 }

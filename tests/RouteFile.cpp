@@ -1,0 +1,134 @@
+// The bot's route file reader: a good route read whole, and each kind of bad input refused with the file and the
+// JSON place.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bot/Route.h"
+#include "tests/LevelOutsideTheGame.h"
+
+namespace {
+
+constexpr const char* kFile = "content/levels/level05.route.json";
+
+std::string Problems(const RouteRead& read) {
+  std::string all;
+  for (const std::string& p : read.problems) all += p + "\n";
+  return all;
+}
+
+}  // namespace
+
+TEST(RouteFile, AGoodRouteIsReadWithItsDefaults) {
+  const RouteRead read = ReadRoute(R"(// Level 5's route
+      {"level": "levels/level05.json",
+       "waypoints": [
+         {"name": "start", "at": [0, 1, 0]},
+         {"name": "gap", "at": [0, 2, 40], "jump": true, "radius": 1.5},
+         {"name": "pend2", "at": [0, 1, 50], "wait": 1.2},
+         {"name": "bridge", "at": [0, 1, 62], "speed": 0.5}],
+       "checkpoints": {"Checkpoint2": "pend2"}})",
+                                   kFile);
+  ASSERT_TRUE(read.route) << Problems(read);
+  const Route& route = *read.route;
+  EXPECT_EQ(route.level, "levels/level05.json");
+  ASSERT_EQ(route.waypoints.size(), 4u);
+  EXPECT_EQ(route.waypoints[0].name, "start");
+  EXPECT_EQ(route.waypoints[0].radius, 1.0f);
+  EXPECT_FALSE(route.waypoints[0].jump);
+  EXPECT_EQ(route.waypoints[0].wait, 0.0f);
+  EXPECT_EQ(route.waypoints[0].speed, 1.0f);
+  EXPECT_EQ(route.waypoints[1].at, rw::Vec3(0, 2, 40));
+  EXPECT_TRUE(route.waypoints[1].jump);
+  EXPECT_EQ(route.waypoints[1].radius, 1.5f);
+  EXPECT_FLOAT_EQ(route.waypoints[2].wait, 1.2f);
+  EXPECT_FLOAT_EQ(route.waypoints[3].speed, 0.5f);
+  EXPECT_EQ(route.checkpoints.at("Checkpoint2"), 2u);
+}
+
+TEST(RouteFile, EachBadInputIsRefusedWithTheFileAndThePlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::string level = R"("level": "levels/level05.json")";
+  const std::string one = R"("waypoints": [{"name": "a", "at": [0, 0, 1]}])";
+  const Case cases[] = {
+      {"not JSON", "{\"level\": ", "content/levels/level05.route.json:1:"},
+      {"not an object", "[1, 2]", "level05.route.json: /: expected an object"},
+      {"an unknown key", "{" + level + ", " + one + ", \"speed\": 1}", "level05.route.json: /speed: unknown key"},
+      {"no level", "{" + one + "}", "level05.route.json: /level: missing"},
+      {"a level that is not a string", "{\"level\": 5, " + one + "}", "/level: expected the level file's path"},
+      {"another level's file", "{\"level\": \"levels/level06.json\", " + one + "}",
+       "/level: 'levels/level06.json' is not the level beside this route ('levels/level05.json')"},
+      {"no waypoints", "{" + level + "}", "/waypoints: missing"},
+      {"an empty list", "{" + level + ", \"waypoints\": []}", "/waypoints: expected a list of at least one"},
+      {"a waypoint that is not an object", "{" + level + ", \"waypoints\": [3]}", "/waypoints/0: expected an object"},
+      {"a missing name", "{" + level + R"(, "waypoints": [{"at": [0, 0, 1]}]})", "/waypoints/0: missing \"name\""},
+      {"an empty name", "{" + level + R"(, "waypoints": [{"name": "", "at": [0, 0, 1]}]})",
+       "/waypoints/0/name: expected a name"},
+      {"a duplicate name",
+       "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1]}, {"name": "a", "at": [0, 0, 2]}]})",
+       "/waypoints/1/name: 'a' names an earlier waypoint too"},
+      {"a missing point", "{" + level + R"(, "waypoints": [{"name": "a"}]})", "/waypoints/0: missing \"at\""},
+      {"two numbers", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 1]}]})",
+       "/waypoints/0/at: expected three numbers"},
+      {"a word among the numbers", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, "up", 1]}]})",
+       "/waypoints/0/at: expected three numbers"},
+      {"a radius of zero", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "radius": 0}]})",
+       "/waypoints/0/radius: expected a radius"},
+      {"jump as a number", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "jump": 1}]})",
+       "/waypoints/0/jump: expected true or false"},
+      {"a negative wait", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "wait": -1}]})",
+       "/waypoints/0/wait: expected seconds"},
+      {"a speed above 1", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "speed": 1.5}]})",
+       "/waypoints/0/speed: expected a stick strength from 0.05 to 1"},
+      {"an unknown waypoint key", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "Jump": true}]})",
+       "/waypoints/0/Jump: unknown key"},
+      {"checkpoints as a list", "{" + level + ", " + one + ", \"checkpoints\": []}", "/checkpoints: expected an object"},
+      {"a checkpoint naming a missing waypoint", "{" + level + ", " + one + R"(, "checkpoints": {"Checkpoint2": "b"}})",
+       "/checkpoints/Checkpoint2: 'b' is not a waypoint of this route"},
+      {"a checkpoint naming a number", "{" + level + ", " + one + R"(, "checkpoints": {"Checkpoint2": 1}})",
+       "/checkpoints/Checkpoint2: expected the name of a waypoint"},
+      {"a key with a slash", "{" + level + ", " + one + R"(, "a/b": 1})", "/a~1b: unknown key"},
+      {"a long unknown key", "{" + level + ", " + one + ", \"" + std::string(100000, 'k') + "\": 1}",
+       "/" + std::string(64, 'k') + "...: unknown key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RouteRead read = ReadRoute(c.text, kFile);
+    EXPECT_FALSE(read.route);
+    ASSERT_FALSE(read.problems.empty());
+    const std::string all = Problems(read);
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all.substr(0, 400);
+    for (const std::string& p : read.problems) {
+      EXPECT_EQ(p.rfind("content/levels/level05.route.json", 0), 0u) << p.substr(0, 200);
+      EXPECT_LT(p.size(), 300u) << "one short line";
+    }
+  }
+}
+
+TEST(RouteFile, EveryProblemOfAFileIsNamedAtOnce) {
+  const RouteRead read = ReadRoute(R"({"level": "levels/level04.json", "waypoints": [
+      {"name": "a", "at": [0, 0]}, {"name": "a", "at": [0, 0, 1], "wait": "long"}]})",
+                                   kFile);
+  EXPECT_FALSE(read.route);
+  EXPECT_EQ(read.problems.size(), 4u) << Problems(read);
+}
+
+TEST(RouteFile, ALevelFileMissingBesideTheRouteIsRefused) {
+  rw::testing::TempDir content;
+  std::filesystem::create_directory(content / "levels");
+  std::ofstream(content / "levels/level07.route.json")
+      << R"({"level": "levels/level07.json", "waypoints": [{"name": "a", "at": [0, 0, 1]}]})";
+  RouteRead read = LoadRoute(content.path(), 7);
+  ASSERT_FALSE(read.route);
+  EXPECT_NE(Problems(read).find("level07.route.json: /level: the level file"), std::string::npos) << Problems(read);
+  std::ofstream(content / "levels/level07.json") << "{}";
+  read = LoadRoute(content.path(), 7);
+  EXPECT_TRUE(read.route) << Problems(read);
+  read = LoadRoute(content.path(), 8);
+  ASSERT_FALSE(read.route);
+  EXPECT_NE(Problems(read).find("level08.route.json: cannot be read"), std::string::npos) << Problems(read);
+}
