@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "bot/Autoplay.h"
+#include "bot/Overview.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -38,7 +39,7 @@ void CheckContent(rw::Engine& engine) {
 
 // --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
 void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
-  const std::optional<int> level = cl.autoplay ? cl.autoplay : cl.level;
+  const std::optional<int> level = cl.autoplay ? cl.autoplay : cl.overview ? cl.overview : cl.level;
   if (!level && !cl.ball) return;
   if (level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *level - 1);
   if (cl.ball) rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, *cl.ball - 1);
@@ -160,10 +161,15 @@ int RunGame(const CommandLine& cl) {
         for (const rw::PhysicsDebugLine& line : rw::Physics::DebugLines()) add(line.from, line.to, line.color);
       });
     }
+    if (cl.overview) InstallOverview(engine, renderer, *cl.overview);
     rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
   } else {
     rw::InputDevices::Install(engine, nullptr).SetPauseOperation(kPauseOperation);
     if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
+    if (cl.overview) {
+      rw::Log::Error("--overview draws the level: it needs a window, not --headless");
+      return 1;
+    }
   }
   rw::RewardedOverlayView::Create(engine.scene());
   try {
