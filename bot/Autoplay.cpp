@@ -21,14 +21,14 @@
 namespace {
 
 // The stick's behaviour: full strength below the wanted speed, let go (the ball's drag brakes) near it.
-constexpr float kTopSpeed = 9;         // units/s wanted at speed 1: more than the ball reaches on the flat
-constexpr float kBrakeRate = 5;        // units/s² the bot counts on losing when it lets go or steers back
-constexpr float kLookAhead = 1.5f;     // units along the leg ahead of the ball's nearest point on it
-constexpr float kDeadBand = 0.6f;      // units/s of velocity error left alone
-constexpr float kHoldGain = 1.5f;      // units/s of wanted speed per unit away from a waypoint the bot waits at
-constexpr float kTurnFloor = 0.35f;    // the share of top speed kept into the sharpest turn
-constexpr double kJumpHeld = 0.1;      // game seconds the jump button is held
-constexpr float kFallenBelow = 3;      // units under the waypoint ahead where the ball counts as falling
+constexpr float kTopSpeed = 9;            // units/s wanted at speed 1: more than the ball reaches on the flat
+constexpr float kBrakeRate = 5;           // units/s² the bot counts on losing when it lets go or steers back
+constexpr float kLookAhead = 1.5f;        // units along the leg ahead of the ball's nearest point on it
+constexpr float kDeadBand = 0.6f;         // units/s of velocity error left alone
+constexpr float kHoldGain = 1.5f;         // units/s of wanted speed per unit away from a waypoint the bot waits at
+constexpr float kTurnFloor = 0.35f;       // the share of top speed kept into the sharpest turn
+constexpr double kJumpHeld = 0.1;         // game seconds the jump button is held
+constexpr float kFallenBelow = 3;         // units under the waypoint ahead where the ball counts as falling
 constexpr uint64_t kTapEveryFrames = 10;  // a card's button is tapped at most this often, as a hand would
 
 rw::Vec3 Flat(const rw::Vec3& v) { return {v.x, 0, v.z}; }
@@ -53,15 +53,20 @@ std::pair<float, float> ToLeg(const rw::Vec3& p, const rw::Vec3& a, const rw::Ve
 
 Autoplay::Autoplay(Route route, Options options) : route_(std::move(route)), options_(options) {}
 
+rw::GameObject* ShownLevelRoot() {
+  const GamePlay* game = GamePlay::Instance.get();
+  if (game == nullptr) return nullptr;
+  const int index = game->currentLevelIndex;
+  if (index < 0 || index >= static_cast<int>(game->Levels_Container.size())) return nullptr;
+  rw::GameObject* root = game->Levels_Container[static_cast<size_t>(index)].get();
+  return root != nullptr && root->activeInHierarchy() ? root : nullptr;
+}
+
 bool Autoplay::Ready() {
-  GamePlay* game = GamePlay::Instance.get();
-  if (game == nullptr) return false;
-  if (!levelRoot_) {
-    const int index = game->currentLevelIndex;
-    if (index < 0 || index >= static_cast<int>(game->Levels_Container.size())) return false;
-    levelRoot_ = game->Levels_Container[static_cast<size_t>(index)];
-  }
-  return levelRoot_ && (levelRoot_->activeInHierarchy() || startedAt_ >= 0);
+  if (!GamePlay::Instance) return false;
+  // Once the level ran, its root stays the bot's frame even when a panel hides it.
+  if (!levelRoot_) levelRoot_ = ShownLevelRoot();
+  return static_cast<bool>(levelRoot_);
 }
 
 rw::Vec3 Autoplay::World(size_t waypoint) const {
@@ -88,14 +93,16 @@ void Autoplay::PollInput(rw::InputState& input) {
   if (countdownStart_ < 0 && TimerGame::Instance) countdownStart_ = CountdownLeft();
   TapTutorialCards();
 
-  const bool finished = game.isComplete || (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
+  const bool finished =
+      game.isComplete || (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
   if (finished && !countdownAtFinish_) countdownAtFinish_ = CountdownLeft();
   if (game.LevelComplete && game.LevelComplete->activeInHierarchy()) {
     const float left = countdownAtFinish_.value_or(CountdownLeft());
     const float start = std::max(countdownStart_, 1e-3f);
     const int livesUsed = std::max(0, GamePlay::kStartLives - game.Lives);
     char line[200];
-    std::snprintf(line, sizeof line, "autoplay: level %d completed in %.1f s, countdown left %.1f s (%.0f %%), lives used %d",
+    std::snprintf(line, sizeof line,
+                  "autoplay: level %d completed in %.1f s, countdown left %.1f s (%.0f %%), lives used %d",
                   options_.level, start - left, left, 100.0 * left / start, livesUsed);
     Finish(0, line);
     return;
@@ -137,7 +144,8 @@ void Autoplay::Drive(rw::InputState& input) {
   const double now = rw::Engine::Get().time().scaledNow;
   rw::GameObject* ball = BallCollision::BallInPlay();
   const bool setOff = now - startedAt_ >= options_.delay;
-  if (ball != nullptr && ball != ball_.get() && sawBall_) rw::Log::Info("autoplay: lost the ball at {}", Point(LevelSpace(lastBallPosition_)));
+  if (ball != nullptr && ball != ball_.get() && sawBall_)
+    rw::Log::Info("autoplay: lost the ball at {}", Point(LevelSpace(lastBallPosition_)));
   if (ball == nullptr || !setOff) {
     input.SetAxis(rw::InputSource::Script, "Horizontal", 0);
     input.SetAxis(rw::InputSource::Script, "Vertical", 0);
@@ -154,10 +162,9 @@ void Autoplay::Drive(rw::InputState& input) {
     ball_ = ball;
   }
   if (now >= holdUntil_) {
-    while (next_ < route_.waypoints.size() &&
-           FlatDistance(position, World(next_)) <= route_.waypoints[next_].radius) {
-      rw::Log::Info("autoplay: reached '{}' at {}, {} s in", route_.waypoints[next_].name,
-                    Point(LevelSpace(position)), static_cast<int>(now - startedAt_));
+    while (next_ < route_.waypoints.size() && FlatDistance(position, World(next_)) <= route_.waypoints[next_].radius) {
+      rw::Log::Info("autoplay: reached '{}' at {}, {} s in", route_.waypoints[next_].name, Point(LevelSpace(position)),
+                    static_cast<int>(now - startedAt_));
       Reach(now);
       if (now < holdUntil_) break;
     }
@@ -222,9 +229,7 @@ Autoplay::Steer Autoplay::SteerToward(const rw::Vec3& ballPosition, const rw::Ve
     const float along = ToLeg(ballPosition, begin, end).second;
     const rw::Vec3 leg = Flat(end - begin);
     const float legLength = glm::length(leg);
-    const rw::Vec3 aim = legLength > 1e-3f
-                             ? begin + leg * std::min(1.0f, along + kLookAhead / legLength)
-                             : end;
+    const rw::Vec3 aim = legLength > 1e-3f ? begin + leg * std::min(1.0f, along + kLookAhead / legLength) : end;
     const float top = kTopSpeed * point.speed;
     // How fast the ball may arrive: stopped for a wait or the last point, slowed into a sharp turn.
     float arrive = top;

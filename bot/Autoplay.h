@@ -46,11 +46,11 @@ class Autoplay : public rw::Subsystem {
   rw::Ref<rw::GameObject> levelRoot_;
   rw::Ref<rw::GameObject> ball_;
   bool sawBall_ = false;
-  size_t next_ = 0;                       // the waypoint headed for
+  size_t next_ = 0;  // the waypoint headed for
   std::optional<size_t> lastReached_;
-  double startedAt_ = -1;                 // game time the level first ran
-  double progressAt_ = 0;                 // game time of the last waypoint reached (or respawn)
-  double holdUntil_ = -1;                 // a waypoint's wait
+  double startedAt_ = -1;  // game time the level first ran
+  double progressAt_ = 0;  // game time of the last waypoint reached (or respawn)
+  double holdUntil_ = -1;  // a waypoint's wait
   double jumpUntil_ = -1;
   uint64_t tappedFrame_ = 0;
   float countdownStart_ = -1;
@@ -58,6 +58,9 @@ class Autoplay : public rw::Subsystem {
   rw::Vec3 lastBallPosition_{0};
   bool done_ = false;
 };
+
+// The root of the level on screen in the gameplay scene, or null while none is shown.
+rw::GameObject* ShownLevelRoot();
 
 // Installs the bot for --autoplay: reads the level's route; returns the problems (each naming the file and the
 // place) when the route cannot be played, and installs nothing then.

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/GamePlay.h"
+#include "bot/Autoplay.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
@@ -56,7 +57,8 @@ float FittingDistance(const Box& box, const rw::Vec3& centre, const rw::Quat& ro
                      corner & 4 ? box.high.z : box.low.z);
     const rw::Vec3 d = p - centre;
     const float depth = glm::dot(d, forward);
-    distance = std::max({distance, std::abs(glm::dot(d, right)) / tanH - depth, std::abs(glm::dot(d, up)) / tanV - depth});
+    distance =
+        std::max({distance, std::abs(glm::dot(d, right)) / tanH - depth, std::abs(glm::dot(d, up)) / tanV - depth});
   }
   return distance * kMargin;
 }
@@ -65,13 +67,7 @@ float FittingDistance(const Box& box, const rw::Vec3& centre, const rw::Quat& ro
 
 void Overview::PollInput(rw::InputState& input) {
   (void)input;
-  GamePlay* game = GamePlay::Instance.get();
-  if (game == nullptr) return;
-  if (!levelRoot_) {
-    const int index = game->currentLevelIndex;
-    if (index < 0 || index >= static_cast<int>(game->Levels_Container.size())) return;
-    levelRoot_ = game->Levels_Container[static_cast<size_t>(index)];
-  }
+  if (!levelRoot_) levelRoot_ = ShownLevelRoot();
   if (!levelRoot_ || !levelRoot_->activeInHierarchy()) return;
   if (!camera_) Frame(*levelRoot_);
   // The panels and the tutorial's cards come and go with the play: each frame, none is shown.
@@ -99,6 +95,11 @@ void Overview::Frame(rw::GameObject& levelRoot) {
   rw::GameObject* object = rw::Engine::Get().scene().CreateObject("OverviewCamera");
   object->transform().SetPosition(centre + from * distance);
   object->transform().SetRotation(rotation);
+  // The level's own look, but no fog to wash out its far end, and shadows over all of it.
+  rw::WorldLook look = rw::RenderSettings::Current();
+  look.fog = false;
+  look.shadowDistance = std::max(look.shadowDistance, distance * 2);
+  static_cast<rw::WorldLook&>(*object->AddComponent<rw::RenderSettings>()) = look;
   rw::Camera* camera = object->AddComponent<rw::Camera>();
   camera->fieldOfView = kFieldOfView;
   camera->depth = kCameraDepth;

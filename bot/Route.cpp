@@ -27,7 +27,8 @@ class RouteReader {
       return Result(route);
     }
     for (const auto& [key, value] : root.items()) {
-      if (key != "level" && key != "waypoints" && key != "checkpoints") Problem(rw::Format("/{}", Pointer(key)), "unknown key");
+      if (key != "level" && key != "waypoints" && key != "checkpoints")
+        Problem(rw::Format("/{}", Pointer(key)), "unknown key");
     }
     ReadLevel(root, route);
     ReadWaypoints(root, route);
@@ -78,7 +79,8 @@ class RouteReader {
       const std::string place = rw::Format("/waypoints/{}", i);
       RouteWaypoint point = ReadWaypoint((*it)[i], place);
       if (!point.name.empty() && !names.insert(point.name).second) {
-        Problem(rw::Format("{}/name", place), rw::Format("'{}' names an earlier waypoint too", rw::Excerpt(point.name)));
+        Problem(rw::Format("{}/name", place),
+                rw::Format("'{}' names an earlier waypoint too", rw::Excerpt(point.name)));
       }
       route.waypoints.push_back(std::move(point));
     }
@@ -192,9 +194,7 @@ class RouteReader {
 
 }  // namespace
 
-RouteRead ReadRoute(const std::string& text, const std::string& fileName) {
-  return RouteReader(fileName).Read(text);
-}
+RouteRead ReadRoute(const std::string& text, const std::string& fileName) { return RouteReader(fileName).Read(text); }
 
 std::string RouteFileOf(int number) {
   return rw::Format("levels/level{}{}.route.json", number < 10 ? "0" : "", number);

@@ -12,11 +12,11 @@
 
 struct RouteWaypoint {
   std::string name;
-  rw::Vec3 at{0};       // in the level root's space
-  float radius = 1;     // reached within this horizontal distance of `at`
-  bool jump = false;    // press jump the moment it is reached
-  float wait = 0;       // seconds to hold the ball there once reached
-  float speed = 1;      // the stick's strength on the way to it
+  rw::Vec3 at{0};     // in the level root's space
+  float radius = 1;   // reached within this horizontal distance of `at`
+  bool jump = false;  // press jump the moment it is reached
+  float wait = 0;     // seconds to hold the ball there once reached
+  float speed = 1;    // the stick's strength on the way to it
 };
 
 struct Route {

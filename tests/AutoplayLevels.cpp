@@ -55,7 +55,7 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachLevel, AutoplayLevels, ::testing::Combine(::testing::Range(1, 26), ::testing::Values(0, 1)),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(EachLevel, AutoplayLevels,
+                         ::testing::Combine(::testing::Range(1, 26), ::testing::Values(0, 1)), Name);
 
 }  // namespace
