@@ -7,6 +7,7 @@
 RW_COMPONENT(GamePlayRelay) {
   t.Op("TimeScale", &GamePlayRelay::TimeScale);
   t.Op("TapSound", &GamePlayRelay::TapSound);
+  t.Op("GraveYardZombieSound_Func", &GamePlayRelay::GraveYardZombieSound_Func);
 }
 
 namespace {
@@ -24,4 +25,8 @@ void GamePlayRelay::TimeScale(bool timeScale) {
 
 void GamePlayRelay::TapSound() {
   if (GamePlay* game = Controller(*this, "TapSound")) game->TapSound();
+}
+
+void GamePlayRelay::GraveYardZombieSound_Func() {
+  if (GamePlay* game = Controller(*this, "GraveYardZombieSound_Func")) game->GraveYardZombieSound_Func();
 }

@@ -11,4 +11,6 @@ class GamePlayRelay : public rw::Component {
   void TimeScale(bool timeScale);
   // GamePlay::TapSound: the button click.
   void TapSound();
+  // GamePlay::GraveYardZombieSound_Func: the graveyard's ambience loop, started by a level that wants it.
+  void GraveYardZombieSound_Func();
 };

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "GamePlayWorld.h"
+#include "actors/GamePlayRelay.h"
+#include "actors/StartEvents.h"
 #include "gameplay/RateUsSoundIssue.h"
 
 namespace {
@@ -189,6 +191,30 @@ TEST_F(GamePlayAudioTest, HooksPlayTheirSourceWhateverTheSetting) {
     (controller.*hook.op)();
     EXPECT_TRUE(source.isPlaying()) << source.name();
   }
+}
+
+// A level's own content starts the graveyard's ambience: its start events call the relay on its root, which
+// reaches the controller; a level still hidden calls nothing, and a relay with no controller says so.
+TEST_F(GamePlayAudioTest, ALevelsStartEventsStartTheAmbienceThroughTheRelay) {
+  Build();
+  engine.RunFrame();
+  rw::GameObject* level = Make("Level25", levels[0]);
+  level->SetActive(false);
+  level->AddComponent<GamePlayRelay>();
+  auto* start = level->AddComponent<StartEvents>();
+  start->onStart.push_back({level, "GamePlayRelay", "GraveYardZombieSound_Func", nullptr});
+  engine.RunFrames(3);
+  EXPECT_FALSE(gp->GraveYardAmbienceSound->isPlaying()) << "hidden: not started";
+
+  level->SetActive(true);
+  engine.RunFrame();
+  EXPECT_TRUE(gp->GraveYardAmbienceSound->isPlaying());
+  EXPECT_FALSE(log.Contains("GamePlayRelay"));
+
+  rw::Destroy(gp->gameObject());
+  engine.RunFrame();
+  level->GetComponent<GamePlayRelay>()->GraveYardZombieSound_Func();
+  EXPECT_TRUE(log.Contains(level->Path() + ": GamePlayRelay.GraveYardZombieSound_Func: no GamePlay is registered"));
 }
 
 TEST_F(GamePlayAudioTest, EngineSoundPlaysTheBodySource) {
