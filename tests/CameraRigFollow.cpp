@@ -35,6 +35,16 @@ class CameraRigTest : public EngineTest {
 
   rw::Vec3 CameraPosition() const { return rig->transform().position(); }
 
+  // A ball at the origin and a wall across the place its camera wants, at z = -3; settled for a few frames.
+  rw::GameObject* BallBehindAWall() {
+    auto* wall = Make("Wall");
+    wall->transform().SetPosition({0, 2, -3});
+    wall->AddComponent<rw::BoxCollider>()->size = {10, 10, 0.5f};
+    Player("Ball", {0, 0.5f, 0});
+    engine.RunFrames(10);
+    return wall;
+  }
+
   CameraRig* rig = nullptr;
 };
 
@@ -84,11 +94,7 @@ TEST_F(CameraRigTest, SwingsRoundBehindTheDirectionOfTravelSmoothly) {
 }
 
 TEST_F(CameraRigTest, AWallBetweenBallAndCameraPullsTheCameraIn) {
-  auto* wall = Make("Wall");
-  wall->transform().SetPosition({0, 2, -3});
-  wall->AddComponent<rw::BoxCollider>()->size = {10, 10, 0.5f};
-  Player("Ball", {0, 0.5f, 0});
-  engine.RunFrames(10);
+  BallBehindAWall();
   const rw::Vec3 cam = CameraPosition();
   // In front of the wall's face at z = -2.75, on the ball's side.
   EXPECT_GT(cam.z, -2.75f);
@@ -97,11 +103,7 @@ TEST_F(CameraRigTest, AWallBetweenBallAndCameraPullsTheCameraIn) {
 }
 
 TEST_F(CameraRigTest, OnceTheWallIsGoneTheCameraGoesBackToItsDistanceSmoothly) {
-  auto* wall = Make("Wall");
-  wall->transform().SetPosition({0, 2, -3});
-  wall->AddComponent<rw::BoxCollider>()->size = {10, 10, 0.5f};
-  Player("Ball", {0, 0.5f, 0});
-  engine.RunFrames(10);
+  rw::GameObject* wall = BallBehindAWall();
   const rw::Vec3 focus(0, 0.5f + rig->lookHeight, 0);
   const float pulledIn = glm::distance(CameraPosition(), focus);
   wall->SetActive(false);
