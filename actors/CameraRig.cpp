@@ -20,6 +20,8 @@ namespace {
 constexpr float kMinViewDistance = 0.6f;
 // Bodies passed over along one probe before giving up: a row of pendulums seldom lines up more.
 constexpr int kMaxProbeHits = 8;
+// How far from the ball's centre the probes for what hides it aim (a little inside the balls' radius of 0.5).
+constexpr float kBallRim = 0.4f;
 // A probe goes on this far past a body it passed over, so that it does not find the same face again.
 constexpr float kProbeStep = 1e-3f;
 
@@ -120,11 +122,16 @@ rw::Vec3 CameraRig::KeepInView(const rw::Vec3& from, const rw::Vec3& wanted) con
 
 void CameraRig::FadeBlockers(const rw::Vec3& eye, float dt) {
   for (Faded& f : faded_) f.blocking = false;
-  const rw::Vec3 offset = target->position() - eye;
-  const float length = glm::length(offset);
+  // To the ball's centre and to its rims either side and above: a bar that hides half the ball counts too.
+  const rw::Vec3 centre = target->position();
+  const rw::Vec3 side = rw::SafeNormalize(glm::cross(rw::kUp, centre - eye)) * kBallRim;
   std::vector<rw::Rigidbody*> movers;
-  rw::RaycastHit solid;
-  if (length > 1e-4f) FirstSolidHit(eye, offset / length, length, solid, &movers);
+  for (const rw::Vec3& aim : {centre, centre + side, centre - side, centre + rw::kUp * kBallRim}) {
+    const rw::Vec3 offset = aim - eye;
+    const float length = glm::length(offset);
+    rw::RaycastHit solid;
+    if (length > 1e-4f) FirstSolidHit(eye, offset / length, length, solid, &movers);
+  }
   for (rw::Rigidbody* body : movers) {
     rw::GameObject* object = &body->gameObject();
     if (object == &target->gameObject()) continue;

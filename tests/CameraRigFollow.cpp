@@ -155,6 +155,11 @@ TEST_F(CameraRigTest, AMovingObstacleBetweenCameraAndBallFadesInsteadOfPullingTh
   engine.RunFrames(25);
   EXPECT_EQ(bobLook->fade(), 1.0f);
   EXPECT_EQ(armLook->fade(), 1.0f);
+
+  // Off the line to the ball's centre, but over the ball's side as the camera sees it: it still counts.
+  pendulum->transform().SetPosition(glm::mix(free, rw::Vec3(0, 0.5f, 0), 0.4f) + rw::kRight * 0.7f);
+  engine.RunFrames(25);
+  EXPECT_NEAR(bobLook->fade(), rig->blockerFade, 1e-4f);
 }
 
 TEST_F(CameraRigTest, AfterTheFlagIsClearedItMovesOverToTheNewBall) {
