@@ -1,4 +1,5 @@
-// CameraRig: player pick-up by the shared flag, the trailing heading, smoothing and the wall probe.
+// CameraRig: player pick-up by the shared flag, the trailing heading, smoothing, the wall probe and the fading of
+// moving obstacles in the way.
 #include "actors/CameraRig.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 
 RW_COMPONENT(CameraRig) {}
 
@@ -16,6 +18,31 @@ bool CameraRig::playerDetected = false;
 namespace {
 
 constexpr float kMinViewDistance = 0.6f;
+// Bodies passed over along one probe before giving up: a row of pendulums seldom lines up more.
+constexpr int kMaxProbeHits = 8;
+// How far from the ball's centre the probes for what hides it aim (a little inside the balls' radius of 0.5).
+constexpr float kBallRim = 0.4f;
+// A probe goes on this far past a body it passed over, so that it does not find the same face again.
+constexpr float kProbeStep = 1e-3f;
+
+// The nearest hit along the segment that is not a moving body (the ball, what rides with it, pendulums and
+// movers); each moving body on the way goes to `movers` when given.
+bool FirstSolidHit(const rw::Vec3& from, const rw::Vec3& direction, float length, rw::RaycastHit& solid,
+                   std::vector<rw::Rigidbody*>* movers) {
+  float travelled = 0;
+  for (int i = 0; i < kMaxProbeHits && travelled < length; ++i) {
+    rw::RaycastHit hit;
+    if (!rw::Physics::Raycast(from + direction * travelled, direction, length - travelled, &hit)) return false;
+    if (hit.rigidbody == nullptr) {
+      solid = hit;
+      solid.distance += travelled;
+      return true;
+    }
+    if (movers != nullptr) movers->push_back(hit.rigidbody);
+    travelled += hit.distance + kProbeStep;
+  }
+  return false;
+}
 
 rw::Vec3 Flat(const rw::Vec3& v) { return rw::SafeNormalize(rw::Vec3(v.x, 0, v.z)); }
 
@@ -75,6 +102,7 @@ void CameraRig::LateUpdate() {
     place = glm::mix(place, wanted, Approach(positionSmoothing, dt));
   }
   place = KeepInView(focus, place);
+  FadeBlockers(place, dt);
   const rw::Vec3 look = rw::SafeNormalize(focus - place);
   if (look == rw::Vec3(0)) return;
   transform().SetPositionAndRotation(place, glm::quatLookAtLH(look, rw::kUp));
@@ -87,9 +115,36 @@ rw::Vec3 CameraRig::KeepInView(const rw::Vec3& from, const rw::Vec3& wanted) con
   const rw::Vec3 direction = offset / length;
   rw::RaycastHit hit;
   // Probe a little past the camera, so that the near plane does not cut into a wall it stands just before.
-  if (!rw::Physics::Raycast(from, direction, length + wallMargin, &hit)) return wanted;
-  // The ball itself and whatever rides with it do not block the view.
-  if (hit.rigidbody != nullptr && !hit.rigidbody->isKinematic) return wanted;
+  if (!FirstSolidHit(from, direction, length + wallMargin, hit, nullptr)) return wanted;
   const float keep = std::max(kMinViewDistance, hit.distance - wallMargin);
   return from + direction * std::min(keep, length);
+}
+
+void CameraRig::FadeBlockers(const rw::Vec3& eye, float dt) {
+  for (Faded& f : faded_) f.blocking = false;
+  // To the ball's centre and to its rims either side and above: a bar that hides half the ball counts too.
+  const rw::Vec3 centre = target->position();
+  const rw::Vec3 side = rw::SafeNormalize(glm::cross(rw::kUp, centre - eye)) * kBallRim;
+  std::vector<rw::Rigidbody*> movers;
+  for (const rw::Vec3& aim : {centre, centre + side, centre - side, centre + rw::kUp * kBallRim}) {
+    const rw::Vec3 offset = aim - eye;
+    const float length = glm::length(offset);
+    rw::RaycastHit solid;
+    if (length > 1e-4f) FirstSolidHit(eye, offset / length, length, solid, &movers);
+  }
+  for (rw::Rigidbody* body : movers) {
+    rw::GameObject* object = &body->gameObject();
+    if (object == &target->gameObject()) continue;
+    auto it = std::find_if(faded_.begin(), faded_.end(), [object](const Faded& f) { return f.object.get() == object; });
+    if (it == faded_.end()) it = faded_.insert(faded_.end(), Faded{object});
+    it->blocking = true;
+  }
+  const float step = fadeSpeed * dt;
+  for (Faded& f : faded_) {
+    if (!f.object) continue;
+    const float goal = f.blocking ? blockerFade : 1.0f;
+    f.shown = f.shown < goal ? std::min(goal, f.shown + step) : std::max(goal, f.shown - step);
+    for (rw::MeshRenderer* r : f.object->GetComponentsInChildren<rw::MeshRenderer>()) r->SetFade(f.shown);
+  }
+  std::erase_if(faded_, [](const Faded& f) { return !f.object || (!f.blocking && f.shown >= 1.0f); });
 }

@@ -1,6 +1,9 @@
 // The follow camera of the player: finds the ball tagged "Player" while no player is detected, then trails it,
-// smoothly, behind its direction of travel and never inside a wall.
+// smoothly, behind its direction of travel and never inside a wall; moving obstacles that come between it and the
+// ball are thinned out instead, so a swinging pendulum does not jerk the view.
 #pragma once
+
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -15,6 +18,8 @@ class CameraRig : public rw::Component {
   RW_FIELD(float, minTravelSpeed, 0.6f);    // slower than this, the ball keeps the heading it had
   RW_FIELD(float, wallMargin, 0.35f);       // kept between the camera and what blocks its view
   RW_FIELD(float, snapDistance, 25);        // farther than this from its place, the camera jumps there
+  RW_FIELD(float, blockerFade, 0.3f);       // how much shows of a moving obstacle between the camera and the ball
+  RW_FIELD(float, fadeSpeed, 5);            // per second, of the obstacles' fading out and back in
 
   // Whether a rig follows a ball; the respawn clears it so that the rigs look up the new ball.
   static bool playerDetected;
@@ -33,6 +38,14 @@ class CameraRig : public rw::Component {
   void UpdateHeading(float dt);
   // Pulls `wanted` in towards `from` when something solid stands between them.
   rw::Vec3 KeepInView(const rw::Vec3& from, const rw::Vec3& wanted) const;
+  // Thins the moving obstacles between the camera at `eye` and the ball, and brings back the ones that left.
+  void FadeBlockers(const rw::Vec3& eye, float dt);
 
+  struct Faded {
+    rw::Ref<rw::GameObject> object;  // the moving body, its meshes below it
+    float shown = 1;
+    bool blocking = false;
+  };
   rw::Vec3 lastTargetPosition_{0};
+  std::vector<Faded> faded_;
 };

@@ -1,9 +1,14 @@
 // The follow camera: picks up the ball tagged "Player" while no player is detected, trails it behind its direction
-// of travel, keeps out of walls, and moves over to a respawned ball once the flag is cleared.
+// of travel, keeps out of walls (and comes back smoothly once one is gone), thins moving obstacles in the way
+// instead of jerking in before them, and moves over to a respawned ball once the flag is cleared.
 #include <gtest/gtest.h>
 
 #include "actors/CameraRig.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Camera.h"
 #include "tests/EngineFixture.h"
 
@@ -29,6 +34,16 @@ class CameraRigTest : public EngineTest {
   }
 
   rw::Vec3 CameraPosition() const { return rig->transform().position(); }
+
+  // A ball at the origin and a wall across the place its camera wants, at z = -3; settled for a few frames.
+  rw::GameObject* BallBehindAWall() {
+    auto* wall = Make("Wall");
+    wall->transform().SetPosition({0, 2, -3});
+    wall->AddComponent<rw::BoxCollider>()->size = {10, 10, 0.5f};
+    Player("Ball", {0, 0.5f, 0});
+    engine.RunFrames(10);
+    return wall;
+  }
 
   CameraRig* rig = nullptr;
 };
@@ -79,16 +94,72 @@ TEST_F(CameraRigTest, SwingsRoundBehindTheDirectionOfTravelSmoothly) {
 }
 
 TEST_F(CameraRigTest, AWallBetweenBallAndCameraPullsTheCameraIn) {
-  auto* wall = Make("Wall");
-  wall->transform().SetPosition({0, 2, -3});
-  wall->AddComponent<rw::BoxCollider>()->size = {10, 10, 0.5f};
-  Player("Ball", {0, 0.5f, 0});
-  engine.RunFrames(10);
+  BallBehindAWall();
   const rw::Vec3 cam = CameraPosition();
   // In front of the wall's face at z = -2.75, on the ball's side.
   EXPECT_GT(cam.z, -2.75f);
   EXPECT_LT(cam.z, 0);
   EXPECT_GT(glm::distance(cam, rw::Vec3(0, 0.5f + rig->lookHeight, 0)), 0.5f);
+}
+
+TEST_F(CameraRigTest, OnceTheWallIsGoneTheCameraGoesBackToItsDistanceSmoothly) {
+  rw::GameObject* wall = BallBehindAWall();
+  const rw::Vec3 focus(0, 0.5f + rig->lookHeight, 0);
+  const float pulledIn = glm::distance(CameraPosition(), focus);
+  wall->SetActive(false);
+  float previous = pulledIn;
+  float largestStep = 0;
+  for (int i = 0; i < 150; ++i) {  // 3 s
+    engine.RunFrame();
+    const float now = glm::distance(CameraPosition(), focus);
+    EXPECT_GE(now, previous - 1e-4f) << "frame " << i << ": it only moves back out";
+    largestStep = std::max(largestStep, now - previous);
+    previous = now;
+  }
+  const float full = glm::distance(rig->PlaceBehind({0, 0.5f, 0}, rw::kForward), focus);
+  EXPECT_NEAR(previous, full, 0.05f);
+  EXPECT_LT(largestStep, (full - pulledIn) * 0.2f) << "no cut back out";
+}
+
+TEST_F(CameraRigTest, AMovingObstacleBetweenCameraAndBallFadesInsteadOfPullingTheCameraIn) {
+  auto* ball = Player("Ball", {0, 0.5f, 0});
+  ball->AddComponent<rw::SphereCollider>()->radius = 0.5f;
+  ball->AddComponent<rw::Rigidbody>()->isKinematic = true;
+  auto* ballLook = ball->AddComponent<rw::MeshRenderer>();
+  ball->AddComponent<rw::MeshFilter>();
+  engine.RunFrames(5);
+  const rw::Vec3 free = CameraPosition();
+
+  // A swinging bob, its body on the pivot and its looks on the children, crossing the line of sight.
+  auto* pendulum = Make("Pendulum");
+  pendulum->AddComponent<rw::Rigidbody>()->isKinematic = true;
+  auto* bob = Make("Bob", pendulum);
+  bob->AddComponent<rw::SphereCollider>()->radius = 0.6f;
+  bob->AddComponent<rw::MeshFilter>();
+  auto* bobLook = bob->AddComponent<rw::MeshRenderer>();
+  auto* arm = Make("Arm", pendulum);
+  arm->AddComponent<rw::MeshFilter>();
+  auto* armLook = arm->AddComponent<rw::MeshRenderer>();
+  pendulum->transform().SetPosition(glm::mix(free, rw::Vec3(0, 0.5f, 0), 0.4f));
+  engine.RunFrames(25);  // half a second
+  EXPECT_NEAR(glm::distance(CameraPosition(), free), 0, 1e-3f) << "the camera stays where it was";
+  EXPECT_NEAR(bobLook->fade(), rig->blockerFade, 1e-4f);
+  EXPECT_NEAR(armLook->fade(), rig->blockerFade, 1e-4f);
+  EXPECT_EQ(ballLook->fade(), 1.0f) << "the ball itself never fades";
+
+  // It swings away: back to solid, gradually.
+  pendulum->transform().SetPosition({6, 0.5f, 0});
+  engine.RunFrame();
+  EXPECT_GT(bobLook->fade(), rig->blockerFade);
+  EXPECT_LT(bobLook->fade(), 1.0f);
+  engine.RunFrames(25);
+  EXPECT_EQ(bobLook->fade(), 1.0f);
+  EXPECT_EQ(armLook->fade(), 1.0f);
+
+  // Off the line to the ball's centre, but over the ball's side as the camera sees it: it still counts.
+  pendulum->transform().SetPosition(glm::mix(free, rw::Vec3(0, 0.5f, 0), 0.4f) + rw::kRight * 0.7f);
+  engine.RunFrames(25);
+  EXPECT_NEAR(bobLook->fade(), rig->blockerFade, 1e-4f);
 }
 
 TEST_F(CameraRigTest, AfterTheFlagIsClearedItMovesOverToTheNewBall) {

@@ -1,6 +1,6 @@
 // A real window and renderer under SDL_VIDEODRIVER=offscreen: the frame read back shows the clear colour, a lit
-// box facing the camera (so the winding and the projection agree), its shadow, the sky turning with "_Rotation",
-// and particles drawn.
+// box facing the camera (so the winding and the projection agree), its shadow (even at a low sun, out to the shadow
+// distance), the sky turning with "_Rotation", and particles drawn.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -303,3 +303,64 @@ TEST_F(RenderFrame, ParticlesOfAPlayingSystemAreDrawn) {
 }
 
 }  // namespace
+
+TEST_F(RenderFrame, AtALowSunTheGroundIsEvenlyLitAndTheShadowStartsAtItsCaster) {
+  const rw::Camera* camera = MakeCamera({0, 12, 0}, {90, 0, 0});  // straight down
+  DarkWorld();
+  MakeLight({12, 0, 0});  // 12 degrees above the horizon, shining along +z
+  MakeMesh("Ground", rw::PrimitiveShape::Box, {0, -0.5f, 0}, {40, 1, 40}, {1, 1, 1, 1});
+  MakeMesh("Block", rw::PrimitiveShape::Box, {0, 1, -4}, {2, 2, 2}, {1, 1, 1, 1});  // its shadow: z -3 to 6.4
+  const rw::FrameImage& frame = Frame();
+  const auto at = [&](float x, float z) {
+    const glm::ivec2 p = PixelOf(*camera, {x, 0, z});
+    return frame.Pixel(p.x, p.y).r;
+  };
+  // Acne would speckle a surface the light grazes; a shadow pushed off its caster would leave a lit seam.
+  float litLow = 1;
+  float litHigh = 0;
+  float darkHigh = 0;
+  for (float z = -5; z <= 5; z += 0.37f) {
+    for (float x = 3; x <= 8; x += 0.41f) {
+      litLow = std::min(litLow, at(x, z));
+      litHigh = std::max(litHigh, at(x, z));
+    }
+    if (z > -2.9f) darkHigh = std::max(darkHigh, at(0, z));
+  }
+  EXPECT_GT(litLow, 0.1f);
+  EXPECT_LT(litHigh - litLow, 0.02f) << "the lit ground is even";
+  EXPECT_LT(darkHigh, litLow * 0.5f) << "the shadow runs unbroken from the block's foot";
+  // Across the side edge the shadow steps in more than one shade: the map is filtered.
+  int between = 0;
+  for (float x = 0.7f; x <= 1.3f; x += 0.01f) {
+    const float v = at(x, 2);
+    if (v > darkHigh + 0.02f && v < litLow - 0.02f) ++between;
+  }
+  EXPECT_GE(between, 1);
+}
+
+TEST_F(RenderFrame, ShadowsReachTheShadowDistanceThroughBothCascadesAndEndBeyondIt) {
+  const rw::Camera* camera = MakeCamera({0, 3, 0}, {8, 0, 0});
+  DarkWorld();
+  rw::LastActive<rw::RenderSettings>()->shadowDistance = 30;
+  MakeLight({90, 0, 0});  // straight down
+  MakeMesh("Ground", rw::PrimitiveShape::Plane, {0, 0, 40}, {40, 1, 100}, {1, 1, 1, 1});
+  struct Case {
+    float z;
+    bool shadowed;
+  };
+  const Case cases[] = {{6, true}, {12, true}, {22, true}, {45, false}};
+  for (const Case& c : cases) {
+    MakeMesh("Box", rw::PrimitiveShape::Box, {0, 1, c.z}, {2, 0.3f, 2}, {1, 1, 1, 1});
+  }
+  const rw::FrameImage& frame = Frame();
+  for (const Case& c : cases) {
+    const glm::ivec2 under = PixelOf(*camera, {0, 0, c.z});
+    const glm::ivec2 aside = PixelOf(*camera, {2.5f, 0, c.z});
+    const float ratio = frame.Pixel(under.x, under.y).r / frame.Pixel(aside.x, aside.y).r;
+    if (c.shadowed) {
+      EXPECT_LT(ratio, 0.5f) << "a box " << c.z << " ahead shadows the ground";
+    } else {
+      EXPECT_GT(ratio, 0.98f) << "a box " << c.z << " ahead is past the shadow distance";
+    }
+  }
+}

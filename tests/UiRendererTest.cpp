@@ -380,3 +380,41 @@ TEST_F(UiDrawTest, Screenshot) {
 }
 
 }  // namespace
+
+TEST_F(UiDrawTest, ATextsShadowIsItsGlyphsAgainInItsColourMovedRightAndDown) {
+  Panel("Grey", {300, 200}, {560, 300}, {0.5f, 0.5f, 0.5f, 1});
+  rw::Text* label = Label("HELLO", {300, 200}, {400, 120}, 64);
+  label->color = {1, 1, 1, 1};
+  // Where the bright strokes and the dark ones sit in the panel, and how many of each.
+  struct Marks {
+    Vec2 bright{0};
+    Vec2 dark{0};
+    int brightCount = 0;
+    int darkCount = 0;
+  };
+  const auto marks = [this] {
+    Marks m;
+    for (int y = 60; y < 340; ++y) {
+      for (int x = 30; x < 570; ++x) {
+        const int r = At(x, y).r;
+        if (r > 220) m.bright += Vec2(x, y), ++m.brightCount;
+        if (r < 40) m.dark += Vec2(x, y), ++m.darkCount;
+      }
+    }
+    if (m.brightCount > 0) m.bright /= static_cast<float>(m.brightCount);
+    if (m.darkCount > 0) m.dark /= static_cast<float>(m.darkCount);
+    return m;
+  };
+  Render();
+  EXPECT_EQ(marks().darkCount, 0) << "no shadow unless asked";
+  EXPECT_EQ(renderer.lastStats().quads, 1 + 5);
+
+  label->shadowColor = {0, 0, 0, 1};
+  label->shadowOffset = {6, 6};
+  Render();
+  const Marks m = marks();
+  EXPECT_GT(m.darkCount, m.brightCount / 4);
+  EXPECT_NEAR(m.dark.x - m.bright.x, 6, 2);
+  EXPECT_NEAR(m.dark.y - m.bright.y, 6, 2);
+  EXPECT_EQ(renderer.lastStats().quads, 1 + 2 * 5);
+}

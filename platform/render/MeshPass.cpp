@@ -17,12 +17,25 @@
 namespace rw {
 namespace {
 
-// How far towards the light, beyond the shadowed region, casters still throw shadows into it.
-constexpr float kCasterReach = 60;
 constexpr int kMinShadowSize = 256;
 constexpr int kMaxShadowSize = 4096;
 constexpr uint64_t kTransparentBit = 1ull << 63;
+// Receivers are looked up this far out along their normal: the filter reaches a texel and a half from the centre.
 constexpr float kNormalOffsetTexels = 1.5f;
+// Shadows thin out over the last part of the shadow distance instead of ending on a line.
+constexpr float kShadowFadeShare = 0.2f;
+// Maps a cascade's clip space to its square of the shadow atlas and the depth to 0..1.
+// The lit shaders know two cascades, the near and the far.
+static_assert(kShadowCascades == 2);
+Mat4 AtlasBias(int index) {
+  constexpr float w = 1.0f / kShadowCascades;
+  Mat4 m(1);
+  m[0][0] = 0.5f * w;
+  m[1][1] = 0.5f;
+  m[2][2] = 0.5f;
+  m[3] = Vec4(0.5f * w + w * static_cast<float>(index), 0.5f, 0.5f, 1);
+  return m;
+}
 // Triangles of the lit pass handed to the driver between flushes.
 constexpr int64_t kFlushTriangles = 3000;
 // Round shapes are drawn with fewer segments the smaller they are on screen (radius in pixels) or in the shadow
@@ -49,8 +62,13 @@ bool MeshPass::BuildLit(LitProgram& lit, const char* name, const char* defines) 
   const GlProgram& p = lit.program;
   auto& u = lit.u;
   u.viewProjection = p.Uniform("uViewProjection");
-  u.lightViewProjection = p.Uniform("uLightViewProjection");
+  u.shadowMatrix[0] = p.Uniform("uShadowMatrix[0]");
+  u.shadowMatrix[1] = p.Uniform("uShadowMatrix[1]");
   u.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
+  u.shadowSplit = p.Uniform("uShadowSplit");
+  u.shadowFade = p.Uniform("uShadowFade");
+  u.shadowTexel = p.Uniform("uShadowTexel");
+  u.cameraForward = p.Uniform("uCameraForward");
   u.shadowMap = p.Uniform("uShadowMap");
   u.lightDirection = p.Uniform("uLightDirection");
   u.lightColor = p.Uniform("uLightColor");
@@ -81,7 +99,8 @@ void MeshPass::EnsureShadowMap(int size) {
   if (size == shadowSize_) return;
   shadowSize_ = size;
   glBindTexture(GL_TEXTURE_2D, shadowMap_.Create());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size * kShadowCascades, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -199,10 +218,11 @@ void MeshPass::Collect() {
     item.radius = mesh.radius * scale;
     item.curveRadius = mesh.curveRadius * scale;
     item.castsShadows = r->castShadows;
-    item.transparent = r->color.a < 0.999f;
+    const Color color(Vec3(r->color), r->color.a * r->fade());
+    item.transparent = color.a < 0.999f;
     Instance& in = item.instance;
     std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
-    std::memcpy(in.color, glm::value_ptr(r->color), sizeof in.color);
+    std::memcpy(in.color, glm::value_ptr(color), sizeof in.color);
     in.params[0] = std::clamp(r->specular, 0.0f, 4.0f);
     in.params[1] = r->receiveShadows ? 1.0f : 0.0f;
     in.params[2] = r->textureScale.x;
@@ -217,40 +237,13 @@ void MeshPass::DrawShadows(const RenderView& view, const Light* light, const Wor
   EnsureShadowMap(look.shadowResolution);
   if (!shadowFramebuffer_) return;
 
-  // A sphere around the part of the view that gets shadows, fixed in size so the map does not swim as the view
-  // turns, and moved in whole texels for the same reason.
-  const Vec3 dir = SafeNormalize(light->Direction());
-  const float nearD = view.nearClip;
-  const float farD = std::max(nearD + 1, std::min(look.shadowDistance, view.farClip));
-  const float tanY = std::tan(glm::radians(view.fieldOfView) * 0.5f);
-  const float tanX = tanY * view.aspect;
-  const float k2 = tanX * tanX + tanY * tanY;
-  const float zc = std::min(farD, 0.5f * (farD + nearD) * (1 + k2));
-  const float radius = std::max(std::sqrt((farD - zc) * (farD - zc) + farD * farD * k2),
-                                std::sqrt((zc - nearD) * (zc - nearD) + nearD * nearD * k2));
-  const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
-  const Mat4 turn = glm::lookAtLH(Vec3(0), dir, up);
-  Vec3 c = Vec3(turn * Vec4(view.position + view.forward * zc, 1));
-  const float texel = 2 * radius / static_cast<float>(shadowSize_);
-  shadowWorldTexel_ = texel;
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  const Vec3 center = Vec3(glm::inverse(turn) * Vec4(c, 1));
-  const Mat4 lightView = glm::lookAtLH(center - dir * (radius + kCasterReach), center, up);
-  const Mat4 lightProjection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2 * radius + kCasterReach);
-  lightViewProjection_ = lightProjection * lightView;
-
-  const Frustum volume(lightViewProjection_);
-  chosen_.clear();
-  for (uint32_t i = 0; i < items_.size(); ++i) {
-    const Item& item = items_[i];
-    if (item.castsShadows && volume.Intersects(item.center, item.radius)) {
-      Choose(i, item.mesh->ForPixels(item.curveRadius / texel), true);
-    }
-  }
+  cascades_ = FitShadowCascades(view, light->Direction(), look.shadowDistance, shadowSize_);
+  const float farDepth = cascades_.back().farDepth;
+  shadowFadeEnd_ = farDepth;
+  shadowFadeStart_ = farDepth * (1 - kShadowFadeShare);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.id());
-  glViewport(0, 0, shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
+  glViewport(0, 0, shadowSize_ * kShadowCascades, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -258,13 +251,27 @@ void MeshPass::DrawShadows(const RenderView& view, const Light* light, const Wor
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  // The slope term keeps a surface at a grazing sun off its own texels as far as the filter reaches.
+  glPolygonOffset(2.0f, 3.0f);
   depth_.Use();
-  SetUniform(depthLightViewProjection_, lightViewProjection_);
-  DrawBatches(true);
+  for (int i = 0; i < kShadowCascades; ++i) DrawCascade(cascades_[static_cast<size_t>(i)], i);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  stats_.shadowCasters += static_cast<int>(chosen_.size());
   shadowsReady_ = true;
+}
+
+void MeshPass::DrawCascade(const ShadowCascade& cascade, int index) {
+  const Frustum volume(cascade.lightViewProjection);
+  chosen_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (item.castsShadows && volume.Intersects(item.center, item.radius)) {
+      Choose(i, item.mesh->ForPixels(item.curveRadius / cascade.texel), true);
+    }
+  }
+  glViewport(shadowSize_ * index, 0, shadowSize_, shadowSize_);
+  SetUniform(depthLightViewProjection_, cascade.lightViewProjection);
+  DrawBatches(true);
+  stats_.shadowCasters += static_cast<int>(chosen_.size());
 }
 
 void MeshPass::Draw(const RenderView& view, const Light* light, const WorldLook& look) {
@@ -300,8 +307,15 @@ void MeshPass::SetLitUniforms(LitProgram& lit, const RenderView& view, const Lig
   SetUniform(u.lightColor, light != nullptr ? Vec3(light->color) * light->intensity : Vec3(0));
   SetUniform(u.shadowOn, shadowsReady_ ? 1.0f : 0.0f);
   SetUniform(u.shadowStrength, light != nullptr ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
-  SetUniform(u.lightViewProjection, lightViewProjection_);
-  SetUniform(u.shadowNormalOffset, shadowWorldTexel_ * kNormalOffsetTexels);
+  SetUniform(u.cameraForward, view.forward);
+  for (size_t i = 0; i < cascades_.size(); ++i) {
+    SetUniform(u.shadowMatrix[i], AtlasBias(static_cast<int>(i)) * cascades_[i].lightViewProjection);
+  }
+  SetUniform(u.shadowNormalOffset, Vec2(cascades_[0].texel, cascades_[1].texel) * kNormalOffsetTexels);
+  SetUniform(u.shadowSplit, cascades_[0].farDepth);
+  SetUniform(u.shadowFade, Vec2(shadowFadeStart_, 1 / std::max(shadowFadeEnd_ - shadowFadeStart_, 1e-3f)));
+  SetUniform(u.shadowTexel, Vec2(1.0f / static_cast<float>(shadowSize_ * kShadowCascades),
+                                 1.0f / static_cast<float>(shadowSize_)));
 }
 
 void MeshPass::BindInstances(size_t first) const {

@@ -14,6 +14,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/ShadowFit.h"
 #include "platform/render/TextureCache.h"
 
 namespace rw {
@@ -94,6 +95,7 @@ class MeshPass {
   GpuMesh& MeshFor(const MeshData& data);
   void BuildLevels(GpuMesh& mesh, const PrimitiveParams& params);
   void EnsureShadowMap(int size);
+  void DrawCascade(const ShadowCascade& cascade, int index);
   // Sorts the chosen items, uploads their instances and draws one call per run of equal keys.
   void DrawBatches(bool shadowPass);
   void Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass, float distance = 0);
@@ -102,8 +104,9 @@ class MeshPass {
   struct LitProgram {
     GlProgram program;
     struct {
-      GLint viewProjection, lightViewProjection, shadowNormalOffset, shadowMap, lightDirection, lightColor, ambient,
-          cameraPosition, fogColor, fog, shadowOn, shadowStrength;
+      GLint viewProjection, shadowMatrix[kShadowCascades], shadowNormalOffset, shadowSplit, shadowFade, shadowTexel,
+          shadowMap, lightDirection, lightColor, ambient, cameraPosition, cameraForward, fogColor, fog, shadowOn,
+          shadowStrength;
     } u{};
   };
   bool BuildLit(LitProgram& lit, const char* name, const char* defines);
@@ -123,11 +126,13 @@ class MeshPass {
   GlObject instanceBuffer_{GlKind::Buffer};
   GLsizeiptr instanceCapacity_ = 0;
   GlObject shadowFramebuffer_{GlKind::Framebuffer};
+  // The cascades side by side, each a square of shadowSize_.
   GlObject shadowMap_{GlKind::Texture};
   int shadowSize_ = 0;
-  Mat4 lightViewProjection_{1};
+  ShadowFit cascades_{};
+  float shadowFadeStart_ = 0;
+  float shadowFadeEnd_ = 1;
   bool shadowsReady_ = false;
-  float shadowWorldTexel_ = 0;
   MeshPassStats stats_;
   GLint depthLightViewProjection_ = -1;
 };

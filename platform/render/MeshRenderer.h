@@ -1,6 +1,7 @@
 // How an object's mesh looks: colour, an optional texture, specular strength and shadows.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -21,9 +22,15 @@ class MeshRenderer : public Component {
   RW_FIELD(bool, castShadows, true);
   RW_FIELD(bool, receiveShadows, true);
 
+  // How much of it shows, on top of its colour's alpha: set while the game runs (the follow camera thins what
+  // stands between it and the ball), never saved.
+  void SetFade(float fade) { fade_ = std::clamp(fade, 0.0f, 1.0f); }
+  float fade() const { return fade_; }
+
   static const std::vector<MeshRenderer*>& All() { return InstanceList<MeshRenderer>::All(); }
 
  private:
+  float fade_ = 1;
   InstanceList<MeshRenderer> instances_;
 };
 

@@ -12,8 +12,8 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;  // specular, receives shadows, texture scale
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-uniform float uShadowNormalOffset;
+uniform mat4 uShadowMatrix[2];     // world to each cascade's square of the shadow map, depth 0..1
+uniform vec2 uShadowNormalOffset;  // per cascade, world units
 out vec3 vWorld;
 out vec3 vNormal;
 #ifdef TEXTURED
@@ -22,7 +22,9 @@ out vec2 vUv;
 // Per-instance values are flat: llvmpipe interpolates every smooth varying at every pixel.
 flat out vec4 vColor;
 flat out vec2 vParams;
-out vec4 vShadow;
+// Where the point is looked up in each cascade, each from a point moved out along the normal by its own texels.
+out vec3 vShadowNear;
+out vec3 vShadowFar;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   // For rotation times scale, the inverse transpose is the model matrix over the squared scale of each axis.
@@ -35,7 +37,8 @@ void main() {
 #endif
   vColor = iColor;
   vParams = iParams.xy;
-  vShadow = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+  vShadowNear = (uShadowMatrix[0] * vec4(world.xyz + vNormal * uShadowNormalOffset.x, 1.0)).xyz;
+  vShadowFar = (uShadowMatrix[1] * vec4(world.xyz + vNormal * uShadowNormalOffset.y, 1.0)).xyz;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -48,41 +51,57 @@ in vec2 vUv;
 #endif
 flat in vec4 vColor;
 flat in vec2 vParams;
-in vec4 vShadow;
+in vec3 vShadowNear;
+in vec3 vShadowFar;
 // Built twice, with and without TEXTURED: llvmpipe runs both sides of a branch, so an untextured mesh would
 // still pay for the lookup.
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 #endif
-uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uShadowMap;  // the cascades side by side
+uniform float uShadowSplit;           // view depth where the far cascade takes over
+uniform vec2 uShadowFade;             // view depth where shadows start to thin out, 1 / the length of it
+uniform vec2 uShadowTexel;            // one texel of the map in its coordinates
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), on
 uniform float uShadowOn;
 uniform float uShadowStrength;
 out vec4 fragColor;
-// One filtered comparison: the map's linear filter blends the four nearest texels' results. More taps soften the
-// edge a little more and cost a quarter of the frame on llvmpipe.
-float Shadow() {
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  return texture(uShadowMap, p);
+// Four filtered comparisons half a texel around the point, each blending its four nearest texels' results: a tent
+// over three texels, so an edge steps smoothly at a grazing sun.
+float Shadow(float depth) {
+  bool near = depth < uShadowSplit;
+  vec3 p = near ? vShadowNear : vShadowFar;
+  float left = near ? 0.0 : 0.5;
+  vec2 margin = uShadowTexel * 1.5;
+  if (p.z >= 1.0 || p.x <= left + margin.x || p.x >= left + 0.5 - margin.x || p.y <= margin.y ||
+      p.y >= 1.0 - margin.y) {
+    return 1.0;
+  }
+  vec2 h = uShadowTexel * 0.5;
+  float s = texture(uShadowMap, vec3(p.x - h.x, p.y - h.y, p.z)) + texture(uShadowMap, vec3(p.x + h.x, p.y - h.y, p.z)) +
+            texture(uShadowMap, vec3(p.x - h.x, p.y + h.y, p.z)) + texture(uShadowMap, vec3(p.x + h.x, p.y + h.y, p.z));
+  return mix(s * 0.25, 1.0, clamp((depth - uShadowFade.x) * uShadowFade.y, 0.0, 1.0));
 }
 void main() {
   vec3 n = normalize(vNormal);
   vec3 l = -uLightDirection;
   float diffuse = max(dot(n, l), 0.0);
+  vec3 toEye = uCameraPosition - vWorld;
   float lit = 1.0;
-  if (uShadowOn > 0.5 && vParams.y > 0.5 && diffuse > 0.0) lit = mix(1.0, Shadow(), uShadowStrength);
+  if (uShadowOn > 0.5 && vParams.y > 0.5 && diffuse > 0.0) {
+    lit = mix(1.0, Shadow(-dot(toEye, uCameraForward)), uShadowStrength);
+  }
 #ifdef TEXTURED
   vec3 albedo = vColor.rgb * texture(uTexture, vUv).rgb;
 #else
   vec3 albedo = vColor.rgb;
 #endif
-  vec3 toEye = uCameraPosition - vWorld;
   float distance = length(toEye);
   vec3 h = normalize(l + toEye / max(distance, 1e-4));
   float h2 = max(dot(n, h), 0.0);

@@ -24,6 +24,10 @@ class Text : public Graphic {
   RW_FIELD(float, fontSize, 32);
   RW_FIELD(TextAlign, alignment, TextAlign::Center);
   RW_FIELD(bool, bold, false);
+  // A copy drawn first in this colour, moved by the offset (canvas units, right and down): it keeps light text
+  // readable over a bright sky or floor. Transparent for none.
+  RW_FIELD(Color, shadowColor, {0, 0, 0, 0});
+  RW_FIELD(Vec2, shadowOffset, {3, 3});
 };
 
 }  // namespace rw

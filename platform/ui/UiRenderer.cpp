@@ -365,6 +365,13 @@ void UiRenderer::Impl::EmitText(const Text& text, const Rect& rect, float alpha)
   const float pixelSize = text.fontSize * canvasScale * pixelRatio.y;
   glyphQuads.clear();
   font.Layout(text.text, text.bold, pixelSize, text.alignment, ToPixels(rect), glyphQuads);
+  if (Color shadow = text.shadowColor; shadow.a > 0.0f) {
+    shadow.a *= alpha;
+    const Vec2 shift = text.shadowOffset * canvasScale * pixelRatio;
+    for (const GlyphQuad& g : glyphQuads) {
+      PushQuad({g.min + shift, g.max + shift}, g.uvMin, g.uvMax, shadow, 0, QuadMode::Glyph, 0);
+    }
+  }
   for (const GlyphQuad& g : glyphQuads) PushQuad({g.min, g.max}, g.uvMin, g.uvMax, color, 0, QuadMode::Glyph, 0);
 }
 
