@@ -106,9 +106,10 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
-  // A screenshot without --frames is of frame 60, or of the last frame when a script decides the run's length.
   // A bot's headless run goes as fast as the machine allows, frame after frame of the same length.
   if (cl.autoplay && options.headless && !options.fixedDt) options.fixedDt = kAutoplayFrameSeconds;
+  // A screenshot without --frames is of frame 60, or of the last frame when a script or the bot decides the run's
+  // length.
   if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty() && !cl.autoplay) {
     options.maxFrames = rw::kDefaultScreenshotFrames;
   }
