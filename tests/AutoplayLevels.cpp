@@ -27,9 +27,9 @@ class AutoplayLevels : public ::testing::TestWithParam<std::tuple<int, int>> {};
 TEST_P(AutoplayLevels, CompletedWithAFifthOfTheCountdownLeft) {
   const auto [level, which] = GetParam();
   const Variant variant = kVariants[which];
-  if (!std::filesystem::exists(std::filesystem::path(ROLLWAY_CONTENT_DIR) / RouteFileOf(level))) {
-    GTEST_SKIP() << "level " << level << " has no route yet";
-  }
+  // Every level is proven: one without its route is a level nobody has shown can be finished.
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ROLLWAY_CONTENT_DIR) / RouteFileOf(level)))
+      << "level " << level << " has no route: " << RouteFileOf(level);
   rw::testing::TempDir data;
   char args[160];
   std::snprintf(args, sizeof args, "--headless --autoplay %d --seed %u --autoplay-delay %.2f", level, variant.seed,
