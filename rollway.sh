@@ -47,6 +47,10 @@ case "$cmd" in
     # Again on the optimised build: some faults only show once the optimiser has had its way.
     build "${release[@]}"
     run_tests build/release
+    # The bot's margins on every level, for the log: passing tests print nothing through ctest.
+    echo "autoplay margins (release build):"
+    ctest --test-dir build/release -R '^EachLevel/AutoplayLevels' -j "$jobs" -V 2>/dev/null |
+      grep -oE 'level [0-9]+ seed [0-9]+: .*' | sort -t' ' -k2,2n -k4,4n
     ;;
   bench)
     ./scripts/install-deps.sh

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <string>
 
 #include "app/Game.h"
 #include "platform/core/FileIo.h"
@@ -40,12 +42,10 @@ class AutoplayRuns : public ::testing::Test {
   void ShortCountdown(int seconds) {
     const rw::FileText level = rw::ReadInputFile(std::filesystem::path(ROLLWAY_CONTENT_DIR) / "levels/level03.json");
     ASSERT_TRUE(level) << level.problem;
-    const std::string from = "\"currentTimeLeft\": 120";
-    const size_t at = level.text.find(from);
-    ASSERT_NE(at, std::string::npos) << "level 3's countdown is no longer set as the test expects";
-    std::string text = level.text;
-    text.replace(at, from.size(), "\"currentTimeLeft\": " + std::to_string(seconds));
-    Write("level03.json", text);
+    const std::regex countdown(R"("currentTimeLeft": [0-9.]+)");
+    ASSERT_TRUE(std::regex_search(level.text, countdown)) << "level 3's countdown is no longer set as the test expects";
+    Write("level03.json", std::regex_replace(level.text, countdown, "\"currentTimeLeft\": " + std::to_string(seconds),
+                                             std::regex_constants::format_first_only));
   }
 
   GameRun Autoplay() {
