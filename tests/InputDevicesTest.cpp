@@ -231,6 +231,7 @@ TEST_F(VirtualGamepadTest, APadPluggedInMidGameWorksAtOnceAndUnpluggingItPauses)
   Attach();
   ASSERT_TRUE(devices->gamepad().connected());
   EXPECT_TRUE(log.Contains("gamepad connected"));
+  EXPECT_TRUE(Input::GamepadConnected()) << "hints name its buttons";
   Button(SDL_CONTROLLER_BUTTON_A, true);
   EXPECT_TRUE(Input::GetButton("Jump")) << "no restart, no menu: it plays at once";
   Button(SDL_CONTROLLER_BUTTON_A, false);
@@ -242,6 +243,7 @@ TEST_F(VirtualGamepadTest, APadPluggedInMidGameWorksAtOnceAndUnpluggingItPauses)
   Button(SDL_CONTROLLER_BUTTON_A, true);
   Detach();
   EXPECT_FALSE(devices->gamepad().connected());
+  EXPECT_FALSE(Input::GamepadConnected());
   EXPECT_EQ(probe->pauses, 2) << "the pad in use went away";
   EXPECT_FALSE(Input::GetButton("Jump")) << "nothing it held stays held";
   engine.RunFrames(3);

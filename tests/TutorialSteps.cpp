@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "actors/ControlHint.h"
 #include "actors/TutorialScripts.h"
 #include "tests/GamePlayWorld.h"
 #include "platform/core/Time.h"
@@ -192,6 +193,32 @@ TEST_F(ShippedTutorialTest, TheHintsGoWhileTheHudsClockIsHiddenAndComeBackWithIt
     EXPECT_EQ(rw::GroupAlpha(hint), controls ? 1.0f : 0.0f);
     EXPECT_EQ(rw::GroupInteractable(hint), controls);
     EXPECT_TRUE(hint.activeInHierarchy()) << "the tutorial's own state is untouched";
+  }
+}
+
+TEST_F(ShippedTutorialTest, TheHintsNameTheKeysOrThePadsButtonsAsAPadComesAndGoes) {
+  Load(0);
+  RunGameSeconds(2.1);
+  rw::Text* stick = Find(kTutorial + "/Controls/Card/Body")->GetComponent<rw::Text>();
+  EXPECT_NE(stick->text.find("W A S D"), std::string::npos);
+  engine.input().SetGamepadConnected(true);
+  engine.RunFrame();
+  EXPECT_NE(stick->text.find("left stick"), std::string::npos) << "a pad plugged in while the card is read";
+  Click(kTutorial + "/Controls/Card/GotIt");
+  // The jump hint is shown now, and follows the pad as it comes and goes.
+  engine.RunFrame();
+  for (const bool pad : {true, false, true}) {
+    SCOPED_TRACE(pad);
+    engine.input().SetGamepadConnected(pad);
+    engine.RunFrame();
+    std::string shown;
+    for (rw::GameObject* root : engine.scene().roots()) {
+      for (const ControlHint* hint : root->GetComponentsInChildren<ControlHint>(false)) {
+        shown += hint->gameObject().GetComponent<rw::Text>()->text + "|";
+      }
+    }
+    EXPECT_EQ(shown.find("press A") != std::string::npos, pad) << shown;
+    EXPECT_EQ(shown.find("press Space") != std::string::npos, !pad) << shown;
   }
 }
 

@@ -517,6 +517,7 @@ bool Input::GetButton(std::string_view button) { return Engine::Get().input().Bu
 bool Input::GetButtonDown(std::string_view button) { return Engine::Get().input().ButtonDown(button); }
 bool Input::GetKey(Key key) { return Engine::Get().input().KeyHeld(key); }
 bool Input::GetKeyDown(Key key) { return Engine::Get().input().KeyDown(key); }
+bool Input::GamepadConnected() { return Engine::Get().input().GamepadConnected(); }
 void Input::ReleaseHeld() { Engine::Get().ReleaseHeldInput(); }
 InputState& Input::State() { return Engine::Get().input(); }
 

@@ -47,6 +47,10 @@ class InputState {
   bool KeyHeld(Key key) const;
   bool KeyDown(Key key) const;
 
+  // Whether a gamepad is plugged in: hints name its buttons rather than the keys then.
+  void SetGamepadConnected(bool connected) { gamepadConnected_ = connected; }
+  bool GamepadConnected() const { return gamepadConnected_; }
+
   void PushPointer(const PointerEvent& e) { pointers_.push_back(e); }
   const std::vector<PointerEvent>& Pointers() const { return pointers_; }
 
@@ -62,6 +66,7 @@ class InputState {
   std::array<std::array<bool, kSources>, static_cast<size_t>(Key::kCount)> keys_{};
   std::array<bool, static_cast<size_t>(Key::kCount)> keysBefore_{};
   std::vector<PointerEvent> pointers_;
+  bool gamepadConnected_ = false;
 };
 
 // What game code calls.
@@ -72,6 +77,7 @@ class Input {
   static bool GetButtonDown(std::string_view button);
   static bool GetKey(Key key);
   static bool GetKeyDown(Key key);
+  static bool GamepadConnected();
   // Lets go of everything held, on every source and device, as if each finger and key had lifted: what was held
   // must be pressed anew to count again (a panel opened over the play, the controls hidden).
   static void ReleaseHeld();

@@ -117,6 +117,7 @@ bool GamepadDevice::TakePress(SDL_GameControllerButton button) {
 }
 
 void GamepadDevice::Write(InputState& input) const {
+  input.SetGamepadConnected(connected());
   const Vec2 stick = Stick();
   const Vec2 dpad = Dpad();
   const auto larger = [](float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; };
