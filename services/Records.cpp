@@ -180,5 +180,3 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
 }
 
 const std::optional<RunResult>& Records::LastRun() { return TheStore().lastRun; }
-
-std::filesystem::path Records::Path() { return TheStore().path; }

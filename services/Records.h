@@ -3,7 +3,6 @@
 // preferences: replaced whole on every change, a damaged file reported, kept aside and salvaged.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -52,7 +51,4 @@ class Records {
   static RunResult Submit(int level, double seconds, int livesLost);
   // The run submitted last in this process, for the completion panel.
   static const std::optional<RunResult>& LastRun();
-
-  // Where the records of this run are kept (empty when the game writes no files).
-  static std::filesystem::path Path();
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -19,6 +20,13 @@ class EngineTest : public ::testing::Test {
 
   rw::GameObject* Make(const std::string& name, rw::GameObject* parent = nullptr) {
     return engine.scene().CreateObject(name, parent != nullptr ? &parent->transform() : nullptr);
+  }
+
+  // Runs frames until at least `seconds` of game time have passed since now. A stopped clock (a result's panel,
+  // the tutorial's card) would never get there: the caller sees the time it got to.
+  void RunGameSeconds(double seconds) {
+    const double until = rw::Time::Now() + seconds - 1e-9;
+    while (rw::Time::Now() < until && rw::Time::TimeScale() > 0) engine.RunFrame();
   }
 
   rw::Engine engine{Options()};

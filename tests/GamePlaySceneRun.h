@@ -64,11 +64,6 @@ class GamePlaySceneRun : public EngineTest {
   rw::Button& ButtonOf(const rw::Ref<rw::GameObject>& holder) { return *holder->GetComponent<rw::Button>(); }
   bool Shown(const rw::Ref<rw::GameObject>& object) const { return object && object->activeInHierarchy(); }
 
-  // Runs frames until `seconds` of game time have passed, or game time stops (a panel came up).
-  void RunGameSeconds(double seconds) {
-    const double until = rw::Time::Now() + seconds - 1e-9;
-    while (rw::Time::Now() < until && rw::Time::TimeScale() > 0) engine.RunFrame();
-  }
   void RunRealSeconds(double seconds) { engine.RunSeconds(seconds); }
 
   // Completes the level as the finish does and waits for its panel (5 s of game time).

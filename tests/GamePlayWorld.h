@@ -110,12 +110,6 @@ class GamePlayWorld : public EngineTest {
     return *gp;
   }
 
-  // Runs frames until at least `seconds` of game time have passed since now.
-  void RunGameSeconds(double seconds) {
-    const double until = rw::Time::Now() + seconds - 1e-9;
-    // A stopped clock (a result's panel) would never reach `until`: the caller sees the time it got to.
-    while (rw::Time::Now() < until && rw::Time::TimeScale() > 0) engine.RunFrame();
-  }
 
   int ActiveLevel() const {
     int found = -1;

@@ -43,11 +43,6 @@ class HudResetButton : public EngineTest {
     return true;
   }
 
-  void RunSeconds(double seconds) {
-    const double until = rw::Time::Now() + seconds;
-    while (rw::Time::Now() < until) engine.RunFrame();
-  }
-
   rw::ScopedServices services;
   rw::Button* button = nullptr;
   rw::GameObject* crate = nullptr;
@@ -57,9 +52,9 @@ TEST_F(HudResetButton, HopsTheCrateAndIsOffForTwoSecondsOfGameTime) {
   EXPECT_TRUE(ClickNudges());
   EXPECT_FALSE(button->interactable);
   EXPECT_FALSE(ClickNudges()) << "a second click within two seconds does nothing";
-  RunSeconds(ResetButton::kGuardSeconds - 0.1);
+  RunGameSeconds(ResetButton::kGuardSeconds - 0.1);
   EXPECT_FALSE(button->interactable);
-  RunSeconds(0.2);
+  RunGameSeconds(0.2);
   EXPECT_TRUE(button->interactable);
   EXPECT_TRUE(ClickNudges());
 }
@@ -70,7 +65,7 @@ TEST_F(HudResetButton, StaysOffWhileTheGameIsPaused) {
   engine.RunFrames(300);  // five seconds of real time
   EXPECT_FALSE(button->interactable);
   rw::Time::SetTimeScale(1);
-  RunSeconds(ResetButton::kGuardSeconds + 0.1);
+  RunGameSeconds(ResetButton::kGuardSeconds + 0.1);
   EXPECT_TRUE(button->interactable);
 }
 
@@ -78,10 +73,10 @@ TEST_F(HudResetButton, ComesBackAfterAHideThatCutItsDelayShort) {
   GamePlay& gp = *GamePlay::Instance;
   ASSERT_TRUE(ClickNudges());
   gp.ControlsActive(false);
-  RunSeconds(3);
+  RunGameSeconds(3);
   gp.ControlsActive(true);
   EXPECT_FALSE(button->interactable);
-  RunSeconds(ResetButton::kGuardSeconds + 0.1);
+  RunGameSeconds(ResetButton::kGuardSeconds + 0.1);
   EXPECT_TRUE(button->interactable);
 }
 

@@ -8,6 +8,7 @@
 #include "actors/ControlHint.h"
 #include "actors/TutorialScripts.h"
 #include "tests/GamePlayWorld.h"
+#include "tests/GameplaySceneLoad.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -112,13 +113,7 @@ class ShippedTutorialTest : public EngineTest {
  protected:
   void Load(int levelIndex) {
     rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, levelIndex);
-    engine.LoadBuildList();
-    engine.LoadNow("Ball Balancing");
-  }
-  // Stops early when the game is stopped.
-  void RunGameSeconds(double seconds) {
-    const double until = rw::Time::Now() + seconds;
-    while (rw::Time::Now() < until && rw::Time::TimeScale() > 0) engine.RunFrame();
+    LoadGameplayScene(engine, /*withTutorial=*/true);
   }
   rw::GameObject* Find(const std::string& path) { return rw::FindByPath(path); }
   void Click(const std::string& path) {

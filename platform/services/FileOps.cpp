@@ -9,6 +9,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/core/Log.h"
+
 namespace rw {
 
 std::optional<std::string> SyncDirectory(const std::filesystem::path& dir) {
@@ -40,12 +42,8 @@ std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::s
   return candidate;
 }
 
-std::filesystem::path TemporaryFor(const std::filesystem::path& file) {
-  return file.string() + ".tmp." + std::to_string(::getpid());
-}
-
 std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::string_view text) {
-  const std::filesystem::path temp = TemporaryFor(file);
+  const std::filesystem::path temp = file.string() + std::string(kTemporaryInfix) + std::to_string(::getpid());
   // Whatever has our name is a leftover of ours (the directory is nobody else's): a fresh file is made in its place.
   ::unlink(temp.c_str());
   std::string problem;
@@ -70,7 +68,9 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
     return step + ": " + *failure;
   }
   // Some file systems cannot sync a directory; the rename itself has already happened.
-  (void)SyncDirectory(file.parent_path());
+  if (const auto problem = SyncDirectory(file.parent_path())) {
+    Log::Debug("cannot sync {}: {}", file.parent_path().string(), *problem);
+  }
   return std::nullopt;
 }
 

@@ -19,8 +19,8 @@ std::string FileTimestamp();
 // "<file>.<tag>-<timestamp>", with "-2", "-3"... appended while such a file already exists.
 std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::string_view tag);
 
-// Where ReplaceFile writes before its rename: "<file>.tmp.<pid>".
-std::filesystem::path TemporaryFor(const std::filesystem::path& file);
+// ReplaceFile writes "<file>.tmp.<pid>" before its rename; a dead writer's may be left over.
+inline constexpr std::string_view kTemporaryInfix = ".tmp.";
 
 // Replaces file with text as one step a crash cannot tear: a temporary beside it, written, synced and renamed over
 // it, then the directory synced. Returns what failed, naming the step and the file; the old file is untouched then.

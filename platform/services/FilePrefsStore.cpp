@@ -20,7 +20,6 @@ namespace rw {
 namespace {
 
 constexpr std::size_t kMaxProblemsLogged = 10;
-constexpr std::string_view kTempInfix = ".tmp.";
 // Another instance holds the lock only while it writes a few hundred bytes; one that holds it longer is stuck.
 constexpr int kLockAttempts = 200;
 constexpr useconds_t kLockRetryMicros = 10000;
@@ -186,7 +185,7 @@ void FilePrefsStore::ReportProblems(const ParsedPrefs& parsed) const {
 
 void FilePrefsStore::RemoveStaleTemporaries() const {
   std::error_code ec;
-  const std::string prefix = std::string(kFileName) + std::string(kTempInfix);
+  const std::string prefix = std::string(kFileName) + std::string(kTemporaryInfix);
   // Stepped with an error code: a range-for would throw from the middle of the listing.
   for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::filesystem::directory_entry& entry = *it;
