@@ -60,7 +60,10 @@ class Reader {
       replay.track.push_back(ReadSample(line, replay.track.empty() ? -1.0 : replay.track.back().time));
     }
     SkipBlankLines();
-    if (at_ < text_.size()) Fail("more lines than the header announces");
+    if (at_ < text_.size()) {
+      ++line_;
+      Fail("more lines than the header announces");
+    }
     return replay;
   }
 
