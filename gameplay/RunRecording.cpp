@@ -82,7 +82,7 @@ void RunRecording::RunFinished(const RunResult& result) {
   rw::InputRecorder* recorder = engine != nullptr ? engine->Find<rw::InputRecorder>() : nullptr;
   if (self == nullptr || recorder == nullptr || !recorder->recording() || result.level != self->level_) return;
   self->SampleTrack(true);
-  if (result.newBestTime) BestRuns::Keep(result.level, recorder->replay());
+  if (result.newBestTime) BestRuns::Keep(result.level, recorder->Text());
   self->WriteRecordFile();
 }
 
@@ -93,7 +93,7 @@ void RunRecording::Finish() {
 void RunRecording::WriteRecordFile() {
   rw::InputRecorder* recorder = Recorder();
   if (options_.file.empty() || recorder == nullptr || !recorder->recording()) return;
-  if (const auto problem = WriteReplayFile(options_.file, recorder->replay())) {
+  if (const auto problem = WriteReplayFile(options_.file, recorder->Text())) {
     rw::Log::Error("record: cannot write {}: {}", options_.file.string(), *problem);
     return;
   }

@@ -117,11 +117,11 @@ LoadedReplay LoadReplayFile(const std::filesystem::path& file, const std::filesy
   return out;
 }
 
-std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, const rw::Replay& replay) {
+std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, std::string_view text) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return rw::Format("cannot make {}: {}", file.parent_path().string(), ec.message());
-  return rw::ReplaceFile(file, rw::SerialiseReplay(replay));
+  return rw::ReplaceFile(file, text);
 }
 
 // ---- best runs ----
@@ -134,10 +134,10 @@ std::filesystem::path BestRuns::PathOf(int level) {
   return engine->options().dataDir / kFolder / name;
 }
 
-bool BestRuns::Keep(int level, const rw::Replay& replay) {
+bool BestRuns::Keep(int level, std::string_view replayText) {
   const std::filesystem::path file = PathOf(level);
   if (file.empty()) return false;
-  if (const auto problem = WriteReplayFile(file, replay)) {
+  if (const auto problem = WriteReplayFile(file, replayText)) {
     rw::Log::Error("best run: cannot save {}: {}", file.string(), *problem);
     return false;
   }

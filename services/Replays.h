@@ -52,8 +52,8 @@ struct LoadedReplay {
 };
 LoadedReplay LoadReplayFile(const std::filesystem::path& file, const std::filesystem::path& contentDir);
 
-// Writes the replay whole, as one step a crash cannot tear; returns what failed.
-std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, const rw::Replay& replay);
+// Writes a replay's text whole, as one step a crash cannot tear; returns what failed.
+std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, std::string_view text);
 
 class BestRuns {
  public:
@@ -61,7 +61,7 @@ class BestRuns {
   // <data dir>/replays/levelNN.replay, or empty without a data directory.
   static std::filesystem::path PathOf(int level);
   // Writes a finished run that set the level's best time. False, with a log line, when it could not.
-  static bool Keep(int level, const rw::Replay& replay);
+  static bool Keep(int level, std::string_view replayText);
   // The level's best run, if one is kept and it still fits the game. A damaged one is named in the log with its
   // place, kept aside as a backup, and the game goes on without it.
   static std::optional<GameReplay> Of(int level);

@@ -210,7 +210,17 @@ class Reader {
   size_t line_ = 0;
 };
 
-Json FrameLine(const ReplayFrame& f, double previousDt) {
+}  // namespace
+
+bool ReplayFrame::operator==(const ReplayFrame& o) const {
+  const auto samePointers = [](const PointerEvent& a, const PointerEvent& b) {
+    return a.id == b.id && a.phase == b.phase && a.position == b.position;
+  };
+  return dt == o.dt && axes == o.axes && buttons == o.buttons && keys == o.keys && clicks == o.clicks &&
+         gamepad == o.gamepad && std::equal(pointers.begin(), pointers.end(), o.pointers.begin(), o.pointers.end(), samePointers);
+}
+
+std::string FrameLine(const ReplayFrame& f, double previousDt) {
   Json j = Json::object();
   if (f.dt != previousDt) j["dt"] = f.dt;
   if (!f.axes.empty()) j["a"] = f.axes;
@@ -223,17 +233,7 @@ Json FrameLine(const ReplayFrame& f, double previousDt) {
   }
   if (!f.clicks.empty()) j["c"] = f.clicks;
   if (f.gamepad) j["g"] = *f.gamepad;
-  return j;
-}
-
-}  // namespace
-
-bool ReplayFrame::operator==(const ReplayFrame& o) const {
-  const auto samePointers = [](const PointerEvent& a, const PointerEvent& b) {
-    return a.id == b.id && a.phase == b.phase && a.position == b.position;
-  };
-  return dt == o.dt && axes == o.axes && buttons == o.buttons && keys == o.keys && clicks == o.clicks &&
-         gamepad == o.gamepad && std::equal(pointers.begin(), pointers.end(), o.pointers.begin(), o.pointers.end(), samePointers);
+  return j.dump() + '\n';
 }
 
 ParsedReplay ParseReplay(std::string_view text, const std::string& fileName) {
@@ -247,6 +247,16 @@ ParsedReplay ParseReplay(std::string_view text, const std::string& fileName) {
 }
 
 std::string SerialiseReplay(const Replay& replay) {
+  std::string lines;
+  double dt = 0;
+  for (const ReplayFrame& f : replay.frames) {
+    lines += FrameLine(f, dt);
+    dt = f.dt;
+  }
+  return SerialiseReplay(replay, replay.frames.size(), lines);
+}
+
+std::string SerialiseReplay(const Replay& replay, size_t frameCount, std::string_view frameLines) {
   // The format's name first, so a reader of the file sees at once what it is.
   OrderedJson header = OrderedJson::object();
   header[kMagic] = kFormat;
@@ -261,14 +271,10 @@ std::string SerialiseReplay(const Replay& replay) {
                      {"timeScale", replay.start.timeScale},
                      {"random", replay.start.random}};
   header["game"] = OrderedJson::parse(replay.game.dump());
-  header["frames"] = replay.frames.size();
+  header["frames"] = frameCount;
   header["track"] = replay.track.size();
   std::string out = header.dump() + '\n';
-  double dt = 0;
-  for (const ReplayFrame& f : replay.frames) {
-    out += FrameLine(f, dt).dump() + '\n';
-    dt = f.dt;
-  }
+  out += frameLines;
   for (const TrackSample& s : replay.track) {
     const Json line = {s.time, s.position.x, s.position.y, s.position.z, s.rotation.w, s.rotation.x, s.rotation.y, s.rotation.z};
     out += line.dump() + '\n';

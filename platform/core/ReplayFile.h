@@ -66,6 +66,11 @@ struct ParsedReplay {
 
 ParsedReplay ParseReplay(std::string_view text, const std::string& fileName);
 std::string SerialiseReplay(const Replay& replay);
+// The same from parts, for a recorder that keeps its frames as text: the header and track of `replay` (its frames
+// are not used) around `frameCount` frame lines already made by FrameLine.
+std::string SerialiseReplay(const Replay& replay, size_t frameCount, std::string_view frameLines);
+// One frame's line with its newline; `previousDt` is the frame time of the frame before (0 for the first).
+std::string FrameLine(const ReplayFrame& frame, double previousDt);
 
 // The pose of a track at a time: between two samples, in between; before the first, the first; none past the last.
 std::optional<TrackSample> TrackAt(const std::vector<TrackSample>& track, double time);

@@ -72,6 +72,9 @@ void InputRecorder::Begin(Json game) {
   replay_.height = static_cast<int>(engine.screenSize().y);
   replay_.start = loadStart_;
   replay_.game = std::move(game);
+  frameLines_.clear();
+  frameCount_ = 0;
+  lastDt_ = 0;
   // The load let go of everything held, so the first frame names all that is held again.
   axes_.clear();
   buttons_.clear();
@@ -116,7 +119,9 @@ void InputRecorder::PollInput(InputState& input) {
 void InputRecorder::Tick(double realDelta) {
   if (!frameOpen_) return;
   frame_.dt = realDelta;
-  replay_.frames.push_back(std::move(frame_));
+  frameLines_ += FrameLine(frame_, lastDt_);
+  ++frameCount_;
+  lastDt_ = realDelta;
   frame_ = ReplayFrame{};
   frameOpen_ = false;
 }

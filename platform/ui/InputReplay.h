@@ -23,8 +23,12 @@ class InputRecorder : public Subsystem {
   // Stops; what was recorded stays in replay().
   void End();
   bool recording() const { return recording_; }
-  // The recording so far (or the last one), header and frames; the track is the caller's to fill.
+  // The header and track of the recording so far (or the last one); the track is the caller's to fill. The frames
+  // are kept as their lines, a few bytes for a frame where nothing changed, so a long run costs little memory.
   Replay& replay() { return replay_; }
+  size_t frameCount() const { return frameCount_; }
+  // The whole file of the recording so far.
+  std::string Text() const { return SerialiseReplay(replay_, frameCount_, frameLines_); }
 
   void PollInput(InputState& input) override;
   void Tick(double realDelta) override;
@@ -38,6 +42,9 @@ class InputRecorder : public Subsystem {
 
  private:
   Replay replay_;
+  std::string frameLines_;
+  size_t frameCount_ = 0;
+  double lastDt_ = 0;
   ReplayStart loadStart_;
   ReplayFrame frame_;
   bool recording_ = false;
