@@ -29,6 +29,13 @@ std::string Fnv1a64(std::string_view bytes) {
   return text;
 }
 
+// "level04.json", "level04.replay".
+std::string LevelFileName(int level, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.%s", level, extension);
+  return name;
+}
+
 std::string GameProblem(const rw::Json& game) {
   const auto wholeIn = [&](const char* key, int min, int max) {
     return game.contains(key) && game[key].is_number_integer() && game[key].get<long long>() >= min &&
@@ -73,11 +80,7 @@ ParsedGameReplay ParseGameReplay(std::string_view text, const std::string& fileN
   return out;
 }
 
-std::filesystem::path LevelFileOf(int level) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.json", level);
-  return std::filesystem::path("levels") / name;
-}
+std::filesystem::path LevelFileOf(int level) { return std::filesystem::path("levels") / LevelFileName(level, "json"); }
 
 std::string LevelContentHash(const std::filesystem::path& contentDir, int level) {
   const rw::FileText file = rw::ReadInputFile(contentDir / LevelFileOf(level));
@@ -129,9 +132,7 @@ std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, st
 std::filesystem::path BestRuns::PathOf(int level) {
   const rw::Engine* engine = rw::Engine::Current();
   if (engine == nullptr || engine->options().dataDir.empty()) return {};
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.replay", level);
-  return engine->options().dataDir / kFolder / name;
+  return engine->options().dataDir / kFolder / LevelFileName(level, "replay");
 }
 
 bool BestRuns::Keep(int level, std::string_view replayText) {
