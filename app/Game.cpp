@@ -52,9 +52,10 @@ void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
   options.startScene = kGameplayScene;
 }
 
-// --replay: the recorded run's screen, seed and preferences (kept in memory, so the player's own stay as they
-// are), started in the level as the recording was.
+// --replay: the recorded run's screen, seed and preferences (kept in memory), started in the level as the
+// recording was. Only the log is written: watching a run again must not change the player's saves or records.
 void PrepareReplay(const GameReplay& replay, rw::EngineOptions& options) {
+  options.dataDir.clear();
   options.width = replay.replay.width;
   options.height = replay.replay.height;
   options.seed = replay.replay.seed;

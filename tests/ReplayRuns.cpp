@@ -67,6 +67,8 @@ TEST_F(ReplayRuns, ARecordedRunReplaysHeadlessToTheSameStateAtTheSameFrame) {
     EXPECT_EQ(replayed["objects"], recorded["objects"]);
     EXPECT_EQ(replayed["texts"], recorded["texts"]);
     EXPECT_EQ(replayed["analytics"], recorded["analytics"]);
+    EXPECT_FALSE(std::filesystem::exists(dir / "player" / "records.json")) << "a replay keeps nothing of its own";
+    EXPECT_FALSE(std::filesystem::exists(dir / "player" / "prefs.txt"));
     const std::string text = rw::testing::ReadWhole(file);
     EXPECT_NE(text.find("\"c\":[\"/"), std::string::npos) << "the tutorial's card was tapped away";
     std::filesystem::remove_all(dir / "recorder");
