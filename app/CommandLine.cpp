@@ -49,6 +49,11 @@ const char* CommandLineHelp() {
                         with --screenshot FILE)
   --script FILE         play a script of timed inputs (see README)
   --dump-state FILE     write the state as JSON when the run ends
+  --record FILE         record the run in the level (its input, frame times and the ball's track) and write
+                        it to FILE when the level ends or the game quits
+  --replay FILE         play a recorded run again, windowed or headless: it starts the level directly and
+                        ends after the recorded last frame; one made by another version, or on a level whose
+                        file has changed since, is refused
   --data-dir DIR        where saves, logs and screenshots go
   --reset               start from empty saves (the old file is kept as a backup)
   --seed N              seed of the random-number generator
@@ -131,11 +136,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.engine.contentDir = value();
     } else if (a == "--tidy") {
       cl.tidy = value();
+    } else if (a == "--record") {
+      cl.record = value();
+    } else if (a == "--replay") {
+      cl.replay = value();
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else {
       throw std::invalid_argument("unknown option '" + rw::Excerpt(a) + "' (see --help)");
     }
+  }
+  if (!cl.replay.empty() && (!cl.record.empty() || !cl.script.empty() || cl.autoplay || cl.level || cl.ball)) {
+    throw std::invalid_argument(
+        "--replay plays the recorded run alone: not with --record, --script, --autoplay, --level or --ball");
   }
   return cl;
 }

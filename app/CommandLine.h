@@ -25,6 +25,8 @@ struct CommandLine {
   double autoplayDelay = 0;        // seconds the bot waits before it sets off
   std::optional<int> overview;     // 1..25: a picture of this level whole, with its route
   std::string tidy;                // a content file to tidy instead of playing
+  std::string record;              // write the run's replay here
+  std::string replay;              // play this replay instead of the devices
   bool help = false;
 };
 

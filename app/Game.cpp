@@ -7,6 +7,7 @@
 
 #include "bot/Autoplay.h"
 #include "bot/Overview.h"
+#include "gameplay/RunRecording.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -18,19 +19,23 @@
 #include "platform/services/ActiveServices.h"
 #include "platform/services/DataDir.h"
 #include "platform/services/DesktopServices.h"
+#include "platform/services/MemoryPrefsStore.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/RewardedOverlay.h"
 #include "platform/services/RewardedOverlayView.h"
 #include "platform/services/ServiceHost.h"
+#include "platform/ui/InputReplay.h"
 #include "platform/ui/UiRenderer.h"
 #include "services/RatingReport.h"
 #include "services/PrefKeys.h"
+#include "services/Replays.h"
 
 namespace {
 
 // The gameplay pause button's operation: P and a gamepad's Start press the button that calls it.
 constexpr const char* kPauseOperation = "PauseButtonHit";
 constexpr double kAutoplayFrameSeconds = 1.0 / 60;
+constexpr const char* kGameplayScene = "Ball Balancing";
 
 // Every scene of the build list is built once, so broken content stops the game before it starts.
 void CheckContent(rw::Engine& engine) {
@@ -44,7 +49,24 @@ void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
   if (level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *level - 1);
   if (cl.ball) rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, *cl.ball - 1);
   rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
-  options.startScene = "Ball Balancing";
+  options.startScene = kGameplayScene;
+}
+
+// --replay: the recorded run's screen, seed and preferences (kept in memory), started in the level as the
+// recording was. Only the log is written: watching a run again must not change the player's saves or records.
+void PrepareReplay(const GameReplay& replay, rw::EngineOptions& options) {
+  options.dataDir.clear();
+  options.width = replay.replay.width;
+  options.height = replay.replay.height;
+  options.seed = replay.replay.seed;
+  options.fixedDt.reset();
+  options.startScene = kGameplayScene;
+}
+
+void UseReplayPrefs(const GameReplay& replay, rw::ServiceSet& set) {
+  auto prefs = std::make_unique<rw::MemoryPrefsStore>();
+  for (const auto& [key, value] : replay.game.prefs) prefs->SetInt(key, value);
+  set.prefs = std::move(prefs);
 }
 
 // Broken content ends the run with its message and status 1; a signal that stopped a load ends it as a quit does.
@@ -106,6 +128,19 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
+  std::optional<GameReplay> replay;
+  if (!cl.replay.empty()) {
+    const std::filesystem::path contentDir =
+        options.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : options.contentDir;
+    LoadedReplay loaded = LoadReplayFile(cl.replay, contentDir);
+    if (!loaded.replay) {
+      rw::Log::Error("{}", loaded.problem);
+      return 1;
+    }
+    replay = std::move(loaded.replay);
+    PrepareReplay(*replay, options);
+  }
+
   // A bot's headless run goes as fast as the machine allows, frame after frame of the same length.
   if (cl.autoplay && options.headless && !options.fixedDt) options.fixedDt = kAutoplayFrameSeconds;
   // A screenshot without --frames is of frame 60, or of the last frame when a script or the bot decides the run's
@@ -126,6 +161,7 @@ int RunGame(const CommandLine& cl) {
   rw::ServiceHost& services = rw::ServiceHost::Of(engine);
   services.Hold(rw::MakeDesktopServices(settings, serviceOptions));
   InstallRatingReport(*services.set().rating);
+  if (replay) UseReplayPrefs(*replay, services.set());
   AddServiceScriptCommands();
   // Content and script are checked before any window or device opens, so broken input ends the run at once.
   try {
@@ -140,6 +176,8 @@ int RunGame(const CommandLine& cl) {
   } catch (const rw::ContentError& e) {
     return RefusedContent(e);
   }
+
+  RunRecording& recording = RunRecording::Install(engine, {!replay, cl.record});
 
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
   if (!options.headless) {
@@ -172,9 +210,14 @@ int RunGame(const CommandLine& cl) {
       return 1;
     }
   }
+  if (replay) {
+    // The replay's input stands in for the devices'.
+    engine.Find<rw::InputDevices>()->SetMuted(true);
+    rw::InputPlayer::Install(engine, std::move(replay->replay));
+  }
   rw::RewardedOverlayView::Create(engine.scene());
   try {
-    StoreDirectStart(cl, options);
+    if (!replay) StoreDirectStart(cl, options);
     if (options.startScene.empty()) {
       engine.LoadNow(0);
     } else {
@@ -186,6 +229,7 @@ int RunGame(const CommandLine& cl) {
 
   rw::Log::Info("{}", kGameReadyLine);
   int status = engine.Run();
+  recording.Finish();
   if (!cl.dumpState.empty() && !engine.WriteDump(cl.dumpState) && status == 0) status = 1;
   rw::Log::Info("exit {}", status);
   return status;

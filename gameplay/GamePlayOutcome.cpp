@@ -4,6 +4,7 @@
 
 #include "actors/TimerGame.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/RunRecording.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -68,7 +69,7 @@ void GamePlay::LevelComplete_CutScene() {
   if (!DecideResult(Result::Completion, "LevelComplete_CutScene")) return;
   // The run's time stops as the ball enters the finish, not when the panel comes.
   if (const TimerGame* countdown = TimerGame::Instance.get()) {
-    Records::Submit(currentLevelIndex + 1, countdown->SecondsUsed(), livesLost);
+    RunRecording::RunFinished(Records::Submit(currentLevelIndex + 1, countdown->SecondsUsed(), livesLost));
   }
   SetShown(LevelCompleteCutScene, true);
   SetShown(PauseButton, false);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "platform/core/Component.h"
@@ -207,7 +208,10 @@ void Engine::TakeSnapshot() {
 void Engine::RunFrame() {
   double realDelta = 0;
   const double now = WallClock();
-  if (fixedDt_) {
+  sourcedDt_ = frameTimeSource_ ? frameTimeSource_() : std::nullopt;
+  if (sourcedDt_) {
+    realDelta = *sourcedDt_;
+  } else if (fixedDt_) {
     realDelta = *fixedDt_;
   } else {
     realDelta = lastFrameClock_ < 0 ? 1.0 / 60.0 : now - lastFrameClock_;
@@ -314,6 +318,7 @@ void Engine::RunSeconds(double seconds) {
 }
 
 double Engine::FrameBudget() const {
+  if (sourcedDt_) return options_.headless ? 0 : *sourcedDt_;
   if (fixedDt_) return 0;
   if (background_) return 1.0 / kBackgroundFps;
   if (vsyncActive_ || options_.maxFps <= 0) return 0;
@@ -552,6 +557,20 @@ float Random::Range(float min, float max) {
   if (max < min) std::swap(min, max);
   std::uniform_real_distribution<float> d(min, std::nextafter(max, std::numeric_limits<float>::max()));
   return std::min(d(Generator()), max);
+}
+
+std::string Random::SaveState() {
+  std::ostringstream out;
+  out << Generator();
+  return out.str();
+}
+
+bool Random::LoadState(const std::string& state) {
+  std::istringstream in(state);
+  std::mt19937 read;
+  if (!(in >> read)) return false;
+  Generator() = read;
+  return true;
 }
 
 int Random::Range(int min, int maxExclusive) {

@@ -118,6 +118,10 @@ class Engine {
   void Quit();
   // A frame time for the next frames, in place of the measured one (tests, --fixed-dt).
   void SetFixedFrameTime(std::optional<double> dt) { fixedDt_ = dt; }
+  // Each frame's time asked from `source` (a replay's recorded times) while it gives one, over a fixed or measured
+  // one; a windowed run is paced to it, a headless one runs as fast as it can.
+  using FrameTimeSource = std::function<std::optional<double>()>;
+  void SetFrameTimeSource(FrameTimeSource source) { frameTimeSource_ = std::move(source); }
   // The renderer says whether swaps wait for the display; without that the loop sleeps to the frame cap.
   void SetVsyncActive(bool active) { vsyncActive_ = active; }
   // While nothing of the game can be seen (a minimised or hidden window) frames slow to kBackgroundFps, vsync or
@@ -209,6 +213,8 @@ class Engine {
   std::vector<RoutineEntry> routines_;
   std::vector<std::pair<std::string, DumpContributor>> dumpContributors_;
   std::optional<double> fixedDt_;
+  FrameTimeSource frameTimeSource_;
+  std::optional<double> sourcedDt_;
   double lastFrameClock_ = -1;
   bool quitRequested_ = false;
   bool quitHooksRun_ = false;
@@ -265,6 +271,10 @@ class Random {
   // Uniform integer in [min, maxExclusive).
   static int Range(int min, int maxExclusive);
   static float Value() { return Range(0.0f, 1.0f); }
+  // The generator's whole state as text, and back: a replay starts where the recorded run's generator stood.
+  static std::string SaveState();
+  // False, leaving the generator as it was, when the text is not such a state.
+  static bool LoadState(const std::string& state);
 };
 
 }  // namespace rw

@@ -82,6 +82,18 @@ bool InputState::KeyHeld(Key key) const {
 
 bool InputState::KeyDown(Key key) const { return KeyHeld(key) && !keysBefore_[static_cast<size_t>(key)]; }
 
+std::vector<std::string> InputState::AxisNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, slots] : axes_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> InputState::ButtonNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, slots] : buttons_) names.push_back(name);
+  return names;
+}
+
 void InputState::BeginFrame() {
   for (const auto& [name, slots] : buttons_) buttonsBefore_[name] = Button(name);
   for (size_t k = 0; k < keys_.size(); ++k) keysBefore_[k] = KeyHeld(static_cast<Key>(k));

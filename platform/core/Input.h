@@ -46,6 +46,9 @@ class InputState {
   bool ButtonDown(std::string_view button) const;
   bool KeyHeld(Key key) const;
   bool KeyDown(Key key) const;
+  // The name of every axis and button any source has set, in name order.
+  std::vector<std::string> AxisNames() const;
+  std::vector<std::string> ButtonNames() const;
 
   // Whether a gamepad is plugged in: hints name its buttons rather than the keys then.
   void SetGamepadConnected(bool connected) { gamepadConnected_ = connected; }

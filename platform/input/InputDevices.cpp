@@ -46,6 +46,11 @@ bool InputDevices::LeavesThePlayer(const SDL_Event& e) const {
 }
 
 void InputDevices::PollInput(InputState& input) {
+  if (muted_) {
+    pending_.clear();
+    leftByThePlayer_ = false;
+    return;
+  }
   keyboard_.Write(input);
   gamepad_.Write(input);
   for (const PointerEvent& p : pending_) input.PushPointer(p);

@@ -39,6 +39,9 @@ class InputDevices : public Subsystem {
   void SetPauseOperation(std::string operation) { pauseOperation_ = std::move(operation); }
   const std::string& pauseOperation() const { return pauseOperation_; }
 
+  // While muted (a replay plays) the devices feed nothing: no keys, sticks, pointers or menu actions.
+  void SetMuted(bool muted) { muted_ = muted; }
+
   const KeyboardDevice& keyboard() const { return keyboard_; }
   const GamepadDevice& gamepad() const { return gamepad_; }
 
@@ -53,6 +56,7 @@ class InputDevices : public Subsystem {
   std::vector<PointerEvent> pending_;
   std::string pauseOperation_;
   bool leftByThePlayer_ = false;
+  bool muted_ = false;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 

@@ -1,6 +1,7 @@
 // A button: handlers run on a click that reaches it (active, interactable and not covered by another element).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -31,6 +32,18 @@ class Button : public Component {
   ButtonLook look() const;
   bool hovered = false;
   bool pressed = false;
+};
+
+// Told of every click that no pointer made (menu keys, scripts, the bot), for this engine: a replay presses those
+// again by the button's path, while pointer clicks come back by themselves with the recorded pointer events.
+void SetDirectClickListener(std::function<void(Button&)> listener);
+// While one lives, clicks are a pointer's (the interface's pointer handling holds one around its clicks).
+class PointerClickScope {
+ public:
+  PointerClickScope();
+  ~PointerClickScope();
+  PointerClickScope(const PointerClickScope&) = delete;
+  PointerClickScope& operator=(const PointerClickScope&) = delete;
 };
 
 }  // namespace rw

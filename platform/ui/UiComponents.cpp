@@ -201,8 +201,20 @@ bool Button::IsCovered() const {
   return hit != nullptr && !hit->transform().IsChildOf(transform());
 }
 
+namespace {
+struct ClickWatch {
+  std::function<void(Button&)> listener;
+  int pointerDepth = 0;
+};
+}  // namespace
+
+void SetDirectClickListener(std::function<void(Button&)> listener) { EngineLocal<ClickWatch>()->listener = std::move(listener); }
+PointerClickScope::PointerClickScope() { ++EngineLocal<ClickWatch>()->pointerDepth; }
+PointerClickScope::~PointerClickScope() { --EngineLocal<ClickWatch>()->pointerDepth; }
+
 bool Button::Click() {
   if (!CanBeClicked() || IsCovered()) return false;
+  if (const auto watch = EngineLocal<ClickWatch>(); watch->listener && watch->pointerDepth == 0) watch->listener(*this);
   // Copied: a handler may change the list (or load a scene) while we run it.
   const std::vector<EventHandler> handlers = onClick;
   for (const EventHandler& h : handlers) h.Invoke();

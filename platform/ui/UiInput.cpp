@@ -149,7 +149,10 @@ void UiInput::Up(const PointerEvent& e) {
     control->PointerUp(e.id);
   } else if (Button* button = gone.button.get()) {
     // A click needs the release over the same button the press went down on.
-    if (ButtonAt(Engine::Get().scene(), e.position, ScreenSize()) == button) button->Click();
+    if (ButtonAt(Engine::Get().scene(), e.position, ScreenSize()) == button) {
+      const PointerClickScope byPointer;
+      button->Click();
+    }
   }
 }
 

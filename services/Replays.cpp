@@ -1,0 +1,178 @@
+// Replay files of this game: their own header fields, the fit check, the best runs.
+#include "services/Replays.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/core/Engine.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/Log.h"
+#include "platform/services/FileOps.h"
+
+namespace {
+
+constexpr int kLevelCount = 25;
+constexpr int kBallCount = 4;
+// A run of the longest countdown, many times over, at the highest frame rate, is far smaller.
+constexpr std::size_t kMaxReplayBytes = 64u << 20;
+
+// FNV-1a: stable across machines and builds, which is all a "has the file changed" test needs.
+std::string Fnv1a64(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+// "level04.json", "level04.replay".
+std::string LevelFileName(int level, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.%s", level, extension);
+  return name;
+}
+
+std::string GameProblem(const rw::Json& game) {
+  const auto wholeIn = [&](const char* key, int min, int max) {
+    return game.contains(key) && game[key].is_number_integer() && game[key].get<long long>() >= min &&
+           game[key].get<long long>() <= max;
+  };
+  if (!wholeIn("level", 1, kLevelCount)) return rw::Format("'game'/'level' expects a level from 1 to {}", kLevelCount);
+  if (!wholeIn("ball", 1, kBallCount)) return rw::Format("'game'/'ball' expects a ball from 1 to {}", kBallCount);
+  if (!game.contains("levelHash") || !game["levelHash"].is_string()) return "missing 'game'/'levelHash'";
+  if (!game.contains("prefs") || !game["prefs"].is_object()) return "missing 'game'/'prefs'";
+  for (const auto& [key, value] : game["prefs"].items()) {
+    if (!value.is_number_integer() || value.get<long long>() < INT32_MIN || value.get<long long>() > INT32_MAX) {
+      return rw::Format("'game'/'prefs'/'{}' expects a whole number", rw::Excerpt(key));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+rw::Json GameFields(const ReplayGame& game) {
+  return {{"level", game.level}, {"ball", game.ball}, {"levelHash", game.levelHash}, {"prefs", game.prefs}};
+}
+
+ParsedGameReplay ParseGameReplay(std::string_view text, const std::string& fileName) {
+  ParsedGameReplay out;
+  rw::ParsedReplay parsed = rw::ParseReplay(text, fileName);
+  if (!parsed.replay) {
+    out.problem = std::move(parsed.problem);
+    return out;
+  }
+  const rw::Json& game = parsed.replay->game;
+  if (const std::string problem = GameProblem(game); !problem.empty()) {
+    out.problem = rw::Format("{}:1: {}", fileName, problem);
+    return out;
+  }
+  ReplayGame g;
+  g.level = game["level"].get<int>();
+  g.ball = game["ball"].get<int>();
+  g.levelHash = game["levelHash"].get<std::string>();
+  for (const auto& [key, value] : game["prefs"].items()) g.prefs[key] = value.get<int>();
+  out.replay = GameReplay{std::move(*parsed.replay), std::move(g)};
+  return out;
+}
+
+std::filesystem::path LevelFileOf(int level) { return std::filesystem::path("levels") / LevelFileName(level, "json"); }
+
+std::string LevelContentHash(const std::filesystem::path& contentDir, int level) {
+  const rw::FileText file = rw::ReadInputFile(contentDir / LevelFileOf(level));
+  return file ? Fnv1a64(file.text) : std::string();
+}
+
+std::optional<std::string> ReplayMismatch(const GameReplay& replay, const std::string& fileName,
+                                          const std::filesystem::path& contentDir) {
+  if (replay.replay.version != kGameVersion) {
+    return rw::Format("{}: made by version {}, this is {}", fileName, rw::Excerpt(replay.replay.version), kGameVersion);
+  }
+  const int level = replay.game.level;
+  if (LevelContentHash(contentDir, level) != replay.game.levelHash) {
+    return rw::Format("{}: recorded on level {} as it was; {} has changed since", fileName, level,
+                      (contentDir / LevelFileOf(level)).string());
+  }
+  return std::nullopt;
+}
+
+LoadedReplay LoadReplayFile(const std::filesystem::path& file, const std::filesystem::path& contentDir) {
+  LoadedReplay out;
+  const rw::FileText text = rw::ReadInputFile(file, kMaxReplayBytes);
+  if (!text) {
+    out.problem = rw::Format("{}: {}", file.string(), text.problem);
+    return out;
+  }
+  ParsedGameReplay parsed = ParseGameReplay(text.text, file.string());
+  if (!parsed.replay) {
+    out.problem = std::move(parsed.problem);
+    return out;
+  }
+  if (auto mismatch = ReplayMismatch(*parsed.replay, file.string(), contentDir)) {
+    out.problem = std::move(*mismatch);
+    return out;
+  }
+  out.replay = std::move(parsed.replay);
+  return out;
+}
+
+std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, std::string_view text) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return rw::Format("cannot make {}: {}", file.parent_path().string(), ec.message());
+  return rw::ReplaceFile(file, text);
+}
+
+// ---- best runs ----
+
+std::filesystem::path BestRuns::PathOf(int level) {
+  const rw::Engine* engine = rw::Engine::Current();
+  if (engine == nullptr || engine->options().dataDir.empty()) return {};
+  return engine->options().dataDir / kFolder / LevelFileName(level, "replay");
+}
+
+bool BestRuns::Keep(int level, std::string_view replayText) {
+  const std::filesystem::path file = PathOf(level);
+  if (file.empty()) return false;
+  if (const auto problem = WriteReplayFile(file, replayText)) {
+    rw::Log::Error("best run: cannot save {}: {}", file.string(), *problem);
+    return false;
+  }
+  rw::Log::Info("best run of level {} kept in {}", level, file.string());
+  return true;
+}
+
+std::optional<GameReplay> BestRuns::Of(int level) {
+  const std::filesystem::path file = PathOf(level);
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+  const rw::Engine& engine = rw::Engine::Get();
+  const rw::FileText text = rw::ReadInputFile(file, kMaxReplayBytes);
+  ParsedGameReplay parsed;
+  if (text) {
+    parsed = ParseGameReplay(text.text, file.string());
+  } else {
+    parsed.problem = rw::Format("{}: {}", file.string(), text.problem);
+  }
+  if (parsed.replay) {
+    // An older version's or an edited level's best run is not damaged: it stays, and a new best replaces it.
+    if (auto mismatch = ReplayMismatch(*parsed.replay, file.string(), engine.options().contentDir)) {
+      rw::Log::Info("best run: {}; no ghost", *mismatch);
+      return std::nullopt;
+    }
+    return std::move(parsed.replay);
+  }
+  rw::Log::Warn("best run: {}", parsed.problem);
+  const std::filesystem::path backup = rw::UniqueBackupPath(file, "damaged");
+  std::filesystem::rename(file, backup, ec);
+  if (ec) {
+    rw::Log::Error("best run: cannot keep {} aside: {}", file.string(), ec.message());
+  } else {
+    rw::Log::Warn("best run: the damaged file is kept as {}; the level is played without a ghost", backup.string());
+  }
+  return std::nullopt;
+}
