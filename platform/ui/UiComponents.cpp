@@ -39,12 +39,33 @@ Rect RectTransform::ComputeRect(const Rect& parentRect) const {
   return r;
 }
 
+namespace {
+constexpr float kSmallestInterfaceScale = 0.75f;
+constexpr float kLargestInterfaceScale = 1.5f;
+
+struct InterfaceScaleState {
+  float scale = 1;
+};
+}  // namespace
+
+void SetInterfaceScale(float scale) {
+  if (!std::isfinite(scale) || scale < kSmallestInterfaceScale || scale > kLargestInterfaceScale) {
+    const float fixed = std::isfinite(scale) ? std::clamp(scale, kSmallestInterfaceScale, kLargestInterfaceScale) : 1.0f;
+    Log::Warn("interface scale {} is outside {}..{}; using {}", scale, kSmallestInterfaceScale, kLargestInterfaceScale,
+              fixed);
+    scale = fixed;
+  }
+  EngineLocal<InterfaceScaleState>()->scale = scale;
+}
+
+float InterfaceScale() { return EngineLocal<InterfaceScaleState>()->scale; }
+
 float Canvas::ScaleFactor(const Vec2& screenSize) const {
   const Vec2 ref = glm::max(referenceResolution, Vec2(1));
   const float logW = std::log2(std::max(screenSize.x, 1.0f) / ref.x);
   const float logH = std::log2(std::max(screenSize.y, 1.0f) / ref.y);
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  return std::pow(2.0f, logW + (logH - logW) * match);
+  return std::pow(2.0f, logW + (logH - logW) * match) * InterfaceScale();
 }
 
 Rect Canvas::CanvasRect(const Vec2& screenSize) const {
