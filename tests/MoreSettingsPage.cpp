@@ -140,6 +140,10 @@ TEST_F(MoreSettingsPageTest, ThePageFitsWideAndTallScreensAtEveryInterfaceScale)
       const rw::Rect canvas = rw::CanvasOf(window)->CanvasRect(screen);
       const rw::Rect frame = rw::LayoutRect(window, screen);
       EXPECT_TRUE(canvas.Contains(frame.min) && canvas.Contains(frame.max)) << "the window inside the screen";
+      EXPECT_GE(canvas.size().x, 1080 - 0.01f) << "as wide as the menus' rows, at any scale";
+      if (screen.x > screen.y) {
+        EXPECT_NEAR(canvas.size().y, 1080 * 100.0f / static_cast<float>(scale), 0.5f) << "the full scale when wide";
+      }
       for (const rw::Transform* child : Find(kPage).transform().children()) {
         const rw::GameObject& part = child->gameObject();
         if (&part == &window || part.GetComponent<rw::RectTransform>() == nullptr) continue;

@@ -5,27 +5,15 @@
 
 #include <SDL.h>
 
-#include "platform/input/InputDevices.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/UiInput.h"
 #include "tests/UiTestUtil.h"
 
 namespace {
 
 using rw::Vec2;
 
-class UiSliderTest : public UiTest {
+class UiSliderTest : public UiDevicesTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    devices = &rw::InputDevices::Install(engine, nullptr);
-    ui = engine.Find<rw::UiInput>();
-  }
-  void Send(std::initializer_list<SDL_Event> events) {
-    for (const SDL_Event& e : events) devices->HandleEvent(e);
-    engine.RunFrame();
-  }
-  void Press(SDL_Scancode code) { Send({KeyEvent(SDL_KEYDOWN, code), KeyEvent(SDL_KEYUP, code)}); }
 
   // 0 to 100 in steps of 10 across x 300 to 500 (window points) on the row at y 300, with a Button for the focus.
   rw::Slider* MakeSlider(Vec2 centre = {400, 300}) {
@@ -50,8 +38,6 @@ class UiSliderTest : public UiTest {
     return s;
   }
 
-  rw::InputDevices* devices = nullptr;
-  rw::UiInput* ui = nullptr;
   rw::RectTransform* handle = nullptr;
   rw::RectTransform* fill = nullptr;
 };
@@ -108,7 +94,10 @@ TEST_F(UiSliderTest, ArrowsAndTheDpadStepTheFocusedSliderAndUpAndDownLeaveIt) {
   Press(SDL_SCANCODE_RIGHT);
   EXPECT_FLOAT_EQ(slider->value, 60);
   EXPECT_EQ(ui->focus(), slider->gameObject().GetComponent<rw::Button>()) << "the focus stays on it";
-  Send({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT), KeyEvent(SDL_KEYUP, SDL_SCANCODE_LEFT)});
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+  Send({pad});
   Press(SDL_SCANCODE_LEFT);
   EXPECT_FLOAT_EQ(slider->value, 40);
   EXPECT_EQ(probe->clicks, 3);

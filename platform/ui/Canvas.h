@@ -16,7 +16,8 @@ class Canvas : public Component {
   RW_FIELD(int, sortingOrder, 0);
   RW_FIELD(Ref<Camera>, renderCamera);
 
-  // Screen pixels per canvas unit for a screen of this size, times the interface scale.
+  // Screen pixels per canvas unit for a screen of this size, times the interface scale; a scale above 1 is held
+  // back as far as needed to keep the canvas at least as wide as the reference is tall.
   float ScaleFactor(const Vec2& screenSize) const;
   // The canvas rectangle in canvas units.
   Rect CanvasRect(const Vec2& screenSize) const;

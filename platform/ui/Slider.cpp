@@ -85,9 +85,10 @@ float Slider::ValueAt(const Vec2& canvasPoint) const {
 }
 
 bool Slider::PointerDown(int pointerId, const Vec2& canvasPoint) {
-  if (dragging() || !CanBeMoved()) return false;
+  if (!CanBeMoved()) return false;
+  // The latest finger takes it over: one whose lift was lost (the input let go of it) never holds it for good.
+  if (!dragging()) valueAtDown_ = value;
   pointer_ = pointerId;
-  valueAtDown_ = value;
   PointerMove(pointerId, canvasPoint);
   return true;
 }

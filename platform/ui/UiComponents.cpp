@@ -65,7 +65,13 @@ float Canvas::ScaleFactor(const Vec2& screenSize) const {
   const float logW = std::log2(std::max(screenSize.x, 1.0f) / ref.x);
   const float logH = std::log2(std::max(screenSize.y, 1.0f) / ref.y);
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  return std::pow(2.0f, logW + (logH - logW) * match) * InterfaceScale();
+  const float designed = std::pow(2.0f, logW + (logH - logW) * match);
+  const float scale = InterfaceScale();
+  if (scale <= 1) return designed * scale;
+  // Layouts fit a tall screen as wide as the reference is tall (1080 units of 1920x1080), so a larger interface
+  // stops where the canvas would grow narrower than that: a tall window keeps every row on screen.
+  const float widest = std::max(screenSize.x, 1.0f) / std::min(ref.x, ref.y);
+  return std::min(designed * scale, std::max(designed, widest));
 }
 
 Rect Canvas::CanvasRect(const Vec2& screenSize) const {
