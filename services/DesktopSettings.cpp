@@ -32,9 +32,8 @@ class Reader {
   void Percent(const char* key, int& field, int lowest, int highest) {
     const rw::Json* value = Find(key);
     if (value == nullptr) return;
-    const std::string expected = rw::Format("expected a whole number {} to {}", lowest, highest);
     if (!value->is_number_integer()) {
-      Problem(key, expected);
+      Problem(key, rw::Format("expected a whole number {} to {}", lowest, highest));
       return;
     }
     // Read wide, so a huge number is clamped rather than wrapped.
@@ -76,12 +75,14 @@ constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fu
                                  "interfaceScale", "colourSafe", "ghost",    "controls"};
 
 // The file is kept whole for the player; what could be read goes on in its place.
-void SetAside(const Store& store, const DesktopSettings& salvaged) {
+void SetAside(Store& store, const DesktopSettings& salvaged) {
   std::error_code ec;
   const std::filesystem::path backup = rw::UniqueBackupPath(store.path, "damaged");
   std::filesystem::rename(store.path, backup, ec);
   if (ec) {
-    rw::Log::Error("settings: cannot keep {} aside: {}; it is left as it is", store.path.string(), ec.message());
+    rw::Log::Error("settings: cannot keep {} aside: {}; it is left as it is and the settings are not saved this run",
+                   store.path.string(), ec.message());
+    store.path.clear();
     return;
   }
   rw::Log::Warn("settings: the damaged file is kept as {}; the entries above start on their defaults", backup.string());
