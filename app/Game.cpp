@@ -26,6 +26,7 @@
 #include "platform/services/ServiceHost.h"
 #include "platform/ui/InputReplay.h"
 #include "platform/ui/UiRenderer.h"
+#include "services/DesktopSettings.h"
 #include "services/RatingReport.h"
 #include "services/PrefKeys.h"
 #include "services/Replays.h"
@@ -151,6 +152,7 @@ int RunGame(const CommandLine& cl) {
   rw::Engine engine(options);
   rw::Engine::InstallSignalHandlers();
   rw::Log::Info("seed {}", engine.seed());
+  LoadDesktopSettings();
   rw::DesktopServiceOptions serviceOptions;
   serviceOptions.dataDir = options.dataDir;
   serviceOptions.headless = options.headless;
@@ -184,8 +186,9 @@ int RunGame(const CommandLine& cl) {
     audio.OpenDevice();
     rw::DisplayOptions display{options.width,
                                options.height,
-                               cl.fullscreen,
-                               cl.vsync,
+                               // The command line wins for this run; the file is left as it is.
+                               cl.fullscreen || ActiveDesktopSettings().fullscreen,
+                               cl.vsync && ActiveDesktopSettings().vsync,
                                engine.options().contentDir,
                                options.dataDir,
                                cl.screenshot,

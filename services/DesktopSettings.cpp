@@ -1,6 +1,192 @@
-// The desktop settings of the running game.
+// The desktop settings of the running game: their file in the data directory, and handing them to the engine.
 #include "services/DesktopSettings.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
+#include "platform/services/FileOps.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr int kMaxProblemsLogged = 20;
+
+struct Store {
+  std::filesystem::path path;
+};
+
+Store& TheStore() { return *rw::EngineLocal<Store>(); }
+
+class Reader {
+ public:
+  Reader(const rw::Json& json, const std::string& fileName, ParsedDesktopSettings& out)
+      : json_(json), fileName_(fileName), out_(out) {}
+
+  void Percent(const char* key, int& field, int lowest, int highest) {
+    const rw::Json* value = Find(key);
+    if (value == nullptr) return;
+    if (!value->is_number_integer()) {
+      Problem(key, rw::Format("expected a whole number {} to {}", lowest, highest));
+      return;
+    }
+    // Read wide, so a huge number is clamped rather than wrapped.
+    const double wide = value->get<double>();
+    const int clamped = static_cast<int>(std::clamp(wide, static_cast<double>(lowest), static_cast<double>(highest)));
+    if (wide != clamped) {
+      out_.warnings.push_back(
+          rw::Format("{}: /{}: {} is outside {} to {}; using {}", fileName_, key, value->dump(), lowest, highest, clamped));
+    }
+    field = clamped;
+  }
+
+  void Switch(const char* key, bool& field) {
+    const rw::Json* value = Find(key);
+    if (value == nullptr) return;
+    if (!value->is_boolean()) {
+      Problem(key, "expected true or false");
+      return;
+    }
+    field = value->get<bool>();
+  }
+
+  void Problem(const std::string& key, const std::string& what) {
+    out_.problems.push_back(rw::Format("{}: /{}: {}", fileName_, key, what));
+  }
+
+ private:
+  const rw::Json* Find(const char* key) const {
+    const auto it = json_.find(key);
+    return it != json_.end() ? &*it : nullptr;
+  }
+
+  const rw::Json& json_;
+  const std::string& fileName_;
+  ParsedDesktopSettings& out_;
+};
+
+constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fullscreen", "vsync",
+                                 "interfaceScale", "colourSafe", "ghost",    "controls"};
+
+// The file is kept whole for the player; what could be read goes on in its place.
+void SetAside(Store& store, const DesktopSettings& salvaged) {
+  std::error_code ec;
+  const std::filesystem::path backup = rw::UniqueBackupPath(store.path, "damaged");
+  std::filesystem::rename(store.path, backup, ec);
+  if (ec) {
+    rw::Log::Error("settings: cannot keep {} aside: {}; it is left as it is and the settings are not saved this run",
+                   store.path.string(), ec.message());
+    store.path.clear();
+    return;
+  }
+  rw::Log::Warn("settings: the damaged file is kept as {}; the entries above start on their defaults", backup.string());
+  if (const auto problem = rw::ReplaceFile(store.path, SerialiseDesktopSettings(salvaged))) {
+    rw::Log::Error("settings: cannot save {}: {}", store.path.string(), *problem);
+  }
+}
+
+// The settings as the file would hold them, and the interface scale in force, so a dump tells what a run kept.
+[[maybe_unused]] const bool kSettingsDumped = rw::Engine::AddDumpSection("desktopSettings", [](rw::Engine&) {
+  rw::Json out = rw::Json::parse(SerialiseDesktopSettings(ActiveDesktopSettings()));
+  out["interfaceScaleInForce"] = rw::InterfaceScale();
+  return out;
+});
+
+}  // namespace
 
 DesktopSettings& ActiveDesktopSettings() { return *rw::EngineLocal<DesktopSettings>(); }
+
+ParsedDesktopSettings ParseDesktopSettings(std::string_view text, const std::string& fileName) {
+  ParsedDesktopSettings out;
+  rw::Json json;
+  try {
+    json = rw::ParseJsonText(text, fileName);
+  } catch (const rw::ContentError& e) {
+    out.problems.push_back(e.what());
+    return out;
+  }
+  Reader read(json, fileName, out);
+  if (!json.is_object()) {
+    out.problems.push_back(rw::Format("{}: /: expected an object of settings", fileName));
+    return out;
+  }
+  for (const auto& [key, value] : json.items()) {
+    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) read.Problem(rw::Excerpt(key), "unknown key");
+  }
+  if (!json.contains("version") || json["version"] != kFormatVersion) read.Problem("version", rw::Format("expected {}", kFormatVersion));
+  DesktopSettings& s = out.settings;
+  read.Percent("musicVolume", s.musicVolume, 0, 100);
+  read.Percent("soundVolume", s.soundVolume, 0, 100);
+  read.Switch("fullscreen", s.fullscreen);
+  read.Switch("vsync", s.vsync);
+  read.Percent("interfaceScale", s.interfaceScale, kSmallestInterfaceScale, kLargestInterfaceScale);
+  read.Switch("colourSafe", s.colourSafe);
+  read.Switch("ghost", s.ghost);
+  if (json.contains("controls")) s.controls = ParseControlBindings(json["controls"], fileName + ": /controls", out.problems);
+  return out;
+}
+
+std::string SerialiseDesktopSettings(const DesktopSettings& s) {
+  rw::OrderedJson json = {{"version", kFormatVersion},
+                          {"musicVolume", s.musicVolume},
+                          {"soundVolume", s.soundVolume},
+                          {"fullscreen", s.fullscreen},
+                          {"vsync", s.vsync},
+                          {"interfaceScale", s.interfaceScale},
+                          {"colourSafe", s.colourSafe},
+                          {"ghost", s.ghost},
+                          {"controls", rw::OrderedJson(SerialiseControlBindings(s.controls))}};
+  return json.dump(1) + "\n";
+}
+
+void LoadDesktopSettings() {
+  Store& store = TheStore();
+  DesktopSettings& active = ActiveDesktopSettings();
+  const rw::Engine* engine = rw::Engine::Current();
+  store.path.clear();
+  if (engine != nullptr && !engine->options().dataDir.empty()) {
+    store.path = engine->options().dataDir / kDesktopSettingsFileName;
+  }
+  std::error_code ec;
+  if (store.path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(store.path, ec))) {
+    ApplyDesktopSettings();
+    return;
+  }
+  const rw::FileText file = rw::ReadInputFile(store.path, kMaxFileBytes);
+  ParsedDesktopSettings parsed;
+  if (file) {
+    parsed = ParseDesktopSettings(file.text, store.path.string());
+  } else {
+    parsed.problems.push_back(rw::Format("{}: {}", store.path.string(), file.problem));
+  }
+  active = parsed.settings;
+  for (const std::string& warning : parsed.warnings) rw::Log::Warn("settings: {}", warning);
+  for (size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
+    rw::Log::Warn("settings: {}", parsed.problems[i]);
+  }
+  if (!parsed.problems.empty()) SetAside(store, active);
+  ApplyDesktopSettings();
+}
+
+bool SaveDesktopSettings() {
+  const Store& store = TheStore();
+  if (store.path.empty()) return false;
+  if (const auto problem = rw::ReplaceFile(store.path, SerialiseDesktopSettings(ActiveDesktopSettings()))) {
+    rw::Log::Error("settings: cannot save {}: {}; the settings hold for this run", store.path.string(), *problem);
+    return false;
+  }
+  return true;
+}
+
+void ApplyDesktopSettings() {
+  const DesktopSettings& s = ActiveDesktopSettings();
+  rw::AudioListener::SetMusicVolume(static_cast<float>(std::clamp(s.musicVolume, 0, 100)) / 100);
+  rw::AudioListener::SetSoundVolume(static_cast<float>(std::clamp(s.soundVolume, 0, 100)) / 100);
+  rw::SetInterfaceScale(static_cast<float>(std::clamp(s.interfaceScale, kSmallestInterfaceScale, kLargestInterfaceScale)) / 100);
+}

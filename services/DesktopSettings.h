@@ -2,6 +2,10 @@
 // the ghost and the controls. Kept in their own file in the data directory, apart from the preferences.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "services/ControlBindings.h"
 
 struct DesktopSettings {
@@ -18,3 +22,30 @@ struct DesktopSettings {
 
 // The settings of this run: defaults until the file is read.
 DesktopSettings& ActiveDesktopSettings();
+
+inline constexpr const char* kDesktopSettingsFileName = "options.json";
+inline constexpr int kSmallestInterfaceScale = 75;
+inline constexpr int kLargestInterfaceScale = 150;
+
+struct ParsedDesktopSettings {
+  DesktopSettings settings;
+  // What made the file damaged, each naming the file and the place ("options.json: /musicVolume: expected a whole
+  // number 0 to 100"); those entries keep their defaults.
+  std::vector<std::string> problems;
+  // Values brought into range; the file is not damaged by them.
+  std::vector<std::string> warnings;
+};
+
+ParsedDesktopSettings ParseDesktopSettings(std::string_view text, const std::string& fileName);
+std::string SerialiseDesktopSettings(const DesktopSettings& settings);
+
+// Reads options.json of the data directory into ActiveDesktopSettings() and applies what the command line does not
+// decide (the volumes and the interface scale). A damaged file is reported, kept aside and replaced by what could
+// be read; a missing one means defaults.
+void LoadDesktopSettings();
+// Writes ActiveDesktopSettings() to the file, whole, as one step a crash cannot tear. Call it after every change
+// (the settings page does; so does the controls page after a remapping). False when it could not (logged), or
+// when the run keeps no data directory.
+bool SaveDesktopSettings();
+// Hands the volumes and the interface scale of ActiveDesktopSettings() to the audio and the interface.
+void ApplyDesktopSettings();

@@ -15,17 +15,8 @@ using rw::Input;
 using rw::Key;
 using rw::Vec2;
 
-class InputDevicesTest : public UiTest {
+class InputDevicesTest : public UiDevicesTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    devices = &rw::InputDevices::Install(engine, nullptr);
-    ui = engine.Find<rw::UiInput>();
-  }
-  void Send(std::initializer_list<SDL_Event> events) {
-    for (const SDL_Event& e : events) devices->HandleEvent(e);
-    engine.RunFrame();
-  }
   static SDL_Event PadButton(Uint32 type, SDL_GameControllerButton button) {
     SDL_Event e{};
     e.type = type;
@@ -39,13 +30,9 @@ class InputDevicesTest : public UiTest {
     e.caxis.value = value;
     return e;
   }
-  void Press(SDL_Scancode code) { Send({KeyEvent(SDL_KEYDOWN, code), KeyEvent(SDL_KEYUP, code)}); }
   void PressPad(SDL_GameControllerButton b) {
     Send({PadButton(SDL_CONTROLLERBUTTONDOWN, b), PadButton(SDL_CONTROLLERBUTTONUP, b)});
   }
-
-  rw::InputDevices* devices = nullptr;
-  rw::UiInput* ui = nullptr;
 };
 
 TEST_F(InputDevicesTest, KeysMapToAxesJumpAndTheBackKey) {

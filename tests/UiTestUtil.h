@@ -4,10 +4,12 @@
 #include <SDL.h>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputDevices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiQuery.h"
 #include "tests/EngineFixture.h"
 #include "tests/UiBuild.h"
@@ -85,4 +87,23 @@ class UiTest : public EngineTest {
 
   rw::GameObject* canvas = nullptr;
   UiClickProbe* probe = nullptr;
+};
+
+// The same with the input devices installed, fed SDL events as the window would hand them over.
+class UiDevicesTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    devices = &rw::InputDevices::Install(engine, nullptr);
+    ui = engine.Find<rw::UiInput>();
+  }
+  // Handles the events, then runs one frame.
+  void Send(std::initializer_list<SDL_Event> events) {
+    for (const SDL_Event& e : events) devices->HandleEvent(e);
+    engine.RunFrame();
+  }
+  void Press(SDL_Scancode code) { Send({KeyEvent(SDL_KEYDOWN, code), KeyEvent(SDL_KEYUP, code)}); }
+
+  rw::InputDevices* devices = nullptr;
+  rw::UiInput* ui = nullptr;
 };

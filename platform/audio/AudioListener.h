@@ -11,6 +11,12 @@ class AudioListener {
   // 0 .. 1; sources that do not ignore the listener volume are scaled by it (0 silences them).
   static void SetVolume(float volume);
   static float volume();
+  // 0 .. 1, the player's own levels: every music source is scaled by the first, every other source by the second,
+  // exempt or not from the listener's volume (that one is the game's, for muting behind panels).
+  static void SetMusicVolume(float volume);
+  static float musicVolume();
+  static void SetSoundVolume(float volume);
+  static float soundVolume();
 };
 
 }  // namespace rw

@@ -90,8 +90,9 @@ bool AudioSource::IsHeldByPause() const {
 float AudioSource::EffectiveVolume() const {
   if (mute || !std::isfinite(volume)) return 0;
   const float own = std::clamp(volume, 0.0f, 1.0f);
-  if (ignoreListenerVolume || system_ == nullptr) return own;
-  return own * system_->listenerVolume();
+  if (system_ == nullptr) return own;
+  const float player = music ? system_->musicVolume() : system_->soundVolume();
+  return ignoreListenerVolume ? own * player : own * player * system_->listenerVolume();
 }
 
 bool AudioSource::IsHeard() const {

@@ -27,6 +27,8 @@ class AudioSource : public Component {
   RW_FIELD(bool, playOnAwake, false);
   RW_FIELD(bool, ignoreListenerPause, false);
   RW_FIELD(bool, ignoreListenerVolume, false);
+  // Music follows the player's music volume; every other source the sound volume.
+  RW_FIELD(bool, music, false);
 
   // From the start; refused with a warning while the component is disabled or its object inactive.
   void Play();
@@ -39,7 +41,7 @@ class AudioSource : public Component {
   bool IsHeard() const;
   // Held where it is by the listener's pause.
   bool IsHeldByPause() const;
-  // Source volume × listener volume (unless exempt), 0 when muted.
+  // Source volume × listener volume (unless exempt) × the player's music or sound volume, 0 when muted.
   float EffectiveVolume() const;
   // Seconds into the clip, in real time: audio runs on while the game's time scale is 0.
   double time() const { return position_; }

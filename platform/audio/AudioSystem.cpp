@@ -145,13 +145,25 @@ void AudioSystem::SetListenerPause(bool paused) {
   SyncAllChannels();
 }
 
+float AudioSystem::CheckedVolume(float volume, float current, const char* what) const {
+  if (std::isfinite(volume) && volume >= 0 && volume <= 1) return volume;
+  const float fixed = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : current;
+  Log::Warn("audio {} volume {} is outside 0..1; using {}", what, volume, fixed);
+  return fixed;
+}
+
 void AudioSystem::SetListenerVolume(float volume) {
-  if (!std::isfinite(volume) || volume < 0 || volume > 1) {
-    const float fixed = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : listenerVolume_;
-    Log::Warn("audio listener volume {} is outside 0..1; using {}", volume, fixed);
-    volume = fixed;
-  }
-  listenerVolume_ = volume;
+  listenerVolume_ = CheckedVolume(volume, listenerVolume_, "listener");
+  SyncAllChannels();
+}
+
+void AudioSystem::SetMusicVolume(float volume) {
+  musicVolume_ = CheckedVolume(volume, musicVolume_, "music");
+  SyncAllChannels();
+}
+
+void AudioSystem::SetSoundVolume(float volume) {
+  soundVolume_ = CheckedVolume(volume, soundVolume_, "sound");
   SyncAllChannels();
 }
 
@@ -256,6 +268,8 @@ nlohmann::json AudioSystem::Dump() const {
   nlohmann::json out = nlohmann::json::object();
   out["paused"] = listenerPaused_;
   out["volume"] = listenerVolume_;
+  out["musicVolume"] = musicVolume_;
+  out["soundVolume"] = soundVolume_;
   out["device"] = deviceOpen_;
   nlohmann::json heard = nlohmann::json::array();
   nlohmann::json playing = nlohmann::json::array();

@@ -50,6 +50,11 @@ class AudioSystem : public Subsystem {
   float listenerVolume() const { return listenerVolume_; }
   void SetListenerPause(bool paused);
   void SetListenerVolume(float volume);
+  // The player's levels for music sources and for all others (0 .. 1).
+  float musicVolume() const { return musicVolume_; }
+  float soundVolume() const { return soundVolume_; }
+  void SetMusicVolume(float volume);
+  void SetSoundVolume(float volume);
 
   // What the mixer was told for a source, while the device plays it (for tests of the device path).
   struct ChannelState {
@@ -71,6 +76,7 @@ class AudioSystem : public Subsystem {
   void SyncChannel(AudioSource& source);
   void SyncAllChannels();
   Mix_Chunk* MakeChunk(const PcmClip& pcm) const;
+  float CheckedVolume(float volume, float current, const char* what) const;
   nlohmann::json Dump() const;
 
   std::vector<AudioSource*> sources_;
@@ -78,6 +84,8 @@ class AudioSystem : public Subsystem {
   std::vector<AudioSource*> channelOwners_;
   bool listenerPaused_ = false;
   float listenerVolume_ = 1;
+  float musicVolume_ = 1;
+  float soundVolume_ = 1;
   bool deviceOpen_ = false;
 };
 

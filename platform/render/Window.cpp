@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/render/DisplayMode.h"
 #include "platform/render/GlObject.h"
 
 namespace rw {
@@ -73,7 +74,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   }
   if (!settings.vsync) {
     SDL_GL_SetSwapInterval(0);  // refused by some drivers (Xvfb's GLX); the frame cap paces the loop anyway
-    w->ReportVsync(false, "turned off by --no-vsync");
+    w->ReportVsync(false, "turned off by --no-vsync or the settings");
   } else if (SDL_GL_SetSwapInterval(1) != 0) {
     w->ReportVsync(false, "the driver refuses a swap interval");
   } else {
@@ -159,6 +160,35 @@ void Window::SetFullscreen(bool on) {
   }
   fullscreen_ = on;
   RefreshSizes();
+}
+
+bool Window::SetVsync(bool on) {
+  vsyncSamples_ = 0;
+  if (!on) {
+    SDL_GL_SetSwapInterval(0);  // refused by some drivers; the frame cap paces the loop anyway
+    ReportVsync(false, "turned off in the settings");
+    return true;
+  }
+  if (SDL_GL_SetSwapInterval(1) != 0) {
+    ReportVsync(false, "the driver refuses a swap interval");
+    return false;
+  }
+  ReportVsync(true, "");
+  return true;
+}
+
+bool SetWindowFullscreen(bool on) {
+  Engine* engine = Engine::Current();
+  Window* window = engine != nullptr ? engine->Find<Window>() : nullptr;
+  if (window == nullptr) return false;
+  window->SetFullscreen(on);
+  return window->fullscreen() == on;
+}
+
+bool SetWindowVsync(bool on) {
+  Engine* engine = Engine::Current();
+  Window* window = engine != nullptr ? engine->Find<Window>() : nullptr;
+  return window != nullptr && window->SetVsync(on);
 }
 
 int Window::AddEventListener(EventListener listener) {

@@ -49,6 +49,8 @@ class Window : public Subsystem {
   bool fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   bool vsyncActive() const { return vsyncActive_; }
+  // Asks the driver to wait (or not) for the display; false when it refuses.
+  bool SetVsync(bool on);
 
   void Swap();
   // True once after F12 was pressed.

@@ -16,11 +16,16 @@ class Canvas : public Component {
   RW_FIELD(int, sortingOrder, 0);
   RW_FIELD(Ref<Camera>, renderCamera);
 
-  // Canvas units per screen pixel for a screen of this size.
+  // Screen pixels per canvas unit for a screen of this size, times the interface scale; a scale above 1 is held
+  // back as far as needed to keep the canvas at least as wide as the reference is tall.
   float ScaleFactor(const Vec2& screenSize) const;
   // The canvas rectangle in canvas units.
   Rect CanvasRect(const Vec2& screenSize) const;
 };
+
+// The player's interface scale (1 as designed, 0.75 .. 1.5): every canvas is drawn, laid out and hit-tested at it.
+void SetInterfaceScale(float scale);
+float InterfaceScale();
 
 // Rectangle of a UI object in canvas units (its own RectTransform within its parents'), and screen conversion.
 Rect LayoutRect(const GameObject& object, const Vec2& screenSize);

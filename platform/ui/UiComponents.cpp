@@ -39,12 +39,39 @@ Rect RectTransform::ComputeRect(const Rect& parentRect) const {
   return r;
 }
 
+namespace {
+constexpr float kSmallestInterfaceScale = 0.75f;
+constexpr float kLargestInterfaceScale = 1.5f;
+
+struct InterfaceScaleState {
+  float scale = 1;
+};
+}  // namespace
+
+void SetInterfaceScale(float scale) {
+  if (!std::isfinite(scale) || scale < kSmallestInterfaceScale || scale > kLargestInterfaceScale) {
+    const float fixed = std::isfinite(scale) ? std::clamp(scale, kSmallestInterfaceScale, kLargestInterfaceScale) : 1.0f;
+    Log::Warn("interface scale {} is outside {}..{}; using {}", scale, kSmallestInterfaceScale, kLargestInterfaceScale,
+              fixed);
+    scale = fixed;
+  }
+  EngineLocal<InterfaceScaleState>()->scale = scale;
+}
+
+float InterfaceScale() { return EngineLocal<InterfaceScaleState>()->scale; }
+
 float Canvas::ScaleFactor(const Vec2& screenSize) const {
   const Vec2 ref = glm::max(referenceResolution, Vec2(1));
   const float logW = std::log2(std::max(screenSize.x, 1.0f) / ref.x);
   const float logH = std::log2(std::max(screenSize.y, 1.0f) / ref.y);
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  return std::pow(2.0f, logW + (logH - logW) * match);
+  const float designed = std::pow(2.0f, logW + (logH - logW) * match);
+  const float scale = InterfaceScale();
+  if (scale <= 1) return designed * scale;
+  // Layouts fit a tall screen as wide as the reference is tall (1080 units of 1920x1080), so a larger interface
+  // stops where the canvas would grow narrower than that: a tall window keeps every row on screen.
+  const float widest = std::max(screenSize.x, 1.0f) / std::min(ref.x, ref.y);
+  return std::min(designed * scale, std::max(designed, widest));
 }
 
 Rect Canvas::CanvasRect(const Vec2& screenSize) const {

@@ -12,6 +12,7 @@
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/JumpButton.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiQuery.h"
 
 namespace rw {
@@ -163,6 +164,13 @@ bool UiInput::MoveFocus(const Vec2& direction) {
   FocusableButtons(Engine::Get().scene(), candidates_);
   if (candidates_.empty()) return false;
   Button* current = focus_.get();
+  // Left and right move a focused slider's handle; up and down still leave it.
+  if (current != nullptr && direction.y == 0 && direction.x != 0) {
+    if (Slider* slider = current->gameObject().GetComponent<Slider>(); slider != nullptr && slider->CanBeMoved()) {
+      slider->Step(direction.x > 0 ? 1 : -1);
+      return false;
+    }
+  }
   if (current == nullptr || std::find(candidates_.begin(), candidates_.end(), current) == candidates_.end()) {
     // The first focus goes to the top-most, then left-most button: where reading starts.
     Button* first = *std::min_element(candidates_.begin(), candidates_.end(), [&](Button* a, Button* b) {

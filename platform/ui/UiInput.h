@@ -24,7 +24,7 @@ class UiInput : public Subsystem {
   Button* focus() const { return focus_.get(); }
   void SetFocus(Button* button);
   // To the nearest focusable button in `direction` (screen points, y down); with no focus yet, to the first one.
-  // Returns whether the focus moved.
+  // Left and right step a slider the focus rests on instead. Returns whether the focus moved.
   bool MoveFocus(const Vec2& direction);
   // Clicks the focused button; false when there is none or it cannot take the click.
   bool ClickFocus();
