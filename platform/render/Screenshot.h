@@ -20,8 +20,9 @@ struct FrameImage {
   Color Pixel(int x, int y) const;
 };
 
-// The back buffer of the current context (call before the swap). Reuses the image's storage.
-void ReadFrame(glm::ivec2 pixels, FrameImage& out);
+// The back buffer of the current context (call before the swap), or the first colour attachment of `framebuffer`.
+// Reuses the image's storage.
+void ReadFrame(glm::ivec2 pixels, FrameImage& out, unsigned framebuffer = 0);
 // False (and a logged error naming the file) when it cannot be written; a symbolic link there is not followed.
 bool WritePng(const FrameImage& image, const std::filesystem::path& file);
 // "<dir>/rollway-YYYYMMDD-HHMMSS.png", with "-2", "-3"... when that name is taken.
