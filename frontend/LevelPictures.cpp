@@ -1,7 +1,9 @@
 // LevelPictures: the cache of level pictures in the data directory, read on a worker, drawn again where stale.
 #include "frontend/LevelPictures.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "actors/LevelFraming.h"
 #include "frontend/LevelPicture.h"
@@ -31,6 +33,11 @@ std::string TwoDigits(int level) {
 constexpr const char* kStageFile = "scenes/LevelPictureStage.json";
 
 std::filesystem::path LevelFile(int level) { return std::filesystem::path("levels") / ("level" + TwoDigits(level) + ".json"); }
+
+int MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
 
 }  // namespace
 
@@ -66,9 +73,15 @@ std::shared_ptr<const rw::ImagePixels> LevelPictures::Find(int level) const {
 
 void LevelPictures::Tick(double realDelta) {
   (void)realDelta;
-  // Only while the scene has level buttons: the first frame is up by then, and play is never slowed.
-  if (LevelPicture::All().empty()) return;
+  // Only while the scene has level buttons: the first frame is up by then, and play is never slowed. Leaving them
+  // lets the pictures go (they are read again on return), so a level is played without them in memory.
+  if (LevelPicture::All().empty()) {
+    if (read_) Forget();
+    return;
+  }
+  if (!std::exchange(waited_, true)) return;
   if (!read_ && !reading_.valid()) {
+    started_ = std::chrono::steady_clock::now();
     std::vector<std::filesystem::path> files;
     for (int level = 1; level <= options_.levelCount; ++level) files.push_back(LevelFile(level));
     reading_ = std::async(std::launch::async, &LevelPictures::ReadCache, options_, std::move(files));
@@ -80,6 +93,13 @@ void LevelPictures::Tick(double realDelta) {
     return;
   }
   DrawNext();
+}
+
+void LevelPictures::Forget() {
+  read_ = false;
+  waited_ = false;
+  pending_.clear();
+  std::fill(pictures_.begin(), pictures_.end(), nullptr);
 }
 
 void LevelPictures::FinishReading() {
@@ -128,6 +148,7 @@ std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions op
 
 void LevelPictures::TakeRead(std::vector<Slot> slots) {
   read_ = true;
+  const size_t before = pending_.size();
   for (Slot& slot : slots) {
     if (slot.file.empty()) {
       rw::Log::Warn("level {} has no picture: {}", slot.level, slot.problem);
@@ -142,12 +163,16 @@ void LevelPictures::TakeRead(std::vector<Slot> slots) {
     }
     pending_.push_back(std::move(slot));
   }
+  rw::Log::Info("level pictures: {} of {} read from the cache in {} ms, {} to draw",
+                slots.size() - (pending_.size() - before), slots.size(), MillisecondsSince(started_),
+                pending_.size() - before);
 }
 
 void LevelPictures::DrawNext() {
   if (pending_.empty()) return;
   const Slot slot = std::move(pending_.front());
   pending_.erase(pending_.begin());
+  const auto start = std::chrono::steady_clock::now();
   rw::FrameImage image = maker_(slot.level, kPixels);
   if (image.empty()) {
     rw::Log::Warn("level {}'s picture could not be drawn", slot.level);
@@ -155,12 +180,19 @@ void LevelPictures::DrawNext() {
   }
   ++drawn_;
   // A picture that cannot be saved still shows in this run.
-  if (rw::WritePng(image, slot.file)) RemoveOlder(slot);
+  if (rw::WritePng(image, slot.file, "level picture")) RemoveOlder(slot);
   auto picture = std::make_shared<rw::ImagePixels>();
   picture->width = image.width;
   picture->height = image.height;
   picture->rgba = std::move(image.rgba);
   pictures_[static_cast<size_t>(slot.level - 1)] = std::move(picture);
+  const int took = MillisecondsSince(start);
+  drawingMs_ += took;
+  slowestMs_ = std::max(slowestMs_, took);
+  if (pending_.empty()) {
+    rw::Log::Info("level pictures: {} drawn and saved in {} ms, {} ms the slowest; all there {} ms after the menu asked",
+                  drawn_, drawingMs_, slowestMs_, MillisecondsSince(started_));
+  }
 }
 
 // The level's pictures of other versions of its file are of no more use.
@@ -197,6 +229,10 @@ rw::FrameImage DrawLevelPicture(rw::Engine& engine, rw::Renderer& renderer, int 
   const rw::RenderSettings* settings = root.GetComponentInChildren<rw::RenderSettings>(true);
   const rw::WorldLook look =
       OverviewLook(settings != nullptr ? static_cast<const rw::WorldLook&>(*settings) : rw::WorldLook{}, frame);
+  // Looking down, the camera sees the sky only below its horizon, where it is the ground's colour: painting the
+  // sky for the level's look (and again for the menu's in the next frame) would be most of the picture's cost.
+  camera->clearFlags = rw::ClearFlags::SolidColor;
+  camera->backgroundColor = look.groundColor;
   const rw::Light* light = root.GetComponentInChildren<rw::Light>(true);
   if (!renderer.RenderTree(*camera, root, look, light, pixels, image)) image = {};
   return image;

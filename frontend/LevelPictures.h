@@ -3,6 +3,7 @@
 // named after its level and the hash of the level's file, so an edited level is drawn again.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -63,6 +64,7 @@ class LevelPictures : public rw::Subsystem {
   static std::vector<Slot> ReadCache(LevelPictureOptions options, std::vector<std::filesystem::path> files);
   void TakeRead(std::vector<Slot> slots);
   void DrawNext();
+  void Forget();
   void RemoveOlder(const Slot& slot) const;
 
   LevelPictureOptions options_;
@@ -72,6 +74,11 @@ class LevelPictures : public rw::Subsystem {
   std::vector<std::shared_ptr<const rw::ImagePixels>> pictures_;
   std::vector<Slot> pending_;  // to be drawn, in level order
   int drawn_ = 0;
+  bool waited_ = false;  // one frame with the buttons drawn before any work
+  // For the log's figures: when the reading began, and the drawing's total and slowest.
+  std::chrono::steady_clock::time_point started_;
+  int drawingMs_ = 0;
+  int slowestMs_ = 0;
 };
 
 // Draws a level's picture: the level file alone built into a scene of its own that never wakes, seen by the

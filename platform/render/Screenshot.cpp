@@ -61,9 +61,9 @@ void ReadFrame(glm::ivec2 pixels, FrameImage& out, unsigned framebuffer) {
   for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
 }
 
-bool WritePng(const FrameImage& image, const std::filesystem::path& file) {
+bool WritePng(const FrameImage& image, const std::filesystem::path& file, std::string_view what) {
   if (image.empty()) {
-    Log::Error("screenshot {}: there is no frame to save", file.string());
+    Log::Error("{} {}: there is no frame to save", what, file.string());
     return false;
   }
   std::error_code ec;
@@ -78,10 +78,10 @@ bool WritePng(const FrameImage& image, const std::filesystem::path& file) {
     if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
   }
   if (!problem.empty()) {
-    Log::Error("cannot write the screenshot {}: {}", file.string(), problem);
+    Log::Error("cannot write the {} {}: {}", what, file.string(), problem);
     return false;
   }
-  Log::Info("screenshot saved to {}", file.string());
+  Log::Info("{} saved to {}", what, file.string());
   return true;
 }
 
