@@ -2,39 +2,19 @@
 // and in the level's own colours; the window's own picture is left as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "frontend/LevelPictures.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "services/Records.h"
-#include "tests/EngineFixture.h"
+#include "tests/WindowFixture.h"
 
 namespace {
 
-class RenderLevelPicture : public EngineTest {
+class RenderLevelPicture : public WindowTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    rw::WindowSettings settings;
-    settings.width = 320;
-    settings.height = 200;
-    settings.vsync = false;
-    std::string error;
-    auto window = rw::Window::Open(settings, error);
-    if (!window) GTEST_SKIP() << "no GL context can be made here: " << error;
-    window_ = window.get();
-    engine.AddSubsystem(std::move(window));
-    auto renderer = std::make_unique<rw::Renderer>(*window_, rw::RendererOptions{});
-    ASSERT_TRUE(renderer->Init(error)) << error;
-    renderer_ = renderer.get();
-    engine.AddSubsystem(std::move(renderer));
-  }
-
-  rw::Window* window_ = nullptr;
-  rw::Renderer* renderer_ = nullptr;
+  void SetUp() override { OpenWindow(320, 200); }
 };
 
 TEST_F(RenderLevelPicture, EachLevelsPictureHasTheAskedSizeAndShowsTheLevel) {
