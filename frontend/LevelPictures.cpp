@@ -32,7 +32,9 @@ std::string TwoDigits(int level) {
 // What level files refer to outside themselves, built first.
 constexpr const char* kStageFile = "scenes/LevelPictureStage.json";
 
-std::filesystem::path LevelFile(int level) { return std::filesystem::path("levels") / ("level" + TwoDigits(level) + ".json"); }
+std::filesystem::path LevelFile(int level) {
+  return std::filesystem::path("levels") / ("level" + TwoDigits(level) + ".json");
+}
 
 int MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return static_cast<int>(
@@ -49,14 +51,33 @@ LevelPictures::~LevelPictures() {
   if (reading_.valid()) reading_.wait();
 }
 
-uint64_t LevelPictures::HashOf(std::string_view levelFile) {
+uint64_t LevelPictures::HashOf(std::string_view levelFile, uint64_t pieces) {
   uint64_t hash = kFnvOffset;
   const auto mix = [&hash](unsigned char byte) {
     hash ^= byte;
     hash *= kFnvPrime;
   };
-  for (int shift = 0; shift < 64; shift += 8) mix(static_cast<unsigned char>(kPictureVersion >> shift));
+  for (const uint64_t word : {kPictureVersion, pieces}) {
+    for (int shift = 0; shift < 64; shift += 8) mix(static_cast<unsigned char>(word >> shift));
+  }
   for (const char c : levelFile) mix(static_cast<unsigned char>(c));
+  return hash;
+}
+
+uint64_t LevelPictures::PiecesHash(const std::filesystem::path& contentDir) {
+  std::vector<std::filesystem::path> files{contentDir / kStageFile};
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(contentDir / "prefabs", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
+  }
+  std::sort(files.begin() + 1, files.end());
+  uint64_t hash = 0;
+  for (const std::filesystem::path& file : files) {
+    // An unreadable file counts by its name alone: the level's own build then says what is wrong with it.
+    const rw::FileText text = rw::ReadInputFile(file);
+    hash = HashOf(file.lexically_relative(contentDir).string() + '\n' + text.text, hash);
+  }
   return hash;
 }
 
@@ -116,6 +137,7 @@ void LevelPictures::FinishReading() {
 std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions options,
                                                           std::vector<std::filesystem::path> files) {
   std::vector<Slot> slots;
+  const uint64_t pieces = PiecesHash(options.contentDir);
   for (size_t i = 0; i < files.size(); ++i) {
     Slot slot;
     slot.level = static_cast<int>(i) + 1;
@@ -126,7 +148,7 @@ std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions op
       slots.push_back(std::move(slot));
       continue;
     }
-    slot.file = FileFor(options.dataDir, slot.level, HashOf(text.text));
+    slot.file = FileFor(options.dataDir, slot.level, HashOf(text.text, pieces));
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(slot.file, ec))) {
       slots.push_back(std::move(slot));
@@ -190,7 +212,8 @@ void LevelPictures::DrawNext() {
   drawingMs_ += took;
   slowestMs_ = std::max(slowestMs_, took);
   if (pending_.empty()) {
-    rw::Log::Info("level pictures: {} drawn and saved in {} ms, {} ms the slowest; all there {} ms after the menu asked",
+    rw::Log::Info("level pictures: {} drawn and saved in {} ms, {} ms the slowest; all there {} ms after the menu "
+                  "asked",
                   drawn_, drawingMs_, slowestMs_, MillisecondsSince(started_));
   }
 }

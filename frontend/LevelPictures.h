@@ -1,6 +1,6 @@
 // The level select's pictures of the levels: read from the data directory's cache (off the main thread) while the
 // menu shows, and the missing or outdated ones drawn one a frame and saved for the next start. A picture's file is
-// named after its level and the hash of the level's file, so an edited level is drawn again.
+// named after its level and the hash of the level's file and the prefabs, so an edited level is drawn again.
 #pragma once
 
 #include <chrono>
@@ -50,8 +50,11 @@ class LevelPictures : public rw::Subsystem {
   // "<dataDir>/pictures/levelNN-<hash>.png".
   static std::filesystem::path FileFor(const std::filesystem::path& dataDir, int level, uint64_t hash);
 
-  // The picture's name part for a level file's bytes: their 64-bit FNV-1a with the picture's own version mixed in.
-  static uint64_t HashOf(std::string_view levelFile);
+  // The picture's name part for a level file's bytes: their 64-bit FNV-1a with the pictures' own version and the
+  // hash of what every level is built of (`pieces`) mixed in.
+  static uint64_t HashOf(std::string_view levelFile, uint64_t pieces);
+  // The hash of the prefabs and of the stage levels are built on: a piece changed draws every picture again.
+  static uint64_t PiecesHash(const std::filesystem::path& contentDir);
 
  private:
   // One level as the cache reader found it.

@@ -1,6 +1,6 @@
-// The level pictures' cache: what is fresh is read and not drawn, an edited level or a damaged or foreign picture
-// is drawn again (the damage logged with its file), old pictures of a level go, nothing happens without level
-// buttons, and a headless run of the game has no pictures at all.
+// The level pictures' cache: what is fresh is read and not drawn; an edited level or piece, or a damaged or foreign
+// picture, is drawn again (the damage logged with its file); old pictures of a level go; nothing happens without
+// level buttons; and a headless run of the game has no pictures at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +39,9 @@ class LevelPictureCache : public EngineTest {
  protected:
   void SetUp() override {
     fs::create_directories(content / "levels");
-    for (int level = 1; level <= kLevels; ++level) WriteLevel(level, "{\"objects\": []}  // level " + std::to_string(level));
+    for (int level = 1; level <= kLevels; ++level) {
+      WriteLevel(level, "{\"objects\": []}  // level " + std::to_string(level));
+    }
   }
 
   void WriteLevel(int level, const std::string& text) {
@@ -47,7 +49,8 @@ class LevelPictureCache : public EngineTest {
   }
   fs::path FileOf(int level) const {
     const std::string text = ReadWhole(content / "levels" / ("level0" + std::to_string(level) + ".json"));
-    return LevelPictures::FileFor(data.path(), level, LevelPictures::HashOf(text));
+    const uint64_t hash = LevelPictures::HashOf(text, LevelPictures::PiecesHash(content.path()));
+    return LevelPictures::FileFor(data.path(), level, hash);
   }
   std::vector<std::string> Saved() const {
     std::vector<std::string> names;
@@ -89,7 +92,7 @@ class LevelPictureCache : public EngineTest {
   int starts_ = 0;
 };
 
-TEST_F(LevelPictureCache, DrawnOnceThenReadFromTheCacheUntilTheLevelFileChanges) {
+TEST_F(LevelPictureCache, DrawnOnceThenReadFromTheCacheUntilTheLevelFileOrAPieceChanges) {
   EXPECT_EQ(StartMenu(), (std::vector<int>{1, 2, 3}));
   for (int level = 1; level <= kLevels; ++level) {
     EXPECT_TRUE(fs::is_regular_file(FileOf(level))) << FileOf(level);
@@ -110,6 +113,12 @@ TEST_F(LevelPictureCache, DrawnOnceThenReadFromTheCacheUntilTheLevelFileChanges)
   EXPECT_EQ(Shown(2), std::make_pair(2, 3));
   EXPECT_EQ(Shown(1), std::make_pair(1, 1));
   EXPECT_FALSE(fs::exists(old));
+  EXPECT_EQ(Saved().size(), static_cast<size_t>(kLevels));
+
+  // A piece that every level may use changed: all of them are drawn again.
+  fs::create_directories(content / "prefabs" / "pieces");
+  WriteWhole(content / "prefabs" / "pieces" / "Ramp.json", "{\"object\": {\"name\": \"Ramp\"}}");
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(Saved().size(), static_cast<size_t>(kLevels));
 }
 

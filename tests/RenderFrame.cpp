@@ -112,17 +112,21 @@ TEST_F(RenderFrame, ATreeDrawnOffTheScreenShowsOnlyItselfInTheAskedSize) {
   DarkWorld();
   MakeLight({0, 0, 0});
   MakeMesh("Scene's", rw::PrimitiveShape::Box, {-1.5f, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+  const auto under = [](rw::GameObject* parent, rw::MeshRenderer* mesh) {
+    mesh->transform().SetParent(&parent->transform());
+  };
   rw::GameObject* tree = Make("Tree");
-  MakeMesh("Tree's", rw::PrimitiveShape::Box, {1.5f, 0, 0}, {1, 1, 1}, {0, 1, 0, 1})->transform().SetParent(&tree->transform());
+  under(tree, MakeMesh("Tree's", rw::PrimitiveShape::Box, {1.5f, 0, 0}, {1, 1, 1}, {0, 1, 0, 1}));
   rw::GameObject* off = Make("Off", tree);
-  MakeMesh("Off's", rw::PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, {0, 0, 1, 1})->transform().SetParent(&off->transform());
+  under(off, MakeMesh("Off's", rw::PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, {0, 0, 1, 1}));
   off->SetActive(false);
   tree->SetActive(false);
   const rw::FrameImage before = Frame();
 
   rw::FrameImage image;
   const rw::WorldLook& look = rw::RenderSettings::Current();
-  ASSERT_TRUE(renderer_->RenderTree(*camera, *tree, look, rw::LastActive<rw::Light>(), {kWidth / 2, kHeight / 2}, image));
+  const glm::ivec2 half(kWidth / 2, kHeight / 2);
+  ASSERT_TRUE(renderer_->RenderTree(*camera, *tree, look, rw::LastActive<rw::Light>(), half, image));
   ASSERT_EQ(image.width, kWidth / 2);
   ASSERT_EQ(image.height, kHeight / 2);
   const auto at = [&](Vec3 world) {
@@ -137,7 +141,7 @@ TEST_F(RenderFrame, ATreeDrawnOffTheScreenShowsOnlyItselfInTheAskedSize) {
   camera->clearFlags = rw::ClearFlags::Skybox;
   rw::WorldLook yellow = look;
   yellow.skyTopColor = yellow.skyHorizonColor = yellow.groundColor = {1, 1, 0, 1};
-  ASSERT_TRUE(renderer_->RenderTree(*camera, *tree, yellow, nullptr, {kWidth / 2, kHeight / 2}, image));
+  ASSERT_TRUE(renderer_->RenderTree(*camera, *tree, yellow, nullptr, half, image));
   const Color sky = image.Pixel(2, 2);
   EXPECT_GT(sky.r, 0.6f);
   EXPECT_LT(sky.b, 0.4f);
