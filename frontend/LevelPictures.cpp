@@ -103,9 +103,7 @@ void LevelPictures::Tick(double realDelta) {
   if (!std::exchange(waited_, true)) return;
   if (!read_ && !reading_.valid()) {
     started_ = std::chrono::steady_clock::now();
-    std::vector<std::filesystem::path> files;
-    for (int level = 1; level <= options_.levelCount; ++level) files.push_back(LevelFile(level));
-    reading_ = std::async(std::launch::async, &LevelPictures::ReadCache, options_, std::move(files));
+    reading_ = std::async(std::launch::async, &LevelPictures::ReadCache, options_);
     return;
   }
   if (!read_) {
@@ -125,52 +123,45 @@ void LevelPictures::Forget() {
 
 void LevelPictures::FinishReading() {
   if (read_) return;
-  if (!reading_.valid()) {
-    std::vector<std::filesystem::path> files;
-    for (int level = 1; level <= options_.levelCount; ++level) files.push_back(LevelFile(level));
-    reading_ = std::async(std::launch::deferred, &LevelPictures::ReadCache, options_, std::move(files));
-  }
+  if (!reading_.valid()) reading_ = std::async(std::launch::deferred, &LevelPictures::ReadCache, options_);
   TakeRead(reading_.get());
 }
 
 // On the worker: touches nothing but its arguments and the files, and logs nothing (the main thread does).
-std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions options,
-                                                          std::vector<std::filesystem::path> files) {
+std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions options) {
   std::vector<Slot> slots;
   const uint64_t pieces = PiecesHash(options.contentDir);
-  for (size_t i = 0; i < files.size(); ++i) {
-    Slot slot;
-    slot.level = static_cast<int>(i) + 1;
-    const std::filesystem::path levelFile = options.contentDir / files[i];
-    const rw::FileText text = rw::ReadInputFile(levelFile);
-    if (!text) {
-      slot.problem = rw::Format("{} {}", levelFile.string(), text.problem);
-      slots.push_back(std::move(slot));
-      continue;
-    }
-    slot.file = FileFor(options.dataDir, slot.level, HashOf(text.text, pieces));
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(slot.file, ec))) {
-      slots.push_back(std::move(slot));
-      continue;
-    }
-    rw::ImagePixels image = rw::ReadImageFile(slot.file);
-    if (!image) {
-      slot.problem = image.problem;
-    } else if (image.width != kPixels.x || image.height != kPixels.y) {
-      slot.problem = rw::Format("{}x{} pixels where a level picture has {}x{}", image.width, image.height, kPixels.x,
-                                kPixels.y);
-    } else {
-      slot.picture = std::make_shared<const rw::ImagePixels>(std::move(image));
-    }
-    slots.push_back(std::move(slot));
-  }
+  for (int level = 1; level <= options.levelCount; ++level) slots.push_back(ReadSlot(options, level, pieces));
   return slots;
+}
+
+LevelPictures::Slot LevelPictures::ReadSlot(const LevelPictureOptions& options, int level, uint64_t pieces) {
+  Slot slot;
+  slot.level = level;
+  const std::filesystem::path levelFile = options.contentDir / LevelFile(level);
+  const rw::FileText text = rw::ReadInputFile(levelFile);
+  if (!text) {
+    slot.problem = rw::Format("{} {}", levelFile.string(), text.problem);
+    return slot;
+  }
+  slot.file = FileFor(options.dataDir, level, HashOf(text.text, pieces));
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(slot.file, ec))) return slot;
+  rw::ImagePixels image = rw::ReadImageFile(slot.file);
+  if (!image) {
+    slot.problem = image.problem;
+  } else if (image.width != kPixels.x || image.height != kPixels.y) {
+    slot.problem =
+        rw::Format("{}x{} pixels where a level picture has {}x{}", image.width, image.height, kPixels.x, kPixels.y);
+  } else {
+    slot.picture = std::make_shared<const rw::ImagePixels>(std::move(image));
+  }
+  return slot;
 }
 
 void LevelPictures::TakeRead(std::vector<Slot> slots) {
   read_ = true;
-  const size_t before = pending_.size();
+  int cached = 0;
   for (Slot& slot : slots) {
     if (slot.file.empty()) {
       rw::Log::Warn("level {} has no picture: {}", slot.level, slot.problem);
@@ -181,13 +172,13 @@ void LevelPictures::TakeRead(std::vector<Slot> slots) {
     }
     if (slot.picture) {
       pictures_[static_cast<size_t>(slot.level - 1)] = std::move(slot.picture);
+      ++cached;
       continue;
     }
     pending_.push_back(std::move(slot));
   }
   rw::Log::Info("level pictures: {} of {} read from the cache in {} ms, {} to draw",
-                slots.size() - (pending_.size() - before), slots.size(), MillisecondsSince(started_),
-                pending_.size() - before);
+                cached, slots.size(), MillisecondsSince(started_), pending_.size());
 }
 
 void LevelPictures::DrawNext() {

@@ -64,7 +64,8 @@ class LevelPictures : public rw::Subsystem {
     std::shared_ptr<const rw::ImagePixels> picture;
     std::string problem;  // why the cached picture, if any, cannot be used, or why the level cannot be drawn
   };
-  static std::vector<Slot> ReadCache(LevelPictureOptions options, std::vector<std::filesystem::path> files);
+  static std::vector<Slot> ReadCache(LevelPictureOptions options);
+  static Slot ReadSlot(const LevelPictureOptions& options, int level, uint64_t pieces);
   void TakeRead(std::vector<Slot> slots);
   void DrawNext();
   void Forget();
