@@ -7,6 +7,7 @@
 
 #include "bot/Autoplay.h"
 #include "bot/Overview.h"
+#include "frontend/LevelPictures.h"
 #include "gameplay/RunRecording.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -204,6 +205,7 @@ int RunGame(const CommandLine& cl) {
       });
     }
     if (cl.overview) InstallOverview(engine, renderer, *cl.overview);
+    InstallLevelPictures(engine, renderer);
     rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
   } else {
     rw::InputDevices::Install(engine, nullptr).SetPauseOperation(kPauseOperation);

@@ -18,7 +18,7 @@
 #include "platform/render/RenderView.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-#include "tests/EngineFixture.h"
+#include "tests/WindowFixture.h"
 
 namespace {
 
@@ -28,24 +28,9 @@ using rw::Vec3;
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 
-class RenderFrame : public EngineTest {
+class RenderFrame : public WindowTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    rw::WindowSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.vsync = false;
-    std::string error;
-    auto window = rw::Window::Open(settings, error);
-    if (!window) GTEST_SKIP() << "no GL context can be made here: " << error;
-    window_ = window.get();
-    engine.AddSubsystem(std::move(window));
-    auto renderer = std::make_unique<rw::Renderer>(*window_, rw::RendererOptions{});
-    ASSERT_TRUE(renderer->Init(error)) << error;
-    renderer_ = renderer.get();
-    engine.AddSubsystem(std::move(renderer));
-  }
+  void SetUp() override { OpenWindow(kWidth, kHeight); }
 
   rw::Camera* MakeCamera(Vec3 position, Vec3 euler, rw::ClearFlags clear = rw::ClearFlags::SolidColor) {
     auto* go = Make("Camera");
@@ -103,8 +88,6 @@ class RenderFrame : public EngineTest {
     EXPECT_NEAR(got.b, want.b, 0.02f) << what;
   }
 
-  rw::Window* window_ = nullptr;
-  rw::Renderer* renderer_ = nullptr;
   int shots_ = 0;
 };
 
@@ -120,6 +103,54 @@ TEST_F(RenderFrame, ClearColourAroundALitBoxThatFacesTheCamera) {
   // An inside-out box would show its far face, turned away from the light: black.
   ExpectColor(frame.Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, "the near face, fully lit");
   EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+// A tree drawn by itself off the screen: switched off as a whole it still draws (save its parts switched off by
+// themselves), the scene's other meshes stay out of it, its sky is its own, and the window's frame stays as it was.
+TEST_F(RenderFrame, ATreeDrawnOffTheScreenShowsOnlyItselfInTheAskedSize) {
+  rw::Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+  DarkWorld();
+  MakeLight({0, 0, 0});
+  MakeMesh("Scene's", rw::PrimitiveShape::Box, {-1.5f, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+  const auto under = [](rw::GameObject* parent, rw::MeshRenderer* mesh) {
+    mesh->transform().SetParent(&parent->transform());
+  };
+  rw::GameObject* tree = Make("Tree");
+  under(tree, MakeMesh("Tree's", rw::PrimitiveShape::Box, {1.5f, 0, 0}, {1, 1, 1}, {0, 1, 0, 1}));
+  rw::GameObject* off = Make("Off", tree);
+  under(off, MakeMesh("Off's", rw::PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, {0, 0, 1, 1}));
+  off->SetActive(false);
+  tree->SetActive(false);
+  const rw::FrameImage before = Frame();
+
+  rw::FrameImage image;
+  const rw::WorldLook& look = rw::RenderSettings::Current();
+  const glm::ivec2 half(kWidth / 2, kHeight / 2);
+  ASSERT_TRUE(renderer_->RenderTree(*camera, *tree, look, rw::LastActive<rw::Light>(), half, image));
+  ASSERT_EQ(image.width, kWidth / 2);
+  ASSERT_EQ(image.height, kHeight / 2);
+  const auto at = [&](Vec3 world) {
+    const glm::ivec2 p = PixelOf(*camera, world) / 2;
+    return image.Pixel(p.x, p.y);
+  };
+  ExpectColor(at({1.5f, 0, -0.5f}), {0, 1, 0, 1}, "the tree's box");
+  ExpectColor(at({-1.5f, 0, -0.5f}), {0.2f, 0.4f, 0.6f, 1}, "the scene's box stays out");
+  ExpectColor(at({0, 0, -0.5f}), {0.2f, 0.4f, 0.6f, 1}, "a part switched off stays out");
+
+  // A sky of a new look is painted first, and the picture then lands in the image all the same.
+  camera->clearFlags = rw::ClearFlags::Skybox;
+  rw::WorldLook yellow = look;
+  yellow.skyTopColor = yellow.skyHorizonColor = yellow.groundColor = {1, 1, 0, 1};
+  ASSERT_TRUE(renderer_->RenderTree(*camera, *tree, yellow, nullptr, half, image));
+  const Color sky = image.Pixel(2, 2);
+  EXPECT_GT(sky.r, 0.6f);
+  EXPECT_LT(sky.b, 0.4f);
+  camera->clearFlags = rw::ClearFlags::SolidColor;
+
+  const rw::FrameImage& after = Frame();
+  EXPECT_EQ(after.rgba, before.rgba);
+  ExpectColor(after.Pixel(PixelOf(*camera, {-1.5f, 0, -0.5f}).x, PixelOf(*camera, {-1.5f, 0, -0.5f}).y), {1, 0, 0, 1},
+              "the window still shows the scene's box");
 }
 
 TEST_F(RenderFrame, AnUnreadableTextureIsWarnedAboutAndTheMeshDrawnInItsColour) {

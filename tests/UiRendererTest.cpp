@@ -1,5 +1,6 @@
 // Text layout from the bundled font, and the interface drawn for real into an offscreen GL target: panel colours,
-// rounded corners, group alpha, button looks, sprites and a missing one, batching; plus a screenshot of it all.
+// rounded corners, group alpha, button looks, sprites and a missing one, pictures made at run time, batching; plus
+// a screenshot of it all.
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -15,6 +16,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRenderer.h"
 #include "tests/UiTestUtil.h"
@@ -417,4 +419,36 @@ TEST_F(UiDrawTest, ATextsShadowIsItsGlyphsAgainInItsColourMovedRightAndDown) {
   EXPECT_NEAR(m.dark.x - m.bright.x, 6, 2);
   EXPECT_NEAR(m.dark.y - m.bright.y, 6, 2);
   EXPECT_EQ(renderer.lastStats().quads, 1 + 2 * 5);
+}
+
+// A run-time picture: stretched over its rectangle (left pixel on the left), uploaded again when it is replaced,
+// and nothing at all before it has one or once it is taken away.
+TEST_F(UiDrawTest, ARawImageShowsItsPicturesAsTheyChange) {
+  const auto picture = [](std::vector<unsigned char> rgba, int width) {
+    auto p = std::make_shared<rw::ImagePixels>();
+    p->width = width;
+    p->height = 1;
+    p->rgba = std::move(rgba);
+    return p;
+  };
+  auto* raw = MakeUiRect(*canvas, "Picture", {200, 100}, {200, 100})->AddComponent<rw::RawImage>();
+  Render();
+  EXPECT_EQ(At(150, 100).r + At(150, 100).g + At(150, 100).b, 0);
+  EXPECT_EQ(renderer.lastStats().quads, 0);
+
+  raw->SetPixels(picture({255, 0, 0, 255, 0, 255, 0, 255}, 2));
+  Render();
+  EXPECT_GT(At(120, 100).r, 200);
+  EXPECT_LT(At(120, 100).g, 50);
+  EXPECT_GT(At(280, 100).g, 200);
+  EXPECT_LT(At(280, 100).r, 50);
+
+  raw->SetPixels(picture({0, 0, 255, 255}, 1));
+  Render();
+  EXPECT_GT(At(120, 100).b, 200);
+  EXPECT_LT(At(120, 100).r, 50);
+
+  raw->SetPixels(nullptr);
+  Render();
+  EXPECT_EQ(At(120, 100).b, 0);
 }

@@ -200,35 +200,50 @@ void MeshPass::Choose(uint32_t item, const GpuMesh& mesh, bool shadowPass, float
 void MeshPass::Collect() {
   items_.clear();
   for (MeshRenderer* r : MeshRenderer::All()) {
-    if (!r->isActiveAndEnabled()) continue;
-    const MeshFilter* filter = r->GetComponent<MeshFilter>();
-    if (filter == nullptr) continue;
-    const MeshData& data = filter->Mesh();
-    if (data.empty()) continue;
-    const Mat4 model = r->transform().LocalToWorld();
-    const glm::mat3 linear(model);
-    if (std::abs(glm::determinant(linear)) < 1e-12f) continue;  // scaled flat to nothing
-    GpuMesh& mesh = MeshFor(data);
-    Item item;
-    item.mesh = &mesh;
-    if (mesh.levels[0] == nullptr) BuildLevels(mesh, filter->Params());
-    item.texture = textures_.Get(r->texture, r->gameObject());
-    item.center = Vec3(model * Vec4(mesh.center, 1));
-    const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-    item.radius = mesh.radius * scale;
-    item.curveRadius = mesh.curveRadius * scale;
-    item.castsShadows = r->castShadows;
-    const Color color(Vec3(r->color), r->color.a * r->fade());
-    item.transparent = color.a < 0.999f;
-    Instance& in = item.instance;
-    std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
-    std::memcpy(in.color, glm::value_ptr(color), sizeof in.color);
-    in.params[0] = std::clamp(r->specular, 0.0f, 4.0f);
-    in.params[1] = r->receiveShadows ? 1.0f : 0.0f;
-    in.params[2] = r->textureScale.x;
-    in.params[3] = r->textureScale.y;
-    items_.push_back(item);
+    if (r->isActiveAndEnabled()) Add(*r);
   }
+}
+
+void MeshPass::CollectUnder(const GameObject& root) {
+  items_.clear();
+  AddTree(root);
+}
+
+void MeshPass::AddTree(const GameObject& object) {
+  if (const auto* r = object.GetComponent<MeshRenderer>(); r != nullptr && r->enabled()) Add(*r);
+  for (const Transform* child : object.transform().children()) {
+    if (child->gameObject().activeSelf()) AddTree(child->gameObject());
+  }
+}
+
+void MeshPass::Add(const MeshRenderer& r) {
+  const MeshFilter* filter = r.GetComponent<MeshFilter>();
+  if (filter == nullptr) return;
+  const MeshData& data = filter->Mesh();
+  if (data.empty()) return;
+  const Mat4 model = r.transform().LocalToWorld();
+  const glm::mat3 linear(model);
+  if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // scaled flat to nothing
+  GpuMesh& mesh = MeshFor(data);
+  Item item;
+  item.mesh = &mesh;
+  if (mesh.levels[0] == nullptr) BuildLevels(mesh, filter->Params());
+  item.texture = textures_.Get(r.texture, r.gameObject());
+  item.center = Vec3(model * Vec4(mesh.center, 1));
+  const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+  item.radius = mesh.radius * scale;
+  item.curveRadius = mesh.curveRadius * scale;
+  item.castsShadows = r.castShadows;
+  const Color color(Vec3(r.color), r.color.a * r.fade());
+  item.transparent = color.a < 0.999f;
+  Instance& in = item.instance;
+  std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+  std::memcpy(in.color, glm::value_ptr(color), sizeof in.color);
+  in.params[0] = std::clamp(r.specular, 0.0f, 4.0f);
+  in.params[1] = r.receiveShadows ? 1.0f : 0.0f;
+  in.params[2] = r.textureScale.x;
+  in.params[3] = r.textureScale.y;
+  items_.push_back(item);
 }
 
 void MeshPass::DrawShadows(const RenderView& view, const Light* light, const WorldLook& look) {

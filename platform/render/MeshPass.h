@@ -19,7 +19,9 @@
 
 namespace rw {
 
+class GameObject;
 class Light;
+class MeshRenderer;
 
 struct MeshPassStats {
   int drawCalls = 0;
@@ -36,6 +38,9 @@ class MeshPass {
   bool Init();
   // Gathers every visible mesh renderer; once a frame, before the views.
   void Collect();
+  // Gathers the enabled mesh renderers under `root` that would show were it active, whether or not it is (a tree
+  // kept out of the scene's picture and drawn on its own).
+  void CollectUnder(const GameObject& root);
   // Renders the shadow map for the view (when the light casts shadows); leaves the framebuffer to the caller.
   void DrawShadows(const RenderView& view, const Light* light, const WorldLook& look);
   void Draw(const RenderView& view, const Light* light, const WorldLook& look);
@@ -92,6 +97,8 @@ class MeshPass {
     float distance;  // of its nearest item
   };
 
+  void Add(const MeshRenderer& r);
+  void AddTree(const GameObject& object);
   GpuMesh& MeshFor(const MeshData& data);
   void BuildLevels(GpuMesh& mesh, const PrimitiveParams& params);
   void EnsureShadowMap(int size);

@@ -20,6 +20,31 @@
 
 namespace rw {
 
+namespace {
+
+// The state the overlays are handed (see Renderer.h).
+void RestoreOverlayState() {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace
+
+// The framebuffer of the pictures drawn off the screen, remade when their size changes.
+struct Renderer::Target {
+  GlObject framebuffer{GlKind::Framebuffer};
+  GlObject color{GlKind::Texture};
+  GlObject depth{GlKind::Texture};
+  glm::ivec2 pixels{0};
+
+  bool Fit(glm::ivec2 size);
+};
+
 struct Renderer::Passes {
   explicit Passes(const std::filesystem::path& contentDir) : textures(contentDir / "textures"), meshes(textures) {}
   TextureCache textures;
@@ -29,7 +54,34 @@ struct Renderer::Passes {
   LinePass lines;
   std::vector<std::unique_ptr<OverlayPass>> overlays;
   std::vector<const Camera*> cameras;
+  Target offscreen;
 };
+
+bool Renderer::Target::Fit(glm::ivec2 size) {
+  if (framebuffer && pixels == size) return true;
+  const auto attach = [&size](GlObject& texture, GLint format, GLenum layout, GLenum type, GLenum attachment) {
+    texture.Reset();
+    glBindTexture(GL_TEXTURE_2D, texture.Create());
+    glTexImage2D(GL_TEXTURE_2D, 0, format, size.x, size.y, 0, layout, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture.id(), 0);
+  };
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Create());
+  attach(color, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_ATTACHMENT0);
+  attach(depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_DEPTH_ATTACHMENT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::Error("a picture of {}x{} pixels cannot be drawn off the screen: the driver refuses its framebuffer", size.x,
+               size.y);
+    framebuffer.Reset();
+    return false;
+  }
+  pixels = size;
+  return true;
+}
 
 Renderer::Renderer(Window& window, RendererOptions options) : window_(&window), options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = ROLLWAY_CONTENT_DIR;
@@ -111,43 +163,8 @@ void Renderer::DrawCameras() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* camera : p.cameras) {
-    const RenderView view = RenderView::For(*camera, pixels);
-    const bool scene = camera->drawScene;
-    if (scene) p.meshes.DrawShadows(view, light, look);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, pixels.x, pixels.y);
-    glDepthMask(GL_TRUE);
-    const bool sky = scene && camera->clearFlags == ClearFlags::Skybox;
-    const Color clear = sky ? look.fogColor : camera->backgroundColor;
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    switch (camera->clearFlags) {
-      // The sky covers every pixel the meshes leave: clearing the colour too would be one more pass over the
-      // screen on llvmpipe's threads.
-      case ClearFlags::Skybox: glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
-      case ClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
-      case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-      case ClearFlags::Nothing: break;
-    }
-    ++stats_.cameras;
-    if (!scene) continue;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the meshes wind clockwise seen from the front, as a left-handed view sees them
-    p.meshes.Draw(view, light, look);
-    if (sky) p.sky.Draw(view, look, light);
-    p.particles.Draw(view);
-    if (!lineSources_.empty()) p.lines.Draw(view);
-  }
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glFrontFace(GL_CCW);
-  glUseProgram(0);
-  glBindVertexArray(0);
-  glActiveTexture(GL_TEXTURE0);
+  for (const Camera* camera : p.cameras) DrawView(*camera, 0, pixels, light, look, true);
+  RestoreOverlayState();
 
   const MeshPassStats& m = p.meshes.stats();
   stats_.drawCalls = m.drawCalls;
@@ -157,6 +174,54 @@ void Renderer::DrawCameras() {
   stats_.triangles = m.triangles;
   stats_.shadowTriangles = m.shadowTriangles;
   stats_.particles = p.particles.particleCount();
+}
+
+void Renderer::DrawView(const Camera& camera, unsigned framebuffer, glm::ivec2 pixels, const Light* light,
+                        const WorldLook& look, bool extras) {
+  Passes& p = *passes_;
+  const RenderView view = RenderView::For(camera, pixels);
+  const bool scene = camera.drawScene;
+  if (scene) p.meshes.DrawShadows(view, light, look);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, pixels.x, pixels.y);
+  glDepthMask(GL_TRUE);
+  const bool sky = scene && camera.clearFlags == ClearFlags::Skybox;
+  const Color clear = sky ? look.fogColor : camera.backgroundColor;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  switch (camera.clearFlags) {
+    // The sky covers every pixel the meshes leave: clearing the colour too would be one more pass over the
+    // screen on llvmpipe's threads.
+    case ClearFlags::Skybox: glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+    case ClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+    case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearFlags::Nothing: break;
+  }
+  ++stats_.cameras;
+  if (!scene) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the meshes wind clockwise seen from the front, as a left-handed view sees them
+  p.meshes.Draw(view, light, look);
+  if (sky) p.sky.Draw(view, look, light);
+  if (!extras) return;
+  p.particles.Draw(view);
+  if (!lineSources_.empty()) p.lines.Draw(view);
+}
+
+bool Renderer::RenderTree(const Camera& camera, const GameObject& root, const WorldLook& look, const Light* light,
+                          glm::ivec2 pixels, FrameImage& out) {
+  if (!passes_ || pixels.x <= 0 || pixels.y <= 0) return false;
+  Passes& p = *passes_;
+  const IgnoreDriverAllocations driverAllocations;
+  if (!p.offscreen.Fit(pixels)) return false;
+  p.meshes.CollectUnder(root);
+  DrawView(camera, p.offscreen.framebuffer.id(), pixels, light, look, false);
+  RestoreOverlayState();
+  ReadFrame(pixels, out, p.offscreen.framebuffer.id());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
 }
 
 void Renderer::FinishFrame() {

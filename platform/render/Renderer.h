@@ -16,7 +16,11 @@
 
 namespace rw {
 
+class Camera;
+class GameObject;
+class Light;
 class Window;
+struct WorldLook;
 
 struct RendererOptions {
   std::filesystem::path contentDir;  // textures are read from <contentDir>/textures
@@ -71,9 +75,19 @@ class Renderer : public Subsystem {
   const FrameImage& capturedFrame() const { return captured_; }
   const RenderStats& stats() const { return stats_; }
 
+  // Draws the meshes under `root` (as they would show were it active, whether or not it is) and the sky, seen by
+  // `camera`, into an image of `pixels` off the screen, lit by `light` (none: by the ambient light alone) in `look`.
+  // The window's picture is left alone; call it outside Render. False when it cannot be drawn.
+  bool RenderTree(const Camera& camera, const GameObject& root, const WorldLook& look, const Light* light,
+                  glm::ivec2 pixels, FrameImage& out);
+
  private:
   struct Passes;
+  struct Target;
   void DrawCameras();
+  // One camera's picture into the bound framebuffer; `extras` adds the particles and the debug lines.
+  void DrawView(const Camera& camera, unsigned framebuffer, glm::ivec2 pixels, const Light* light,
+                const WorldLook& look, bool extras);
   void FinishFrame();
 
   Window* window_;

@@ -40,14 +40,14 @@ Color FrameImage::Pixel(int x, int y) const {
   return Color{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]} / 255.0f;
 }
 
-void ReadFrame(glm::ivec2 pixels, FrameImage& out) {
+void ReadFrame(glm::ivec2 pixels, FrameImage& out, unsigned framebuffer) {
   out.width = std::max(pixels.x, 0);
   out.height = std::max(pixels.y, 0);
   const size_t row = static_cast<size_t>(out.width) * 4;
   out.rgba.resize(row * static_cast<size_t>(out.height));
   if (out.rgba.empty()) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
   // GL rows start at the bottom.
@@ -56,13 +56,14 @@ void ReadFrame(glm::ivec2 pixels, FrameImage& out) {
     auto bottom = out.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(out.height - 1 - y) * row);
     std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(row), bottom);
   }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // The window has no alpha channel worth keeping; a PNG should be opaque.
   for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
 }
 
-bool WritePng(const FrameImage& image, const std::filesystem::path& file) {
+bool WritePng(const FrameImage& image, const std::filesystem::path& file, std::string_view what) {
   if (image.empty()) {
-    Log::Error("screenshot {}: there is no frame to save", file.string());
+    Log::Error("{} {}: there is no frame to save", what, file.string());
     return false;
   }
   std::error_code ec;
@@ -77,10 +78,10 @@ bool WritePng(const FrameImage& image, const std::filesystem::path& file) {
     if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
   }
   if (!problem.empty()) {
-    Log::Error("cannot write the screenshot {}: {}", file.string(), problem);
+    Log::Error("cannot write the {} {}: {}", what, file.string(), problem);
     return false;
   }
-  Log::Info("screenshot saved to {}", file.string());
+  Log::Info("{} saved to {}", what, file.string());
   return true;
 }
 

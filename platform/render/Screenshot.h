@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -20,10 +21,12 @@ struct FrameImage {
   Color Pixel(int x, int y) const;
 };
 
-// The back buffer of the current context (call before the swap). Reuses the image's storage.
-void ReadFrame(glm::ivec2 pixels, FrameImage& out);
+// The back buffer of the current context (call before the swap), or the first colour attachment of `framebuffer`.
+// Reuses the image's storage.
+void ReadFrame(glm::ivec2 pixels, FrameImage& out, unsigned framebuffer = 0);
 // False (and a logged error naming the file) when it cannot be written; a symbolic link there is not followed.
-bool WritePng(const FrameImage& image, const std::filesystem::path& file);
+// `what` names the picture in the log.
+bool WritePng(const FrameImage& image, const std::filesystem::path& file, std::string_view what = "screenshot");
 // "<dir>/rollway-YYYYMMDD-HHMMSS.png", with "-2", "-3"... when that name is taken.
 std::filesystem::path TimestampedScreenshotPath(const std::filesystem::path& dir);
 

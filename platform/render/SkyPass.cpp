@@ -87,6 +87,9 @@ bool SkyPass::Init() {
 }
 
 void SkyPass::Bake(const Look& look, const RenderView& view) {
+  // The view may be drawn into a framebuffer of its own (a picture off the screen): it is bound again after.
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   bake_.Use();
   SetUniform(b_.top, look.top);
   SetUniform(b_.horizon, look.horizon);
@@ -117,7 +120,7 @@ void SkyPass::Bake(const Look& look, const RenderView& view) {
                     GL_UNSIGNED_BYTE, pixels.data());
   }
   glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, view.pixels.x, view.pixels.y);
   glEnable(GL_DEPTH_TEST);
   baked_ = look;

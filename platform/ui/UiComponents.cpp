@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiQuery.h"
@@ -20,6 +21,7 @@ RW_COMPONENT(RectTransform) { t.SinglePerObject(); }
 RW_COMPONENT(Canvas) { t.SinglePerObject(); }
 
 RW_COMPONENT(Image) { t.SinglePerObject(); }
+RW_COMPONENT(RawImage) { t.SinglePerObject(); }
 
 RW_COMPONENT(Text) { t.SinglePerObject(); }
 

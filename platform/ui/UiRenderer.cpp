@@ -24,6 +24,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/ScreenControl.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiQuery.h"
@@ -145,6 +146,14 @@ struct UiRenderer::Impl {
   std::filesystem::path contentDir;
   FontAtlas font;
   std::unordered_map<std::string, Sprite> sprites;
+  // The run-time pictures drawn in the last frame, by their pixels: a texture lives while its picture shows.
+  struct Picture {
+    GlObject texture{GlKind::Texture};
+    std::weak_ptr<const ImagePixels> source;
+    bool seen = false;
+  };
+  std::unordered_map<const ImagePixels*, Picture> pictures;
+  std::vector<unsigned char> premultiplied;
 
   // Reused every frame.
   std::vector<Vertex> vertices;
@@ -164,6 +173,11 @@ struct UiRenderer::Impl {
   void FindCanvases(const GameObject& object);
   void Visit(const GameObject& object, const Rect& parentRect, float alpha, bool isCanvas);
   void EmitImage(const Image& image, const Rect& rect, float alpha);
+  void EmitRawImage(const RawImage& image, const Rect& rect, float alpha);
+  GLuint PictureTexture(const std::shared_ptr<const ImagePixels>& pixels);
+  void ForgetUnseenPictures();
+  // A mipmapped, clamped texture of the RGBA pixels, their colour multiplied by their alpha on the way.
+  void UploadPremultiplied(GlObject& texture, int width, int height, const unsigned char* rgba);
   void EmitText(const Text& text, const Rect& rect, float alpha);
   Rect ToPixels(const Rect& canvasRect) const;
   void PushQuad(const Rect& px, const Vec2& uvMin, const Vec2& uvMax, const Color& color, float radius, QuadMode mode,
@@ -254,6 +268,7 @@ void UiRenderer::Impl::Draw(Scene& scene, const Vec2& screenSize, const Vec2& pi
     canvasScale = canvas->ScaleFactor(screenSize);
     Visit(canvas->gameObject(), canvas->CanvasRect(screenSize), GroupAlpha(canvas->gameObject()), true);
   }
+  ForgetUnseenPictures();
   if (vertices.empty()) return;
   stats.quads = static_cast<int>(vertices.size() / 6);
   stats.drawCalls = static_cast<int>(batches.size());
@@ -313,6 +328,8 @@ void UiRenderer::Impl::Visit(const GameObject& object, const Rect& parentRect, f
     if (g == nullptr || !g->isActiveAndEnabled()) continue;
     if (const auto* image = dynamic_cast<const Image*>(g)) {
       EmitImage(*image, rect, alpha);
+    } else if (const auto* raw = dynamic_cast<const RawImage*>(g)) {
+      EmitRawImage(*raw, rect, alpha);
     } else if (const auto* text = dynamic_cast<const Text*>(g)) {
       EmitText(*text, rect, alpha);
     }
@@ -355,6 +372,55 @@ void UiRenderer::Impl::EmitImage(const Image& image, const Rect& rect, float alp
     px.max = px.min + size;
   }
   PushQuad(px, Vec2(0), Vec2(1), color, radius, QuadMode::Sprite, sprite->texture.id());
+}
+
+void UiRenderer::Impl::EmitRawImage(const RawImage& image, const Rect& rect, float alpha) {
+  const std::shared_ptr<const ImagePixels>& pixels = image.pixels();
+  if (!pixels || pixels->rgba.empty()) return;
+  Color color = image.color;
+  color.a *= alpha;
+  if (color.a <= 0.0f) return;
+  const Rect px = ToPixels(rect);
+  if (px.size().x <= 0 || px.size().y <= 0) return;
+  const float radius = std::max(image.cornerRadius, 0.0f) * canvasScale * pixelRatio.y;
+  PushQuad(px, Vec2(0), Vec2(1), color, radius, QuadMode::Sprite, PictureTexture(pixels));
+}
+
+GLuint UiRenderer::Impl::PictureTexture(const std::shared_ptr<const ImagePixels>& pixels) {
+  Picture& picture = pictures[pixels.get()];
+  picture.seen = true;
+  // The same address may hold a new picture once the old one is gone.
+  if (!picture.texture || picture.source.owner_before(pixels) || pixels.owner_before(picture.source)) {
+    picture.source = pixels;
+    UploadPremultiplied(picture.texture, pixels->width, pixels->height, pixels->rgba.data());
+  }
+  return picture.texture.id();
+}
+
+void UiRenderer::Impl::ForgetUnseenPictures() {
+  std::erase_if(pictures, [](const auto& entry) { return !entry.second.seen; });
+  for (auto& [key, picture] : pictures) picture.seen = false;
+}
+
+void UiRenderer::Impl::UploadPremultiplied(GlObject& texture, int width, int height, const unsigned char* rgba) {
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  premultiplied.resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* from = rgba + i * 4;
+    unsigned char* to = premultiplied.data() + i * 4;
+    for (int k = 0; k < 3; ++k) to[k] = static_cast<unsigned char>((from[k] * from[3] + 127) / 255);
+    to[3] = from[3];
+  }
+  glBindTexture(GL_TEXTURE_2D, texture.Create());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void UiRenderer::Impl::EmitText(const Text& text, const Rect& rect, float alpha) {
@@ -421,22 +487,7 @@ const UiRenderer::Impl::Sprite* UiRenderer::Impl::SpriteFor(const std::string& n
     } else {
       const int w = image.width;
       const int h = image.height;
-      unsigned char* pixels = image.rgba.data();
-      const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-      for (size_t i = 0; i < count; ++i) {
-        unsigned char* p = pixels + i * 4;
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<unsigned char>((p[k] * p[3] + 127) / 255);
-      }
-      glBindTexture(GL_TEXTURE_2D, sprite.texture.Create());
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glBindTexture(GL_TEXTURE_2D, 0);
+      UploadPremultiplied(sprite.texture, w, h, image.rgba.data());
       sprite.size = Vec2(w, h);
     }
     it = sprites.emplace(name, std::move(sprite)).first;

@@ -1,0 +1,265 @@
+// LevelPictures: the cache of level pictures in the data directory, read on a worker, drawn again where stale.
+#include "frontend/LevelPictures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "actors/LevelFraming.h"
+#include "frontend/LevelPicture.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+// Raised when the pictures should look different for the same level file (the camera, the light, the size).
+constexpr uint64_t kPictureVersion = 1;
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+std::string TwoDigits(int level) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", level);
+  return text;
+}
+
+// What level files refer to outside themselves, built first.
+constexpr const char* kStageFile = "scenes/LevelPictureStage.json";
+
+std::filesystem::path LevelFile(int level) {
+  return std::filesystem::path("levels") / ("level" + TwoDigits(level) + ".json");
+}
+
+int MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+}  // namespace
+
+LevelPictures::LevelPictures(LevelPictureOptions options, LevelPictureMaker maker)
+    : options_(std::move(options)), maker_(std::move(maker)), pictures_(static_cast<size_t>(options_.levelCount)) {}
+
+// A worker still reading is waited for: it holds nothing of ours but its own copies.
+LevelPictures::~LevelPictures() {
+  if (reading_.valid()) reading_.wait();
+}
+
+uint64_t LevelPictures::HashOf(std::string_view levelFile, uint64_t pieces) {
+  uint64_t hash = kFnvOffset;
+  const auto mix = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= kFnvPrime;
+  };
+  for (const uint64_t word : {kPictureVersion, pieces}) {
+    for (int shift = 0; shift < 64; shift += 8) mix(static_cast<unsigned char>(word >> shift));
+  }
+  for (const char c : levelFile) mix(static_cast<unsigned char>(c));
+  return hash;
+}
+
+uint64_t LevelPictures::PiecesHash(const std::filesystem::path& contentDir) {
+  std::vector<std::filesystem::path> files{contentDir / kStageFile};
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(contentDir / "prefabs", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
+  }
+  std::sort(files.begin() + 1, files.end());
+  uint64_t hash = 0;
+  for (const std::filesystem::path& file : files) {
+    // An unreadable file counts by its name alone: the level's own build then says what is wrong with it.
+    const rw::FileText text = rw::ReadInputFile(file);
+    hash = HashOf(file.lexically_relative(contentDir).string() + '\n' + text.text, hash);
+  }
+  return hash;
+}
+
+std::filesystem::path LevelPictures::FileFor(const std::filesystem::path& dataDir, int level, uint64_t hash) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return dataDir / "pictures" / ("level" + TwoDigits(level) + "-" + hex + ".png");
+}
+
+std::shared_ptr<const rw::ImagePixels> LevelPictures::Find(int level) const {
+  if (level < 1 || level > options_.levelCount) return nullptr;
+  return pictures_[static_cast<size_t>(level - 1)];
+}
+
+void LevelPictures::Tick(double realDelta) {
+  (void)realDelta;
+  // Only while the scene has level buttons: the first frame is up by then, and play is never slowed. Leaving them
+  // lets the pictures go (they are read again on return), so a level is played without them in memory.
+  if (LevelPicture::All().empty()) {
+    if (read_) Forget();
+    return;
+  }
+  if (!std::exchange(waited_, true)) return;
+  if (!read_ && !reading_.valid()) {
+    started_ = std::chrono::steady_clock::now();
+    reading_ = std::async(std::launch::async, &LevelPictures::ReadCache, options_);
+    return;
+  }
+  if (!read_) {
+    if (reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    TakeRead(reading_.get());
+    return;
+  }
+  DrawNext();
+}
+
+void LevelPictures::Forget() {
+  read_ = false;
+  waited_ = false;
+  pending_.clear();
+  std::fill(pictures_.begin(), pictures_.end(), nullptr);
+}
+
+void LevelPictures::FinishReading() {
+  if (read_) return;
+  if (!reading_.valid()) reading_ = std::async(std::launch::deferred, &LevelPictures::ReadCache, options_);
+  TakeRead(reading_.get());
+}
+
+// On the worker: touches nothing but its arguments and the files, and logs nothing (the main thread does).
+std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions options) {
+  std::vector<Slot> slots;
+  const uint64_t pieces = PiecesHash(options.contentDir);
+  for (int level = 1; level <= options.levelCount; ++level) slots.push_back(ReadSlot(options, level, pieces));
+  return slots;
+}
+
+LevelPictures::Slot LevelPictures::ReadSlot(const LevelPictureOptions& options, int level, uint64_t pieces) {
+  Slot slot;
+  slot.level = level;
+  const std::filesystem::path levelFile = options.contentDir / LevelFile(level);
+  const rw::FileText text = rw::ReadInputFile(levelFile);
+  if (!text) {
+    slot.problem = rw::Format("{} {}", levelFile.string(), text.problem);
+    return slot;
+  }
+  slot.file = FileFor(options.dataDir, level, HashOf(text.text, pieces));
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(slot.file, ec))) return slot;
+  rw::ImagePixels image = rw::ReadImageFile(slot.file);
+  if (!image) {
+    slot.problem = image.problem;
+  } else if (image.width != kPixels.x || image.height != kPixels.y) {
+    slot.problem =
+        rw::Format("{}x{} pixels where a level picture has {}x{}", image.width, image.height, kPixels.x, kPixels.y);
+  } else {
+    slot.picture = std::make_shared<const rw::ImagePixels>(std::move(image));
+  }
+  return slot;
+}
+
+void LevelPictures::TakeRead(std::vector<Slot> slots) {
+  read_ = true;
+  int cached = 0;
+  for (Slot& slot : slots) {
+    if (slot.file.empty()) {
+      rw::Log::Warn("level {} has no picture: {}", slot.level, slot.problem);
+      continue;
+    }
+    if (!slot.problem.empty()) {
+      rw::Log::Warn("level picture {} cannot be used ({}); it is drawn again", slot.file.string(), slot.problem);
+    }
+    if (slot.picture) {
+      pictures_[static_cast<size_t>(slot.level - 1)] = std::move(slot.picture);
+      ++cached;
+      continue;
+    }
+    pending_.push_back(std::move(slot));
+  }
+  rw::Log::Info("level pictures: {} of {} read from the cache in {} ms, {} to draw",
+                cached, slots.size(), MillisecondsSince(started_), pending_.size());
+}
+
+void LevelPictures::DrawNext() {
+  if (pending_.empty()) return;
+  const Slot slot = std::move(pending_.front());
+  pending_.erase(pending_.begin());
+  const auto start = std::chrono::steady_clock::now();
+  rw::FrameImage image = maker_(slot.level, kPixels);
+  if (image.empty()) {
+    rw::Log::Warn("level {}'s picture could not be drawn", slot.level);
+    return;
+  }
+  ++drawn_;
+  // A picture that cannot be saved still shows in this run.
+  if (rw::WritePng(image, slot.file, "level picture")) RemoveOlder(slot);
+  auto picture = std::make_shared<rw::ImagePixels>();
+  picture->width = image.width;
+  picture->height = image.height;
+  picture->rgba = std::move(image.rgba);
+  pictures_[static_cast<size_t>(slot.level - 1)] = std::move(picture);
+  const int took = MillisecondsSince(start);
+  drawingMs_ += took;
+  slowestMs_ = std::max(slowestMs_, took);
+  if (pending_.empty()) {
+    rw::Log::Info("level pictures: {} drawn and saved in {} ms, {} ms the slowest; all there {} ms after the menu "
+                  "asked",
+                  drawn_, drawingMs_, slowestMs_, MillisecondsSince(started_));
+  }
+}
+
+// The level's pictures of other versions of its file are of no more use.
+void LevelPictures::RemoveOlder(const Slot& slot) const {
+  const std::string prefix = "level" + TwoDigits(slot.level) + "-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(slot.file.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path() == slot.file || !name.starts_with(prefix) || entry.path().extension() != ".png") continue;
+    std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+rw::FrameImage DrawLevelPicture(rw::Engine& engine, rw::Renderer& renderer, int level, glm::ivec2 pixels) {
+  rw::FrameImage image;
+  auto scene = std::make_unique<rw::Scene>("LevelPicture", -1);
+  try {
+    rw::SceneLoader loader(engine.options().contentDir);
+    loader.Build(*scene, kStageFile);
+    loader.Build(*scene, LevelFile(level));
+  } catch (const rw::ContentError& e) {
+    rw::Log::Warn("level {}'s picture: {}", level, e.what());
+    return image;
+  }
+  if (scene->roots().size() < 2) return image;
+  const rw::GameObject& root = *scene->roots().back();  // the level file has one object, its root
+  const LevelFrame frame = FrameLevel(root, static_cast<float>(pixels.x) / static_cast<float>(pixels.y));
+  rw::GameObject* eye = scene->CreateObject("PictureCamera");
+  eye->transform().SetPosition(frame.position);
+  eye->transform().SetRotation(frame.rotation);
+  rw::Camera* camera = eye->AddComponent<rw::Camera>();
+  camera->fieldOfView = kLevelFrameFieldOfView;
+  camera->farClip = frame.distance * 4;
+  const rw::RenderSettings* settings = root.GetComponentInChildren<rw::RenderSettings>(true);
+  const rw::WorldLook look =
+      OverviewLook(settings != nullptr ? static_cast<const rw::WorldLook&>(*settings) : rw::WorldLook{}, frame);
+  // Looking down, the camera sees the sky only below its horizon, where it is the ground's colour: painting the
+  // sky for the level's look (and again for the menu's in the next frame) would be most of the picture's cost.
+  camera->clearFlags = rw::ClearFlags::SolidColor;
+  camera->backgroundColor = look.groundColor;
+  const rw::Light* light = root.GetComponentInChildren<rw::Light>(true);
+  if (!renderer.RenderTree(*camera, root, look, light, pixels, image)) image = {};
+  return image;
+}
+
+void InstallLevelPictures(rw::Engine& engine, rw::Renderer& renderer) {
+  LevelPictureOptions options;
+  options.contentDir = engine.options().contentDir;
+  options.dataDir = engine.options().dataDir;
+  options.levelCount = Records::kLevelCount;
+  if (options.dataDir.empty()) return;
+  engine.AddSubsystem(std::make_unique<LevelPictures>(
+      options, [&engine, &renderer](int level, glm::ivec2 pixels) {
+        return DrawLevelPicture(engine, renderer, level, pixels);
+      }));
+}

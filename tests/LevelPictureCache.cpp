@@ -1,0 +1,190 @@
+// The level pictures' cache: what is fresh is read and not drawn; an edited level or piece, or a damaged or foreign
+// picture, is drawn again (the damage logged with its file); old pictures of a level go; nothing happens without
+// level buttons; and a headless run of the game has no pictures at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "frontend/LevelPicture.h"
+#include "frontend/LevelPictures.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screenshot.h"
+#include "tests/EngineFixture.h"
+#include "tests/ScriptedRun.h"
+#include "tests/ServicesTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rw::testing::ReadWhole;
+using rw::testing::WriteWhole;
+
+constexpr int kLevels = 3;
+
+// A picture that tells its level and its drawing apart: each pixel's red is the level, its green the draw.
+rw::FrameImage Stripe(int level, int draw, glm::ivec2 pixels) {
+  rw::FrameImage image{pixels.x, pixels.y, {}};
+  image.rgba.resize(static_cast<size_t>(pixels.x * pixels.y * 4), 255);
+  for (size_t i = 0; i < image.rgba.size(); i += 4) {
+    image.rgba[i] = static_cast<uint8_t>(level);
+    image.rgba[i + 1] = static_cast<uint8_t>(draw);
+  }
+  return image;
+}
+
+class LevelPictureCache : public EngineTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(content / "levels");
+    for (int level = 1; level <= kLevels; ++level) {
+      WriteLevel(level, "{\"objects\": []}  // level " + std::to_string(level));
+    }
+  }
+
+  void WriteLevel(int level, const std::string& text) {
+    WriteWhole(content / "levels" / ("level0" + std::to_string(level) + ".json"), text);
+  }
+  fs::path FileOf(int level) const {
+    const std::string text = ReadWhole(content / "levels" / ("level0" + std::to_string(level) + ".json"));
+    const uint64_t hash = LevelPictures::HashOf(text, LevelPictures::PiecesHash(content.path()));
+    return LevelPictures::FileFor(data.path(), level, hash);
+  }
+  std::vector<std::string> Saved() const {
+    std::vector<std::string> names;
+    if (!fs::exists(data / "pictures")) return names;
+    for (const auto& entry : fs::directory_iterator(data / "pictures")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A start of the menu: new pictures over the same directories, with the level buttons there, ticked as the
+  // frames would until the cache is read and every missing picture drawn. Returns the levels drawn.
+  std::vector<int> StartMenu(bool buttons = true) {
+    ++starts_;
+    drawnLevels_.clear();
+    pictures_ = std::make_unique<LevelPictures>(LevelPictureOptions{content.path(), data.path(), kLevels},
+                                                [this](int level, glm::ivec2 pixels) {
+                                                  drawnLevels_.push_back(level);
+                                                  return Stripe(level, starts_, pixels);
+                                                });
+    if (buttons && button_ == nullptr) button_ = Make("LevelButton")->AddComponent<LevelPicture>();
+    pictures_->Tick(0);  // the first frame with the buttons is drawn before any work
+    pictures_->Tick(0);
+    if (buttons) pictures_->FinishReading();
+    for (int i = 0; i <= kLevels; ++i) pictures_->Tick(0);
+    return drawnLevels_;
+  }
+  // The red and green of level `level`'s picture in this run: its level and the start that drew it.
+  std::pair<int, int> Shown(int level) const {
+    const auto picture = pictures_->Find(level);
+    if (!picture) return {-1, -1};
+    return {picture->rgba[0], picture->rgba[1]};
+  }
+
+  rw::testing::TempDir content;
+  rw::testing::TempDir data;
+  std::unique_ptr<LevelPictures> pictures_;
+  LevelPicture* button_ = nullptr;
+  std::vector<int> drawnLevels_;
+  int starts_ = 0;
+};
+
+TEST_F(LevelPictureCache, DrawnOnceThenReadFromTheCacheUntilTheLevelFileOrAPieceChanges) {
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1, 2, 3}));
+  for (int level = 1; level <= kLevels; ++level) {
+    EXPECT_TRUE(fs::is_regular_file(FileOf(level))) << FileOf(level);
+    EXPECT_EQ(Shown(level), std::make_pair(level, 1));
+  }
+  EXPECT_EQ(pictures_->Find(0), nullptr);
+  EXPECT_EQ(pictures_->Find(kLevels + 1), nullptr);
+
+  // The next start reads all three, as drawn by the first, and draws none.
+  EXPECT_TRUE(StartMenu().empty());
+  for (int level = 1; level <= kLevels; ++level) EXPECT_EQ(Shown(level), std::make_pair(level, 1));
+
+  // Level 2 edited: only its picture is drawn again, and its old one is gone.
+  const fs::path old = FileOf(2);
+  WriteLevel(2, "{\"objects\": []}  // level 2, with a new ramp");
+  EXPECT_NE(FileOf(2), old);
+  EXPECT_EQ(StartMenu(), (std::vector<int>{2}));
+  EXPECT_EQ(Shown(2), std::make_pair(2, 3));
+  EXPECT_EQ(Shown(1), std::make_pair(1, 1));
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_EQ(Saved().size(), static_cast<size_t>(kLevels));
+
+  // A piece that every level may use changed: all of them are drawn again.
+  fs::create_directories(content / "prefabs" / "pieces");
+  WriteWhole(content / "prefabs" / "pieces" / "Ramp.json", "{\"object\": {\"name\": \"Ramp\"}}");
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Saved().size(), static_cast<size_t>(kLevels));
+}
+
+TEST_F(LevelPictureCache, ADamagedOrForeignPictureIsLoggedWithItsFileAndDrawnAgain) {
+  StartMenu();
+  struct Case {
+    int level;
+    const char* why;
+  };
+  // Level 1: bytes that are no PNG; level 3: a good PNG of another size.
+  WriteWhole(FileOf(1), "\x89PNG\r\n\x1a\n then nothing a decoder can use");
+  ASSERT_TRUE(rw::WritePng(Stripe(9, 9, {64, 64}), FileOf(3)));
+  rw::LogCapture log;
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1, 3}));
+  for (const Case& c : {Case{1, "cannot be used ("}, Case{3, "64x64 pixels where a level picture has 256x144"}}) {
+    bool named = false;
+    for (const std::string& line : log.Lines()) {
+      named = named || (line.find(FileOf(c.level).string()) != std::string::npos &&
+                        line.find(c.why) != std::string::npos && line.find("drawn again") != std::string::npos);
+    }
+    EXPECT_TRUE(named) << "level " << c.level;
+    EXPECT_EQ(Shown(c.level), std::make_pair(c.level, 2));
+  }
+  // Drawn again means saved again: the third start draws nothing.
+  EXPECT_TRUE(StartMenu().empty());
+}
+
+TEST_F(LevelPictureCache, AnUnreadableLevelFileIsLoggedAndLeftWithoutAPicture) {
+  fs::remove(content / "levels" / "level02.json");
+  rw::LogCapture log;
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(pictures_->Find(2), nullptr);
+  EXPECT_TRUE(log.Contains("level 2 has no picture"));
+  EXPECT_TRUE(log.Contains("level02.json"));
+}
+
+TEST_F(LevelPictureCache, NothingIsReadOrDrawnWhileTheSceneHasNoLevelButtonsAndLeavingThemLetsThePicturesGo) {
+  EXPECT_TRUE(StartMenu(/*buttons=*/false).empty());
+  EXPECT_TRUE(Saved().empty());
+  EXPECT_EQ(pictures_->Find(1), nullptr);
+
+  StartMenu();
+  ASSERT_NE(pictures_->Find(1), nullptr);
+  engine.scene().Destroy(button_->gameObject());
+  engine.RunFrame();
+  button_ = nullptr;
+  pictures_->Tick(0);
+  EXPECT_EQ(pictures_->Find(1), nullptr);
+  // Back in the menu: read again, not drawn.
+  button_ = Make("LevelButton")->AddComponent<LevelPicture>();
+  drawnLevels_.clear();
+  pictures_->Tick(0);
+  pictures_->Tick(0);
+  pictures_->FinishReading();
+  EXPECT_TRUE(drawnLevels_.empty());
+  EXPECT_EQ(Shown(1), std::make_pair(1, 2));
+}
+
+class LevelPicturesHeadless : public ScriptedRunTest {};
+
+TEST_F(LevelPicturesHeadless, TheLevelSelectOfAHeadlessRunHasNoPicturesAndDrawsNone) {
+  Run(Script("select.txt",
+             "wait 2.2\npress OnAccept\nwait 0.5\npress BallSelectionInterface\nwait 2.2\n"
+             "press BallSelectionToMainMenu\nwait 3\n"));
+  EXPECT_TRUE(Active("/Canvas/LevelSelection/Page1/Level01"));
+  EXPECT_FALSE(fs::exists(dir / "data" / "pictures"));
+}
+
+}  // namespace
