@@ -260,6 +260,11 @@ Autoplay::Steer Autoplay::SteerToward(const rw::Vec3& ballPosition, const rw::Ve
 
 void Autoplay::Finish(int status, const std::string& line) {
   done_ = true;
+  if (options_.onEnd) {
+    rw::Input::ReleaseHeld();
+    options_.onEnd(status, line);
+    return;
+  }
   if (status == 0) {
     std::cout << line << std::endl;
     rw::Log::Info("{}", line);
@@ -279,6 +284,6 @@ void Autoplay::Fail(const std::string& reason) {
 std::vector<std::string> InstallAutoplay(rw::Engine& engine, int level, double delay) {
   RouteRead read = LoadRoute(engine.options().contentDir, level);
   if (!read.route) return read.problems;
-  engine.AddSubsystem(std::make_unique<Autoplay>(std::move(*read.route), Autoplay::Options{level, delay}));
+  engine.AddSubsystem(std::make_unique<Autoplay>(std::move(*read.route), Autoplay::Options{level, delay, {}}));
   return {};
 }

@@ -3,6 +3,7 @@
 // outcome: status 0 and a line with the margins when the completion panel shows, 1 and the reason when not.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ class Autoplay : public rw::Subsystem {
   struct Options {
     int level = 1;
     double delay = 0;  // game seconds to sit still before setting off
+    // Takes the outcome (0 completed, 1 not, and the line saying so) in place of ending the run: the soak plays on.
+    std::function<void(int status, const std::string& line)> onEnd;
   };
   Autoplay(Route route, Options options);
 
