@@ -127,15 +127,22 @@ void Autoplay::PollInput(rw::InputState& input) {
 void Autoplay::TapTutorialCards() {
   const uint64_t frame = rw::Engine::Get().time().frame;
   if (frame < tappedFrame_ + kTapEveryFrames) return;
-  for (rw::GameObject* root : rw::Engine::Get().scene().roots()) {
-    for (TutorialScripts* tutorial : root->GetComponentsInChildren<TutorialScripts>()) {
-      for (rw::Button* button : tutorial->gameObject().GetComponentsInChildren<rw::Button>()) {
-        if (!button->CanBeClicked() || button->IsCovered()) continue;
-        rw::Log::Info("autoplay: taps {}", button->gameObject().Path());
-        tappedFrame_ = frame;
-        button->Click();
-        return;
-      }
+  // A level's tutorial is part of the level file: found once, since a search of the scene every few frames was a
+  // quarter of a headless frame.
+  if (!tutorialsFound_) {
+    tutorialsFound_ = true;
+    for (TutorialScripts* tutorial : levelRoot_->GetComponentsInChildren<TutorialScripts>(true)) {
+      tutorials_.emplace_back(tutorial);
+    }
+  }
+  for (const rw::Ref<TutorialScripts>& tutorial : tutorials_) {
+    if (!tutorial || !tutorial->isActiveAndEnabled()) continue;
+    for (rw::Button* button : tutorial->gameObject().GetComponentsInChildren<rw::Button>()) {
+      if (!button->CanBeClicked() || button->IsCovered()) continue;
+      rw::Log::Info("autoplay: taps {}", button->gameObject().Path());
+      tappedFrame_ = frame;
+      button->Click();
+      return;
     }
   }
 }

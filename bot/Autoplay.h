@@ -6,10 +6,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bot/Route.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+
+class TutorialScripts;
 
 class Autoplay : public rw::Subsystem {
  public:
@@ -48,6 +51,8 @@ class Autoplay : public rw::Subsystem {
   Options options_;
   rw::Ref<rw::GameObject> levelRoot_;
   rw::Ref<rw::GameObject> ball_;
+  std::vector<rw::Ref<TutorialScripts>> tutorials_;  // the shown level's
+  bool tutorialsFound_ = false;
   bool sawBall_ = false;
   size_t next_ = 0;  // the waypoint headed for
   std::optional<size_t> lastReached_;
