@@ -30,9 +30,9 @@ class Soak : public rw::Subsystem {
   enum class Kind { Press, Play, LoseToClock, PassDone };
   struct Step {
     Kind kind = Kind::Press;
-    std::string op;
-    rw::Json arg;
-    rw::Json otherwise;      // the argument pressed instead when no button calls the operation with `arg`
+    std::string op{};
+    rw::Json arg{};
+    rw::Json otherwise{};    // the argument pressed instead when no button calls the operation with `arg`
     bool skippable = false;  // passed over when the next step's button is already there (the first run's consent)
     int level = 0;
     int pass = 0;
