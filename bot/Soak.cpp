@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "gameplay/GamePlay.h"
 #include "platform/core/FileIo.h"
@@ -58,13 +59,20 @@ rw::Button* ButtonFor(const std::string& op, const rw::Json& arg) {
   return rw::FindButtonFor(rw::Engine::Get().scene(), op, arg.is_null() ? nullptr : &arg);
 }
 
-void CheckPrefs(const std::filesystem::path& file, DataCheck& check) {
-  const rw::FileText read = rw::ReadInputFile(file);
+// The file's text, or none with the reason it could not be read kept as a problem.
+std::optional<std::string> ReadForCheck(const std::filesystem::path& file, DataCheck& check) {
+  rw::FileText read = rw::ReadInputFile(file);
   if (!read) {
     check.problems.push_back(file.string() + " " + read.problem);
-    return;
+    return std::nullopt;
   }
-  const rw::ParsedPrefs prefs = rw::ParsePrefsText(read.text);
+  return std::move(read.text);
+}
+
+void CheckPrefs(const std::filesystem::path& file, DataCheck& check) {
+  const std::optional<std::string> text = ReadForCheck(file, check);
+  if (!text) return;
+  const rw::ParsedPrefs prefs = rw::ParsePrefsText(*text);
   for (const rw::PrefsProblem& p : prefs.problems) {
     check.problems.push_back(file.string() + ":" + std::to_string(p.line) + ": " + p.what);
   }
@@ -72,28 +80,22 @@ void CheckPrefs(const std::filesystem::path& file, DataCheck& check) {
 }
 
 void CheckRecords(const std::filesystem::path& file, DataCheck& check) {
-  const rw::FileText read = rw::ReadInputFile(file);
-  if (!read) {
-    check.problems.push_back(file.string() + " " + read.problem);
-    return;
-  }
-  const ParsedRecords records = ParseRecords(read.text, file.string());
+  const std::optional<std::string> text = ReadForCheck(file, check);
+  if (!text) return;
+  const ParsedRecords records = ParseRecords(*text, file.string());
   check.problems.insert(check.problems.end(), records.problems.begin(), records.problems.end());
   check.summary += rw::Format("{}: {} levels; ", file.filename().string(), records.records.size());
 }
 
 void CheckEvents(const std::filesystem::path& file, DataCheck& check) {
-  const rw::FileText read = rw::ReadInputFile(file);
-  if (!read) {
-    check.problems.push_back(file.string() + " " + read.problem);
-    return;
-  }
+  const std::optional<std::string> text = ReadForCheck(file, check);
+  if (!text) return;
   int line = 0;
   size_t at = 0;
-  while (at < read.text.size()) {
-    const size_t end = std::min(read.text.find('\n', at), read.text.size());
+  while (at < text->size()) {
+    const size_t end = std::min(text->find('\n', at), text->size());
     ++line;
-    const rw::Json event = rw::Json::parse(read.text.substr(at, end - at), nullptr, false);
+    const rw::Json event = rw::Json::parse(text->substr(at, end - at), nullptr, false);
     if (!event.is_object()) check.problems.push_back(rw::Format("{}:{}: not a JSON object", file.string(), line));
     at = end + 1;
   }
