@@ -59,8 +59,14 @@ rw::Button* ButtonFor(const std::string& op, const rw::Json& arg) {
   return rw::FindButtonFor(rw::Engine::Get().scene(), op, arg.is_null() ? nullptr : &arg);
 }
 
-// The file's text, or none with the reason it could not be read kept as a problem.
+// The file's text, or none: with the reason it could not be read kept as a problem, or noted as not written yet
+// (records and analytics come with the first finish and the first event).
 std::optional<std::string> ReadForCheck(const std::filesystem::path& file, DataCheck& check) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    check.summary += rw::Format("{}: none yet; ", file.filename().string());
+    return std::nullopt;
+  }
   rw::FileText read = rw::ReadInputFile(file);
   if (!read) {
     check.problems.push_back(file.string() + " " + read.problem);
@@ -273,8 +279,8 @@ void Soak::Next() {
 }
 
 void Soak::End(int status) {
+  // The bot stays until the soak goes: the end may come from inside its own call.
   done_ = true;
-  bot_.reset();
   if (status == 0 && memory_.size() >= 2) {
     // The first pass fills the caches and the records; growth is measured from the second on when there is one.
     const rw::MemoryFigures& base = memory_.size() >= 3 ? memory_[1] : memory_[0];

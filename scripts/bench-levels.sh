@@ -20,6 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export SDL_AUDIODRIVER=dummy
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+commit=$(git describe --always --dirty 2>/dev/null || echo unknown)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -127,7 +128,7 @@ kept=""
 {
   echo "# Figures of the finished game, level by level"
   echo
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores (load average $load_before at the start, $load_after at the end), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)."
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores (load average $load_before at the start, $load_after at the end), commit $commit."
   echo "Renderer: $renderer."
   echo
   echo "By \`./rollway.sh bench\` (scripts/bench-levels.sh). Headless: \`--autoplay N --headless\`, the bot's whole level at a fixed 1/60 s"

@@ -90,14 +90,20 @@ TEST(SoakDataCheck, TheGamesFilesReadBackOrNameTheirDamage) {
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
   EXPECT_EQ(check.summary, "prefs.txt: 2 keys; records.json: 2 levels; analytics.ndjson: 2 events");
 
-  // A torn last event in the rotated file, a prefs line without '=', and no records at all.
+  // Records not written yet are no damage.
+  std::filesystem::remove(dir / Records::kFileName);
+  check = CheckDataFiles(dir.path());
+  EXPECT_TRUE(check.problems.empty()) << check.problems.front();
+  EXPECT_EQ(check.summary, "prefs.txt: 2 keys; records.json: none yet; analytics.ndjson: 2 events");
+
+  // A torn last event in the rotated file, a prefs line without '=', and a directory where the records should be.
   rw::testing::WriteWhole(dir / "analytics.ndjson.old", "{\"event\":\"a\"}\n{\"event\":\"b\n");
   rw::testing::WriteWhole(dir / "prefs.txt", "rollway-prefs 1\nCoins\n");
-  std::filesystem::remove(dir / Records::kFileName);
+  std::filesystem::create_directory(dir / Records::kFileName);
   check = CheckDataFiles(dir.path());
   ASSERT_EQ(check.problems.size(), 3u);
   EXPECT_NE(check.problems[0].find("prefs.txt:2: "), std::string::npos) << check.problems[0];
-  EXPECT_NE(check.problems[1].find("records.json cannot be read"), std::string::npos) << check.problems[1];
+  EXPECT_NE(check.problems[1].find("records.json is not a regular file"), std::string::npos) << check.problems[1];
   EXPECT_NE(check.problems[2].find("analytics.ndjson.old:2: not a JSON object"), std::string::npos)
       << check.problems[2];
 }
