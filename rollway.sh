@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Set-up, build, play and test in one place: ./rollway.sh play | test | bench | shot
+# Set-up, build, play and test in one place: ./rollway.sh play | test | bench | soak | shot
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,7 +26,9 @@ usage() {
 usage: ./rollway.sh COMMAND [game options]
   play    install what is missing, build the release game and start it (options go to the game)
   test    install what is missing, run every test on a build with sanitizers and on the release build
-  bench   build the release benchmarks and run them
+  bench   build the release benchmarks and run them, then measure every level into bench/RESULTS.md
+  soak    play the whole game PASSES times in one headless run (default 10) and report its memory:
+          ./rollway.sh soak [PASSES]
   fuzz    build the fuzz targets (clang) and run each for SECONDS (default 60): ./rollway.sh fuzz [SECONDS]
   shot    build the release game and save a screenshot under Xvfb: ./rollway.sh shot OUT.png [options]
 USAGE
@@ -65,6 +67,21 @@ case "$cmd" in
         SDL_AUDIODRIVER=dummy "$b" "$@"
       fi
     done
+    echo "== levels"
+    ./scripts/bench-levels.sh build/bench/rollway
+    ;;
+  soak)
+    passes=${1:-10}
+    [[ "$passes" =~ ^[1-9][0-9]*$ ]] || { echo "soak takes a number of passes, not '$passes'" >&2; exit 2; }
+    ./scripts/install-deps.sh
+    build --target rollway "${release[@]}"
+    # A fresh data directory, kept afterwards for a look at its files and its log.
+    data=$(mktemp -d -t rollway-soak.XXXXXX)
+    echo "soak: $passes passes, data directory $data (the whole log in $data/soak.log)"
+    status=0
+    build/release/rollway --headless --soak "$passes" --ads fill --data-dir "$data" 2>"$data/soak.log" || status=$?
+    [ "$status" -eq 0 ] || grep -E '^\[(warn|error)\]' "$data/soak.log" | tail -20 >&2
+    exit "$status"
     ;;
   fuzz)
     seconds=${1:-60}

@@ -45,6 +45,10 @@ const char* CommandLineHelp() {
                         player's stick and jump button; exits 0 with the margins when the level is completed,
                         1 with the reason (time out, lives lost, stuck) when not
   --autoplay-delay S    the bot sets off S seconds later than it would
+  --soak PASSES         play the whole game PASSES times in one run, through the menus, every level (some
+                        lost to the clock, then continued or restarted), the memory written after each pass
+                        and the data directory's files read back at the end; exits 1 if any of it went wrong
+  --run-figures         at exit, log the frame times (median, 99th percentile) and the peak memory
   --overview N          draw level N whole, from above and at an angle, with its route (needs a window;
                         with --screenshot FILE)
   --script FILE         play a script of timed inputs (see README)
@@ -128,6 +132,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.autoplay = static_cast<int>(ToInt(a, value(), 1, 25));
     } else if (a == "--autoplay-delay") {
       cl.autoplayDelay = ToNumber(a, value(), 0, 600);
+    } else if (a == "--soak") {
+      cl.soak = static_cast<int>(ToInt(a, value(), 1, 1000));
+    } else if (a == "--run-figures") {
+      cl.engine.runFigures = true;
     } else if (a == "--overview") {
       cl.overview = static_cast<int>(ToInt(a, value(), 1, 25));
     } else if (a == "--ball") {

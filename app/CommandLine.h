@@ -24,6 +24,7 @@ struct CommandLine {
   std::optional<int> autoplay;     // 1..25: the bot plays this level along its route
   double autoplayDelay = 0;        // seconds the bot waits before it sets off
   std::optional<int> overview;     // 1..25: a picture of this level whole, with its route
+  std::optional<int> soak;         // passes of the whole game through its menus, the bot at the stick
   std::string tidy;                // a content file to tidy instead of playing
   std::string record;              // write the run's replay here
   std::string replay;              // play this replay instead of the devices

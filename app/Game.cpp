@@ -7,6 +7,7 @@
 
 #include "bot/Autoplay.h"
 #include "bot/Overview.h"
+#include "bot/Soak.h"
 #include "frontend/LevelPictures.h"
 #include "gameplay/RunRecording.h"
 #include "platform/audio/AudioSystem.h"
@@ -144,7 +145,7 @@ int RunGame(const CommandLine& cl) {
   }
 
   // A bot's headless run goes as fast as the machine allows, frame after frame of the same length.
-  if (cl.autoplay && options.headless && !options.fixedDt) options.fixedDt = kAutoplayFrameSeconds;
+  if ((cl.autoplay || cl.soak) && options.headless && !options.fixedDt) options.fixedDt = kAutoplayFrameSeconds;
   // A screenshot without --frames is of frame 60, or of the last frame when a script or the bot decides the run's
   // length.
   if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty() && !cl.autoplay) {
@@ -173,6 +174,11 @@ int RunGame(const CommandLine& cl) {
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
     if (cl.autoplay) {
       const std::vector<std::string> problems = InstallAutoplay(engine, *cl.autoplay, cl.autoplayDelay);
+      for (const std::string& problem : problems) rw::Log::Error("{}", problem);
+      if (!problems.empty()) return 1;
+    }
+    if (cl.soak) {
+      const std::vector<std::string> problems = InstallSoak(engine, *cl.soak);
       for (const std::string& problem : problems) rw::Log::Error("{}", problem);
       if (!problems.empty()) return 1;
     }

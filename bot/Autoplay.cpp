@@ -127,15 +127,22 @@ void Autoplay::PollInput(rw::InputState& input) {
 void Autoplay::TapTutorialCards() {
   const uint64_t frame = rw::Engine::Get().time().frame;
   if (frame < tappedFrame_ + kTapEveryFrames) return;
-  for (rw::GameObject* root : rw::Engine::Get().scene().roots()) {
-    for (TutorialScripts* tutorial : root->GetComponentsInChildren<TutorialScripts>()) {
-      for (rw::Button* button : tutorial->gameObject().GetComponentsInChildren<rw::Button>()) {
-        if (!button->CanBeClicked() || button->IsCovered()) continue;
-        rw::Log::Info("autoplay: taps {}", button->gameObject().Path());
-        tappedFrame_ = frame;
-        button->Click();
-        return;
-      }
+  // A level's tutorial is part of the level file: found once, since a search of the scene every few frames was a
+  // quarter of a headless frame.
+  if (!tutorialsFound_) {
+    tutorialsFound_ = true;
+    for (TutorialScripts* tutorial : levelRoot_->GetComponentsInChildren<TutorialScripts>(true)) {
+      tutorials_.emplace_back(tutorial);
+    }
+  }
+  for (const rw::Ref<TutorialScripts>& tutorial : tutorials_) {
+    if (!tutorial || !tutorial->isActiveAndEnabled()) continue;
+    for (rw::Button* button : tutorial->gameObject().GetComponentsInChildren<rw::Button>()) {
+      if (!button->CanBeClicked() || button->IsCovered()) continue;
+      rw::Log::Info("autoplay: taps {}", button->gameObject().Path());
+      tappedFrame_ = frame;
+      button->Click();
+      return;
     }
   }
 }
@@ -260,6 +267,11 @@ Autoplay::Steer Autoplay::SteerToward(const rw::Vec3& ballPosition, const rw::Ve
 
 void Autoplay::Finish(int status, const std::string& line) {
   done_ = true;
+  if (options_.onEnd) {
+    rw::Input::ReleaseHeld();
+    options_.onEnd(status, line);
+    return;
+  }
   if (status == 0) {
     std::cout << line << std::endl;
     rw::Log::Info("{}", line);
@@ -279,6 +291,6 @@ void Autoplay::Fail(const std::string& reason) {
 std::vector<std::string> InstallAutoplay(rw::Engine& engine, int level, double delay) {
   RouteRead read = LoadRoute(engine.options().contentDir, level);
   if (!read.route) return read.problems;
-  engine.AddSubsystem(std::make_unique<Autoplay>(std::move(*read.route), Autoplay::Options{level, delay}));
+  engine.AddSubsystem(std::make_unique<Autoplay>(std::move(*read.route), Autoplay::Options{level, delay, {}}));
   return {};
 }

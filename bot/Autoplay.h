@@ -3,12 +3,16 @@
 // outcome: status 0 and a line with the margins when the completion panel shows, 1 and the reason when not.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bot/Route.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+
+class TutorialScripts;
 
 class Autoplay : public rw::Subsystem {
  public:
@@ -17,6 +21,8 @@ class Autoplay : public rw::Subsystem {
   struct Options {
     int level = 1;
     double delay = 0;  // game seconds to sit still before setting off
+    // Takes the outcome (0 completed, 1 not, and the line saying so) in place of ending the run: the soak plays on.
+    std::function<void(int status, const std::string& line)> onEnd;
   };
   Autoplay(Route route, Options options);
 
@@ -45,6 +51,8 @@ class Autoplay : public rw::Subsystem {
   Options options_;
   rw::Ref<rw::GameObject> levelRoot_;
   rw::Ref<rw::GameObject> ball_;
+  std::vector<rw::Ref<TutorialScripts>> tutorials_;  // the shown level's
+  bool tutorialsFound_ = false;
   bool sawBall_ = false;
   size_t next_ = 0;  // the waypoint headed for
   std::optional<size_t> lastReached_;

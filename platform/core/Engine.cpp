@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunFigures.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Screen.h"
 
@@ -21,6 +22,8 @@ Engine* g_current = nullptr;
 std::atomic<bool> g_signalQuit{false};
 constexpr int kMaxFixedStepsPerFrame = 8;
 constexpr double kClockSlack = 1e-9;
+// How often, in wall seconds, a run that keeps its figures reads its memory: rarely enough to cost nothing.
+constexpr double kMemorySampleSeconds = 0.25;
 
 double WallClock() {
   using Clock = std::chrono::steady_clock;
@@ -46,6 +49,7 @@ Engine::Engine(EngineOptions options)
       screenSize_(glm::max(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)), Vec2(1))) {
   g_current = this;
   fixedDt_ = options_.fixedDt;
+  if (options_.runFigures) runFigures_ = std::make_unique<RunFigures>();
   seed_ = options_.seed ? *options_.seed : std::random_device{}();
   Random::Seed(seed_);
   if (options_.contentDir.empty()) options_.contentDir = ROLLWAY_CONTENT_DIR;
@@ -158,6 +162,7 @@ std::unique_ptr<Scene> Engine::BuildSceneFile(const std::filesystem::path& file,
 }
 
 void Engine::LoadSceneFile(const std::filesystem::path& file, std::string name, int buildIndex) {
+  const double loadStart = WallClock();
   // Built first and in full, so that broken content leaves the running scene as it was.
   std::unique_ptr<Scene> next = BuildSceneFile(file, std::move(name), buildIndex);
   ForEachSubsystem([](Subsystem& s) { s.SceneUnloading(); });
@@ -171,9 +176,9 @@ void Engine::LoadSceneFile(const std::filesystem::path& file, std::string name, 
   scene_ = std::move(next);
   // Nothing held in the old scene carries into the new one.
   ReleaseHeldInput();
-  Log::Info("scene '{}' loaded", scene_->name());
   scene_->Wake();
   ForEachSubsystem([](Subsystem& s) { s.SceneLoaded(); });
+  Log::Info("scene '{}' loaded in {} ms", scene_->name(), static_cast<int>((WallClock() - loadStart) * 1000 + 0.5));
 }
 
 void Engine::DoLoad(int buildIndex) {
@@ -333,13 +338,30 @@ void Engine::PaceFrame(double frameStart) {
 }
 
 int Engine::Run() {
+  double memorySampledAt = -kMemorySampleSeconds;
   while (!quitRequested_) {
     const double frameStart = WallClock();
     RunFrame();
+    if (runFigures_) {
+      // The frame's own work and its swap; the pacing's sleep is not the frame's.
+      const double frameEnd = WallClock();
+      runFigures_->AddFrame(frameEnd - frameStart);
+      if (frameEnd - memorySampledAt >= kMemorySampleSeconds) {
+        runFigures_->SampleMemory();
+        memorySampledAt = frameEnd;
+      }
+    }
     PaceFrame(frameStart);
   }
   Quit();
+  LogRunFigures();
   return exitStatus_;
+}
+
+void Engine::LogRunFigures() {
+  if (!runFigures_) return;
+  Log::Info("{}", runFigures_->FramesLine());
+  Log::Info("{}", runFigures_->MemoryLine());
 }
 
 void Engine::RequestQuit(int status) {

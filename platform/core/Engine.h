@@ -19,6 +19,8 @@
 
 namespace rw {
 
+class RunFigures;
+
 struct EngineOptions {
   bool headless = false;
   std::optional<double> fixedDt;        // fixed frame time; otherwise measured
@@ -31,6 +33,8 @@ struct EngineOptions {
   int maxFps = 120;                     // frame cap when there is no vsync; 0 means none
   int width = 1280;
   int height = 720;
+  // At the end of Run, log the frame times (median, 99th percentile) and the peak memory (RunFigures.h).
+  bool runFigures = false;
 };
 
 // A part of the platform that the loop calls at fixed points (physics, rendering, devices, audio).
@@ -186,6 +190,7 @@ class Engine {
   void DoLoad(int buildIndex);
   std::unique_ptr<Scene> BuildSceneFile(const std::filesystem::path& file, std::string name, int buildIndex);
   void PaceFrame(double frameStart);
+  void LogRunFigures();
   // Calls fn for every started, active, enabled component of the scene, in order; safe against edits meanwhile.
   template <class Fn>
   void ForEachActive(Fn&& fn);
@@ -225,6 +230,7 @@ class Engine {
   Engine* previous_ = nullptr;
   std::vector<Component*> snapshot_;
   Vec2 screenSize_;
+  std::unique_ptr<RunFigures> runFigures_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
 };
 
