@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessClock.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/Light.h"
@@ -177,6 +179,10 @@ void Renderer::FinishFrame() {
     }
   }
   window_->Swap();
+  if (!firstFrameLogged_) {
+    firstFrameLogged_ = true;
+    Log::Info("first frame drawn {} ms after start", std::lround(MillisecondsSinceProcessStart()));
+  }
 }
 
 }  // namespace rw
