@@ -84,7 +84,19 @@ struct FontAtlas::Bucket {
   int face = 0;
   float size = 0;
   std::array<stbtt_packedchar, kGlyphCount> chars{};
+  // Tried, baked or not: a glyph that found no room in a full atlas is not tried again.
+  std::array<bool, kGlyphCount> tried{};
 };
+
+namespace {
+
+uint32_t CodepointOf(int index) {
+  if (index < kAsciiCount) return static_cast<uint32_t>(kAsciiFirst + index);
+  if (index < kAsciiCount + kLatinCount) return static_cast<uint32_t>(kLatinFirst + index - kAsciiCount);
+  return static_cast<uint32_t>(g_extras[index - kAsciiCount - kLatinCount]);
+}
+
+}  // namespace
 
 namespace {
 
@@ -175,33 +187,47 @@ FontAtlas::Bucket* FontAtlas::BucketFor(int face, float pixelSize) {
     if (nearest == nullptr || std::abs(b->size - size) < std::abs(nearest->size - size)) nearest = b.get();
   }
 
+  // Full: no bucket of a new size fits; the nearest baked one stands in.
+  if (fullWarned_ && nearest != nullptr) return nearest;
   auto bucket = std::make_unique<Bucket>();
   bucket->face = face;
   bucket->size = size;
-  stbtt_pack_range ranges[3]{};
-  ranges[0].font_size = size;
-  ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
-  ranges[0].num_chars = kAsciiCount;
-  ranges[0].chardata_for_range = bucket->chars.data();
-  ranges[1].font_size = size;
-  ranges[1].first_unicode_codepoint_in_range = kLatinFirst;
-  ranges[1].num_chars = kLatinCount;
-  ranges[1].chardata_for_range = bucket->chars.data() + kAsciiCount;
-  ranges[2].font_size = size;
-  ranges[2].array_of_unicode_codepoints = g_extras;
-  ranges[2].num_chars = kExtraCount;
-  ranges[2].chardata_for_range = bucket->chars.data() + kAsciiCount + kLatinCount;
-  const Face& f = *faces_[static_cast<size_t>(face)];
-  if (stbtt_PackFontRanges(&packer_->context, f.data.data(), 0, ranges, 3) == 0) {
-    if (!fullWarned_) {
-      Log::Warn("the interface glyph atlas is full; text of {} px is drawn from the nearest baked size", size);
-      fullWarned_ = true;
-    }
-    return nearest;
-  }
-  dirty_ = true;
   buckets_.push_back(std::move(bucket));
   return buckets_.back().get();
+}
+
+// Baking a whole bucket (two hundred glyphs, up to 96 px) took most of the first frame; a text needs a few.
+void FontAtlas::BakeMissing(Bucket& bucket) {
+  std::vector<int> codepoints;
+  std::vector<int> indices;
+  const auto want = [&](uint32_t cp) {
+    const int index = GlyphIndex(cp);
+    if (index < 0 || bucket.tried[static_cast<size_t>(index)]) return;
+    bucket.tried[static_cast<size_t>(index)] = true;
+    codepoints.push_back(static_cast<int>(CodepointOf(index)));
+    indices.push_back(index);
+  };
+  want(kReplacement);
+  for (uint32_t cp : codepoints_) want(cp);
+  if (indices.empty()) return;
+  std::vector<stbtt_packedchar> packed(indices.size());
+  stbtt_pack_range range{};
+  range.font_size = bucket.size;
+  range.array_of_unicode_codepoints = codepoints.data();
+  range.num_chars = static_cast<int>(codepoints.size());
+  range.chardata_for_range = packed.data();
+  const Face& f = *faces_[static_cast<size_t>(bucket.face)];
+  if (stbtt_PackFontRanges(&packer_->context, f.data.data(), 0, &range, 1) == 0 && !fullWarned_) {
+    Log::Warn("the interface glyph atlas is full; text of {} px may miss letters", bucket.size);
+    fullWarned_ = true;
+  }
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const stbtt_packedchar& pc = packed[i];
+    bucket.chars[static_cast<size_t>(indices[i])] = pc;
+    if (pc.y1 <= pc.y0) continue;
+    if (!dirty()) dirtyRows_ = {pc.y0, pc.y1};
+    dirtyRows_ = {std::min<int>(dirtyRows_.first, pc.y0), std::max<int>(dirtyRows_.second, pc.y1)};
+  }
 }
 
 float FontAtlas::Advance(const Bucket& bucket, uint32_t codepoint) const {
@@ -213,12 +239,13 @@ float FontAtlas::Advance(const Bucket& bucket, uint32_t codepoint) const {
 void FontAtlas::Layout(std::string_view text, bool bold, float pixelSize, TextAlign align, const Rect& box,
                        std::vector<GlyphQuad>& out) {
   if (text.empty() || !(pixelSize > 0)) return;
-  const Bucket* bucket = BucketFor(bold ? 1 : 0, pixelSize);
+  Bucket* bucket = BucketFor(bold ? 1 : 0, pixelSize);
   if (bucket == nullptr) return;
   const Face& face = *faces_[static_cast<size_t>(bucket->face)];
   const float scale = pixelSize / bucket->size;
   const float fontScale = stbtt_ScaleForPixelHeight(&face.info, pixelSize);
   DecodeUtf8(text, codepoints_);
+  BakeMissing(*bucket);
 
   // Greedy wrapping at spaces; a word wider than the box breaks where it overflows.
   const float maxWidth = box.size().x > 0 ? box.size().x : INFINITY;

@@ -261,8 +261,9 @@ void UiRenderer::Impl::Draw(Scene& scene, const Vec2& screenSize, const Vec2& pi
   if (font.dirty()) {
     glBindTexture(GL_TEXTURE_2D, glyphs.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                    font.pixels());
+    const auto [top, bottom] = font.dirtyRows();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, FontAtlas::kAtlasSize, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                    font.pixels() + static_cast<size_t>(top) * FontAtlas::kAtlasSize);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     font.ClearDirty();
   }
@@ -428,10 +429,7 @@ const UiRenderer::Impl::Sprite* UiRenderer::Impl::SpriteFor(const std::string& n
         for (int k = 0; k < 3; ++k) p[k] = static_cast<unsigned char>((p[k] * p[3] + 127) / 255);
       }
       glBindTexture(GL_TEXTURE_2D, sprite.texture.Create());
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glGenerateMipmap(GL_TEXTURE_2D);
+      UploadMipmappedRgba(w, h, pixels);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
