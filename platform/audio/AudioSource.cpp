@@ -97,7 +97,8 @@ float AudioSource::EffectiveVolume() const {
 }
 
 bool AudioSource::IsHeard() const {
-  return playing_ && resolved_ != nullptr && resolved_->pcm && isActiveAndEnabled() && !IsHeldByPause() && EffectiveVolume() > 0;
+  return playing_ && resolved_ != nullptr && resolved_->pcm && isActiveAndEnabled() && !IsHeldByPause() &&
+         EffectiveVolume() > 0;
 }
 
 double AudioSource::clipLength() const { return resolved_ != nullptr ? resolved_->length : 0.0; }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,12 @@ void AudioSystem::WaitForClips() {
 
 void AudioSystem::AdoptFinishedClips() {
   if (!synthesis_) return;
-  for (auto& [name, pcm] : synthesis_->TakeFinished()) {
+  std::vector<ClipSynthesis::Finished> finished = synthesis_->TakeFinished();
+  if (!finished.empty() && !synthesis_->Pending()) {
+    // The synthesisers' float tracks are freed by now; the heap hands their pages back rather than keep them.
+    malloc_trim(0);
+  }
+  for (auto& [name, pcm] : finished) {
     const auto it = clips_.find(name);
     // A clip nobody has asked for yet is found in the cache when it is.
     if (it == clips_.end() || !it->second || it->second->pcm || !pcm) continue;

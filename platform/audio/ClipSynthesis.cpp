@@ -74,6 +74,11 @@ bool ClipSynthesis::Pending(std::string_view name) {
          std::find(rendering_.begin(), rendering_.end(), name) != rendering_.end();
 }
 
+bool ClipSynthesis::Pending() {
+  const std::lock_guard lock(mutex_);
+  return !queued_.empty() || !rendering_.empty();
+}
+
 void ClipSynthesis::Prefer(std::string_view name) {
   const std::lock_guard lock(mutex_);
   const auto it = std::find(queued_.begin(), queued_.end(), name);

@@ -34,6 +34,8 @@ class ClipSynthesis {
 
   // Whether the name is still queued or being rendered.
   bool Pending(std::string_view name);
+  // Whether any clip is.
+  bool Pending();
   // Renders a queued name next.
   void Prefer(std::string_view name);
   // The clips finished since the last call, in the order they finished.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/FileIo.h"
@@ -131,8 +132,14 @@ bool LooksLikeTrueType(const std::vector<unsigned char>& d) {
 }  // namespace
 
 struct FontAtlas::Packer {
+  struct Free {
+    void operator()(unsigned char* p) const { std::free(p); }
+  };
   stbtt_pack_context context{};
-  std::vector<unsigned char> bitmap = std::vector<unsigned char>(static_cast<size_t>(kAtlasSize) * kAtlasSize);
+  // From calloc, which takes fresh zero pages from the system: only the pages glyphs are baked into become
+  // resident, not the whole 4 MB.
+  std::unique_ptr<unsigned char, Free> bitmap{
+      static_cast<unsigned char*>(std::calloc(static_cast<size_t>(kAtlasSize) * kAtlasSize, 1))};
   bool begun = false;
 };
 
@@ -163,9 +170,10 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
     Log::Error("no interface font could be read ({}, {}); texts are not drawn", regular.string(), bold.string());
     return false;
   }
-  if (!packer_->begun) {
-    packer_->begun = stbtt_PackBegin(&packer_->context, packer_->bitmap.data(), kAtlasSize, kAtlasSize, 0, 1,
-                                     nullptr) != 0;
+  if (!packer_->begun && packer_->bitmap) {
+    // Begun without the pixels, which it would clear (touching every page); calloc's are clear already.
+    packer_->begun = stbtt_PackBegin(&packer_->context, nullptr, kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
+    packer_->context.pixels = packer_->bitmap.get();
     stbtt_PackSetOversampling(&packer_->context, 1, 1);
   }
   return packer_->begun;
@@ -173,7 +181,7 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
 
 bool FontAtlas::loaded() const { return faces_[0] != nullptr || faces_[1] != nullptr; }
 
-const unsigned char* FontAtlas::pixels() const { return packer_->bitmap.data(); }
+const unsigned char* FontAtlas::pixels() const { return packer_->bitmap.get(); }
 
 FontAtlas::Bucket* FontAtlas::BucketFor(int face, float pixelSize) {
   if (faces_[static_cast<size_t>(face)] == nullptr) face = 1 - face;
@@ -225,8 +233,11 @@ void FontAtlas::BakeMissing(Bucket& bucket) {
     const stbtt_packedchar& pc = packed[i];
     bucket.chars[static_cast<size_t>(indices[i])] = pc;
     if (pc.y1 <= pc.y0) continue;
-    if (!dirty()) dirtyRows_ = {pc.y0, pc.y1};
-    dirtyRows_ = {std::min<int>(dirtyRows_.first, pc.y0), std::max<int>(dirtyRows_.second, pc.y1)};
+    // A row more on each side: filtering at a glyph's edge reads its neighbour.
+    const int top = std::max(0, pc.y0 - 1);
+    const int bottom = std::min(kAtlasSize, pc.y1 + 1);
+    if (!dirty()) dirtyRows_ = {top, bottom};
+    dirtyRows_ = {std::min(dirtyRows_.first, top), std::max(dirtyRows_.second, bottom)};
   }
 }
 

@@ -217,7 +217,9 @@ bool UiRenderer::Impl::Init() {
   contentDir = Engine::Current() != nullptr ? Engine::Current()->options().contentDir
                                             : std::filesystem::path(ROLLWAY_CONTENT_DIR);
   font.Load(contentDir / "fonts" / "DejaVuSans.ttf", contentDir / "fonts" / "DejaVuSans-Bold.ttf");
-  UploadR8Texture(glyphs, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, font.pixels(), GL_CLAMP_TO_EDGE);
+  // Left to the driver to fill: the rows baked glyphs fill are uploaded as they are, and until then none is drawn
+  // from, so the atlas costs only the memory its glyphs take.
+  UploadR8Texture(glyphs, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, nullptr, GL_CLAMP_TO_EDGE);
   ready = true;
   return true;
 }
