@@ -40,11 +40,6 @@ constexpr const char* kPauseOperation = "PauseButtonHit";
 constexpr double kAutoplayFrameSeconds = 1.0 / 60;
 constexpr const char* kGameplayScene = "Ball Balancing";
 
-// Every scene of the build list is built once, so broken content stops the game before it starts.
-void CheckContent(rw::Engine& engine) {
-  for (int i = 0; i < static_cast<int>(engine.buildList().size()); ++i) engine.BuildScene(i);
-}
-
 // --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
 void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
   const std::optional<int> level = cl.autoplay ? cl.autoplay : cl.overview ? cl.overview : cl.level;
@@ -167,10 +162,11 @@ int RunGame(const CommandLine& cl) {
   InstallRatingReport(*services.set().rating);
   if (replay) UseReplayPrefs(*replay, services.set());
   AddServiceScriptCommands();
-  // Content and script are checked before any window or device opens, so broken input ends the run at once.
+  // The build list and script are checked before any window or device opens, so broken input ends the run at
+  // once. Each scene is built when it is loaded (the first one below, before the first frame), which refuses a
+  // broken one with its place; the tests build every scene of the build list.
   try {
     engine.LoadBuildList();
-    CheckContent(engine);
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
     if (cl.autoplay) {
       const std::vector<std::string> problems = InstallAutoplay(engine, *cl.autoplay, cl.autoplayDelay);

@@ -1,11 +1,19 @@
 // The game's entry point.
+#include <malloc.h>
+
 #include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/Tidy.h"
 
+// The GL driver starts a rasteriser thread per core, and glibc gives each thread that allocates an arena of its own
+// that keeps what it once held: two arenas hold the game's and the driver's few allocations as well, in far less
+// memory.
+constexpr int kMallocArenas = 2;
+
 int main(int argc, char** argv) {
+  mallopt(M_ARENA_MAX, kMallocArenas);
   CommandLine cl;
   try {
     cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -3,13 +3,16 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipRecipes.h"
 #include "tests/EngineFixture.h"
 
 namespace {
@@ -54,6 +57,7 @@ TEST_F(AudioDeviceTest, MixerChannelsFollowVolumeMuteAndTheListenersPause) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   AudioSystem& audio = AudioSystem::Get();
   ASSERT_TRUE(audio.OpenDevice());
+  audio.WaitForClips();
   AudioSource* music = MakeSource("Music", "coin_tick", true);
   AudioSource* click = MakeSource("Click", "coin_tick", true);
   click->ignoreListenerPause = true;
@@ -89,6 +93,73 @@ TEST_F(AudioDeviceTest, MixerChannelsFollowVolumeMuteAndTheListenersPause) {
   EXPECT_FALSE(audio.MixerState(*oneShot).has_value());
   audio.CloseDevice();
   EXPECT_TRUE(click->isPlaying()) << "closing the device keeps the sources' state";
+}
+
+// A recipe that renders only once the test lets it, so what happens while a clip is synthesised can be seen.
+class Gate {
+ public:
+  static Gate& Get() {
+    static Gate gate;
+    return gate;
+  }
+  void Close() {
+    const std::lock_guard lock(mutex_);
+    open_ = false;
+  }
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+};
+
+rw::PcmClip GatedClip() {
+  Gate::Get().Pass();
+  rw::PcmClip clip;
+  clip.sampleRate = rw::synth::kSampleRate;
+  clip.samples.assign(rw::synth::kSampleRate / 2, 1000);
+  return clip;
+}
+
+TEST_F(AudioDeviceTest, ALoopAskedForWhileItsClipIsSynthesisedStartsOnceReadyAndAOneShotIsSkipped) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  Gate::Get().Close();
+  ASSERT_TRUE(rw::ClipRecipes::Add("gated test clip", &GatedClip));
+  AudioSystem& audio = AudioSystem::Get();
+  ASSERT_TRUE(audio.OpenDevice());
+  AudioSource* music = MakeSource("Music", "gated test clip", true);
+  AudioSource* tap = MakeSource("Tap", "gated test clip", false);
+  music->Play();
+  tap->Play();
+  engine.RunSeconds(0.2);
+  EXPECT_TRUE(music->isPlaying()) << "the loop waits for its clip";
+  EXPECT_FALSE(music->IsHeard());
+  EXPECT_EQ(music->time(), 0.0) << "from its start, once it sounds";
+  EXPECT_FALSE(audio.MixerState(*music).has_value());
+  EXPECT_FALSE(tap->isPlaying()) << "a tap heard late would be heard wrong";
+
+  Gate::Get().Open();
+  audio.WaitForClips();
+  ASSERT_TRUE(audio.MixerState(*music).has_value()) << "handed to the mixer once ready";
+  EXPECT_TRUE(music->IsHeard());
+  EXPECT_DOUBLE_EQ(music->clipLength(), 0.5);
+  engine.RunSeconds(0.1);
+  EXPECT_GT(music->time(), 0.0);
+  tap->Play();
+  EXPECT_TRUE(tap->isPlaying()) << "ready now";
+  EXPECT_TRUE(audio.MixerState(*tap).has_value());
+  audio.CloseDevice();
 }
 
 TEST_F(AudioDeviceTest, NoUsableDriverLogsOneLineAndKeepsTheState) {

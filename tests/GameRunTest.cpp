@@ -69,14 +69,32 @@ TEST_F(GameRunTest, BadScriptsOptionsAndContentEndWithAClearMessageAndNonZeroSta
       {"--frames lots", 2, "--frames expects a whole number"},
       {"--bogus", 2, "unknown option '--bogus'"},
       {"--scene Nowhere", 1, "no scene named 'Nowhere'"},
-      {"--content " + Path("content"), 1, "BallSelection.json: /objects/0/components/0/type: unknown component type "
-                                          "'Pendullum'"},
+      {"--content " + Path("content") + " --scene \"Ball Selection\"", 1,
+       "BallSelection.json: /objects/0/components/0/type: unknown component type 'Pendullum'"},
   };
   for (const Case& c : cases) {
     const GameRun run = RunGameBinary(Common() + " " + c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
   }
+}
+
+// Only the scene a run starts in is built before the first frame: a broken one further on lets the menu start,
+// and is refused with its place when the player goes there, leaving the menu as it was.
+TEST_F(GameRunTest, ABrokenSceneFurtherOnIsRefusedWithItsPlaceWhenLoaded) {
+  std::filesystem::copy(ROLLWAY_CONTENT_DIR, dir / "content", std::filesystem::copy_options::recursive);
+  Write("content/scenes/BallSelection.json",
+        R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Pendullum"}]}]})");
+  Write("visit.txt", "frames 2\nload Ball Selection\nframes 2\ndump " + Path("after.json") + "\nquit\n");
+  const GameRun run = RunGameBinary(Common() + " --content " + Path("content") + " --script " + Path("visit.txt"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("BallSelection.json: /objects/1/components/0/type: unknown component type 'Pendullum'"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("scene 'Ball Selection' was not loaded; staying in 'MainMenu'"), std::string::npos)
+      << run.output;
+  std::ifstream in(Path("after.json"));
+  EXPECT_EQ(rw::Json::parse(in)["scene"], "MainMenu");
 }
 
 // The signal is sent only once the game says it is running, so a slow start cannot make it land before the handlers.

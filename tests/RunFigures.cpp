@@ -61,7 +61,6 @@ TEST(RunFigures, MemoryFromAProcessStatus) {
   ASSERT_TRUE(own) << "this process's /proc/self/status";
   EXPECT_GT(own->anonymousMb, 0);
   EXPECT_GE(own->peakResidentMb, own->residentMb);
-  EXPECT_TRUE(rw::MillisecondsSinceProcessStart());
 }
 
 TEST(RunFigures, ARunAskedForItsFiguresLogsThemAsTheBenchReadsThem) {

@@ -70,6 +70,48 @@ TEST(UiTextLayout, AlignsWithinTheBoxAndWrapsAtSpaces) {
   EXPECT_GT(lines[1].min.y, lines[0].max.y);
 }
 
+// Glyphs are baked as texts first need them: a later text's new letters land in the atlas then, in the rows marked
+// for upload, and coverage is there where its quads sample; the letters already baked are not baked again.
+TEST(UiTextLayout, GlyphsAreBakedWhenATextFirstNeedsThem) {
+  rw::FontAtlas font;
+  ASSERT_TRUE(font.Load(kFonts / "DejaVuSans.ttf", kFonts / "DejaVuSans-Bold.ttf"));
+  const rw::Rect box{{0, 0}, {400, 100}};
+  const auto covered = [&font](const rw::GlyphQuad& q) {
+    const int size = rw::FontAtlas::kAtlasSize;
+    int sum = 0;
+    for (int y = static_cast<int>(q.uvMin.y * size); y < static_cast<int>(q.uvMax.y * size); ++y) {
+      for (int x = static_cast<int>(q.uvMin.x * size); x < static_cast<int>(q.uvMax.x * size); ++x) {
+        sum += font.pixels()[static_cast<size_t>(y) * size + static_cast<size_t>(x)];
+      }
+    }
+    return sum;
+  };
+  struct Case {
+    const char* text;
+    bool bakes;
+  };
+  const Case cases[] = {{"AB", true}, {"BA", false}, {"ABZ", true}, {"Z\u00e9", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    font.ClearDirty();
+    std::vector<rw::GlyphQuad> quads;
+    font.Layout(c.text, false, 40, rw::TextAlign::Left, box, quads);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(font.dirty(), c.bakes);
+    for (const rw::GlyphQuad& q : quads) EXPECT_GT(covered(q), 0) << "a quad samples baked coverage";
+    if (!c.bakes) continue;
+    // The text's last letter is the new one: its rows go up with the next upload.
+    const auto [top, bottom] = font.dirtyRows();
+    EXPECT_LE(top, quads.back().uvMin.y * rw::FontAtlas::kAtlasSize);
+    EXPECT_GE(bottom, quads.back().uvMax.y * rw::FontAtlas::kAtlasSize);
+  }
+  // The same letters at another size are another bucket, baked apart.
+  font.ClearDirty();
+  std::vector<rw::GlyphQuad> bigger;
+  font.Layout("AB", false, 80, rw::TextAlign::Left, box, bigger);
+  EXPECT_TRUE(font.dirty());
+}
+
 TEST(UiTextLayout, MissingFontsWarnAndDrawNothing) {
   rw::LogCapture log;
   rw::FontAtlas one;

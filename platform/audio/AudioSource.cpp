@@ -68,7 +68,9 @@ void AudioSource::Play() {
     return;
   }
   const AudioClip* c = Resolve();
-  if (c == nullptr) {
+  // A tap heard late would be heard wrong: a one-shot asked for while its clip is still being synthesised is
+  // skipped. A loop (music, ambience) plays from its start once the clip is ready.
+  if (c == nullptr || (!c->pcm && !loop)) {
     Stop();
     return;
   }
@@ -96,7 +98,8 @@ float AudioSource::EffectiveVolume() const {
 }
 
 bool AudioSource::IsHeard() const {
-  return playing_ && resolved_ != nullptr && isActiveAndEnabled() && !IsHeldByPause() && EffectiveVolume() > 0;
+  return playing_ && resolved_ != nullptr && resolved_->pcm && isActiveAndEnabled() && !IsHeldByPause() &&
+         EffectiveVolume() > 0;
 }
 
 double AudioSource::clipLength() const { return resolved_ != nullptr ? resolved_->length : 0.0; }

@@ -34,10 +34,11 @@ class AudioSource : public Component {
   void Play();
   void Stop();
   // True from Play() until Stop(), the end of a one-shot clip, or the component being disabled. A source held by
-  // the listener's pause is still playing: it resumes where it was.
+  // the listener's pause is still playing: it resumes where it was; so is a loop whose clip is still being
+  // synthesised: it starts once the clip is ready.
   bool isPlaying() const { return playing_; }
-  // Playing, enabled, not muted, and neither held by the listener's pause nor silenced by its volume, unless
-  // exempt from them.
+  // Playing a ready clip, enabled, not muted, and neither held by the listener's pause nor silenced by its
+  // volume, unless exempt from them.
   bool IsHeard() const;
   // Held where it is by the listener's pause.
   bool IsHeldByPause() const;

@@ -3,10 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipRecipes.h"
@@ -16,25 +18,13 @@ namespace rw {
 namespace {
 
 constexpr int kDeviceRate = 44100;
-constexpr int kDeviceChannels = 2;
+// The game's sounds are mono and never panned: a mono device mixes half the samples and can play the clips'
+// own buffers.
+constexpr int kDeviceChannels = 1;
 constexpr int kDeviceChunkSamples = 1024;
 constexpr int kInitialMixChannels = 32;
-
-// Rendered samples outlive any one engine: they depend on nothing but the clip's name.
-std::map<std::string, std::shared_ptr<const PcmClip>, std::less<>>& PcmCache() {
-  static std::map<std::string, std::shared_ptr<const PcmClip>, std::less<>> cache;
-  return cache;
-}
-
-std::shared_ptr<const PcmClip> RenderCached(std::string_view name) {
-  auto& cache = PcmCache();
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  std::optional<PcmClip> pcm = ClipRecipes::Render(name);
-  if (!pcm) return nullptr;
-  auto shared = std::make_shared<const PcmClip>(std::move(*pcm));
-  cache.emplace(std::string(name), shared);
-  return shared;
-}
+// Synthesis shares the machine with the first frames' drawing: a few workers finish the music in time.
+constexpr unsigned kMaxSynthesisThreads = 3;
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -88,11 +78,27 @@ bool AudioSystem::OpenDevice() {
     return false;
   }
   deviceOpen_ = true;
+  int rate = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  deviceTakesPcm_ = Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == synth::kSampleRate &&
+                    format == AUDIO_S16SYS && channels == 1;
   Mix_AllocateChannels(kInitialMixChannels);
   channelOwners_.assign(kInitialMixChannels, nullptr);
-  for (const std::string& name : ClipRecipes::Names()) FindClip(name);
+  for (auto& [name, clip] : clips_) {
+    if (clip && clip->pcm) clip->chunk = MakeChunk(*clip->pcm);
+  }
+  std::vector<std::string> unrendered;
+  for (const std::string& name : ClipRecipes::Names()) {
+    if (!CachedClip(name)) unrendered.push_back(name);
+  }
+  if (!synthesis_ && !unrendered.empty()) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxSynthesisThreads);
+    synthesis_ = std::make_unique<ClipSynthesis>(std::move(unrendered), static_cast<int>(threads));
+  }
   const char* driver = SDL_GetCurrentAudioDriver();
-  Log::Info("audio device open ({}), {} clips ready", driver != nullptr ? driver : "unknown", clips_.size());
+  Log::Info("audio device open ({}, {} Hz, {} channel{}); the clips are synthesised in the background",
+            driver != nullptr ? driver : "unknown", rate, channels, channels == 1 ? "" : "s");
   for (AudioSource* s : sources_) {
     if (s->playing_ && s->resolved_ != nullptr) StartChannel(*s, *s->resolved_);
   }
@@ -120,7 +126,16 @@ bool AudioSystem::HasClip(std::string_view name) { return ClipRecipes::Has(name)
 const AudioClip* AudioSystem::FindClip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   std::unique_ptr<AudioClip> clip;
-  if (auto pcm = RenderCached(name)) {
+  if (synthesis_ && synthesis_->Pending(name)) {
+    synthesis_->Prefer(name);
+    clip = std::make_unique<AudioClip>();
+    clip->name = std::string(name);
+    clips_.emplace(std::string(name), std::move(clip));
+    // Finished between the question and now: taken over at once rather than a frame late.
+    AdoptFinishedClips();
+    return clips_.find(name)->second.get();
+  }
+  if (auto pcm = RenderCachedClip(name)) {
     clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     clip->length = pcm->length();
@@ -133,7 +148,44 @@ const AudioClip* AudioSystem::FindClip(std::string_view name) {
   return raw;
 }
 
+void AudioSystem::WaitForClips() {
+  if (synthesis_) synthesis_->WaitAll();
+  AdoptFinishedClips();
+}
+
+void AudioSystem::AdoptFinishedClips() {
+  if (!synthesis_) return;
+  std::vector<ClipSynthesis::Finished> finished = synthesis_->TakeFinished();
+  if (!finished.empty() && !synthesis_->Pending()) {
+    // The synthesisers' float tracks are freed by now; the heap hands their pages back rather than keep them.
+    malloc_trim(0);
+  }
+  for (auto& [name, pcm] : finished) {
+    const auto it = clips_.find(name);
+    // A clip nobody has asked for yet is found in the cache when it is.
+    if (it == clips_.end() || !it->second || it->second->pcm || !pcm) continue;
+    AudioClip& clip = *it->second;
+    clip.length = pcm->length();
+    clip.pcm = std::move(pcm);
+    if (deviceOpen_) clip.chunk = MakeChunk(*clip.pcm);
+    // Looping sources asked for it while it was synthesised; they start from its beginning now.
+    for (AudioSource* s : sources_) {
+      if (s->playing_ && s->resolved_ == &clip) {
+        s->position_ = 0;
+        StartChannel(*s, clip);
+      }
+    }
+  }
+}
+
 Mix_Chunk* AudioSystem::MakeChunk(const PcmClip& pcm) const {
+  if (deviceTakesPcm_ && pcm.sampleRate == synth::kSampleRate) {
+    // The mixer only reads the samples; the clip keeps them alive as long as its chunk.
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm.samples.data()));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(pcm.samples.size() * sizeof(int16_t)));
+    if (chunk == nullptr) Log::Warn("audio: cannot hand a clip to the device ({})", Mix_GetError());
+    return chunk;
+  }
   const std::vector<uint8_t> image = WavImage(pcm);
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), 1);
   if (chunk == nullptr) Log::Warn("audio: cannot convert a clip for the device ({})", Mix_GetError());
@@ -234,8 +286,11 @@ void AudioSystem::SyncAllChannels() {
 }
 
 void AudioSystem::Tick(double realDelta) {
+  AdoptFinishedClips();
   for (AudioSource* s : sources_) {
     if (!s->playing_) continue;
+    // Waits at its start until its clip is synthesised.
+    if (s->resolved_ != nullptr && !s->resolved_->pcm) continue;
     if (s->channel_ >= 0 && Mix_Playing(s->channel_) == 0) {
       // The device reached the end first.
       s->Stop();

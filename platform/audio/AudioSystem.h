@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/ClipSynthesis.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Engine.h"
 
@@ -20,6 +21,7 @@ class AudioSource;
 
 struct AudioClip {
   std::string name;
+  // Null while the clip is still being synthesised (length 0 then).
   std::shared_ptr<const PcmClip> pcm;
   double length = 0;
   // The samples in the device's format, while a device is open.
@@ -36,14 +38,18 @@ class AudioSystem : public Subsystem {
   // The running engine's audio system, created on first use.
   static AudioSystem& Get();
 
-  // Opens the default device through SDL_mixer and renders every clip for it. Without one (no driver, no sound
-  // card) it logs one line and returns false; the game carries on silent.
+  // Opens the default device through SDL_mixer and starts rendering every clip for it on worker threads; each
+  // clip is handed to the device as it is ready. Without one (no driver, no sound card) it logs one line and
+  // returns false; the game carries on silent.
   bool OpenDevice();
   void CloseDevice();
   bool deviceOpen() const { return deviceOpen_; }
 
-  // A clip by name, rendered on first use; null for a name without a recipe.
+  // A clip by name, rendered on first use, or still being synthesised (pcm null) while the workers hold it; null
+  // for a name without a recipe.
   const AudioClip* FindClip(std::string_view name);
+  // Blocks until the workers have rendered every clip and hands them over.
+  void WaitForClips();
   static bool HasClip(std::string_view name);
 
   bool listenerPaused() const { return listenerPaused_; }
@@ -77,6 +83,7 @@ class AudioSystem : public Subsystem {
   void SyncAllChannels();
   Mix_Chunk* MakeChunk(const PcmClip& pcm) const;
   float CheckedVolume(float volume, float current, const char* what) const;
+  void AdoptFinishedClips();
   nlohmann::json Dump() const;
 
   std::vector<AudioSource*> sources_;
@@ -87,6 +94,9 @@ class AudioSystem : public Subsystem {
   float musicVolume_ = 1;
   float soundVolume_ = 1;
   bool deviceOpen_ = false;
+  // The device takes our mono 16-bit samples as they are, so its chunks share them instead of copying.
+  bool deviceTakesPcm_ = false;
+  std::unique_ptr<ClipSynthesis> synthesis_;
 };
 
 }  // namespace rw

@@ -64,25 +64,6 @@ std::optional<MemoryFigures> ParseProcessStatus(std::string_view text) {
 
 std::optional<MemoryFigures> ReadProcessMemory() { return ParseProcessStatus(ReadProcFile("/proc/self/status")); }
 
-std::optional<double> MillisecondsSinceProcessStart() {
-  // Field 22 of /proc/self/stat, in clock ticks since boot; the name in field 2 may hold spaces, so count from
-  // its closing parenthesis.
-  const std::string stat = ReadProcFile("/proc/self/stat");
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  for (int i = 3; i <= 22; ++i) {
-    if (!(fields >> field)) return std::nullopt;
-  }
-  const long ticks = sysconf(_SC_CLK_TCK);
-  timespec now{};
-  if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
-  const double startedMs = std::stod(field) * 1000.0 / static_cast<double>(ticks);
-  const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-  return std::max(0.0, nowMs - startedMs);
-}
-
 void RunFigures::SampleMemory() {
   const std::optional<MemoryFigures> now = ReadProcessMemory();
   if (!now) return;

@@ -1,5 +1,5 @@
 // Figures of a run for the benchmarks and the soak: frame-time percentiles, the process's memory as the kernel
-// counts it (/proc/self/status) and the time since the process started.
+// counts it (/proc/self/status).
 #pragma once
 
 #include <optional>
@@ -23,9 +23,6 @@ struct MemoryFigures {
 std::optional<MemoryFigures> ParseProcessStatus(std::string_view text);
 // This process's figures; none where /proc cannot tell them.
 std::optional<MemoryFigures> ReadProcessMemory();
-// Milliseconds from the process's start (the kernel's start time, to its clock tick) to now; none where it cannot
-// be told.
-std::optional<double> MillisecondsSinceProcessStart();
 
 // A run's frame times and its memory, sampled now and then; the summary lines are what the benchmark script reads.
 class RunFigures {

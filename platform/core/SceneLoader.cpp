@@ -94,10 +94,19 @@ std::filesystem::path SceneLoader::Locate(const std::string& relative, const Loa
   }
   const auto path = contentDir_ / name;
   std::error_code ec;
-  if (relative.empty() || !std::filesystem::is_regular_file(path, ec)) {
+  if (relative.empty()) ctx.Fail(Format("no content file '{}'", Excerpt(relative)));
+  // Read already in this build: known to be a file.
+  if (files_.contains(path)) return path;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     ctx.Fail(Format("no content file '{}'", Excerpt(relative)));
   }
   return path;
+}
+
+const std::string& SceneLoader::DisplayPathOf(const std::filesystem::path& file) {
+  auto it = displayPaths_.find(file);
+  if (it == displayPaths_.end()) it = displayPaths_.emplace(file, DisplayPath(file)).first;
+  return it->second;
 }
 
 const Json& SceneLoader::ReadCached(const std::filesystem::path& file) {
@@ -120,6 +129,7 @@ void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile)
   scene_ = &scene;
   fileRoots_.clear();
   files_.clear();
+  displayPaths_.clear();
   chain_.clear();
   objects_ = 0;
   scene.BeginBuild();
@@ -175,7 +185,7 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
     if (!entry["include"].is_string()) ctx.Fail("expected a file name after \"include\"");
     const auto file = Locate(entry["include"].get<std::string>(), ctx);
     const Json& included = ReadCached(file);
-    LoadContext inner(DisplayPath(file));
+    LoadContext inner(DisplayPathOf(file));
     if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
       inner.Fail("expected an object with only \"objects\": [...]");
     }
@@ -192,7 +202,7 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
     if (!entry["prefab"].is_string()) ctx.Fail("expected a file name after \"prefab\"");
     const auto file = Locate(entry["prefab"].get<std::string>(), ctx);
     const Json& prefab = ReadCached(file);
-    LoadContext inner(DisplayPath(file));
+    LoadContext inner(DisplayPathOf(file));
     if (!prefab.is_object() || !prefab.contains("object") || prefab.size() != 1) {
       inner.Fail("expected an object with only \"object\": {...}");
     }

@@ -51,6 +51,9 @@ class SceneLoader {
   std::filesystem::path Locate(const std::string& relative, const LoadContext& ctx) const;
   // Each prefab or included file is read once per build, however often it is used.
   const Json& ReadCached(const std::filesystem::path& file);
+  // The file's name for messages, worked out once per build: it resolves every link on the way, and a level uses
+  // hundreds of prefabs.
+  const std::string& DisplayPathOf(const std::filesystem::path& file);
   // Refuses the object past the limit, naming the prefabs that led there, and stops on a quit signal.
   void CountObject(const LoadContext& ctx);
 
@@ -61,6 +64,7 @@ class SceneLoader {
   // The top-level objects built from each file, for the content checks.
   std::vector<std::pair<GameObject*, std::string>> fileRoots_;
   std::map<std::filesystem::path, Json> files_;
+  std::map<std::filesystem::path, std::string> displayPaths_;
   // The prefab and include files being built, outermost first, as the content names them.
   std::vector<std::string> chain_;
   size_t objects_ = 0;

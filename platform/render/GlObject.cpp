@@ -1,6 +1,9 @@
 // Creation and release of GL object names.
 #include "platform/render/GlObject.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <SDL.h>
 
 namespace rw {
@@ -58,6 +61,40 @@ void UploadR8Texture(GlObject& texture, int width, int height, const void* pixel
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void UploadMipmappedRgba(int width, int height, const unsigned char* rgba) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  const auto bytes = [](int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; };
+  std::vector<unsigned char> level(rgba, rgba + bytes(width, height));
+  std::vector<unsigned char> next;
+  for (int mip = 1; width > 1 || height > 1; ++mip) {
+    const int w = std::max(1, width / 2);
+    const int h = std::max(1, height / 2);
+    next.assign(bytes(w, h), 0);
+    const auto at = [&](int x, int y, int c) {
+      const size_t pixel = static_cast<size_t>(std::min(y, height - 1)) * static_cast<size_t>(width) +
+                           static_cast<size_t>(std::min(x, width - 1));
+      return static_cast<int>(level[pixel * 4 + static_cast<size_t>(c)]);
+    };
+    // A 2x2 box, as the driver's own filter does; an edge of one pixel is counted twice.
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        for (int c = 0; c < 4; ++c) {
+          const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                          at(2 * x + 1, 2 * y + 1, c);
+          next[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+               static_cast<size_t>(c)] = static_cast<unsigned char>((sum + 2) / 4);
+        }
+      }
+    }
+    level.swap(next);
+    width = w;
+    height = h;
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 }  // namespace rw

@@ -39,6 +39,9 @@ void UploadDynamic(GLenum target, GlObject& buffer, GLsizeiptr& capacity, const 
 
 // A one-channel, linearly filtered texture (the sky's noise lattice, the glyph atlas), made and filled at once.
 void UploadR8Texture(GlObject& texture, int width, int height, const void* pixels, GLint wrap);
+// Uploads RGBA8 pixels with their mipmaps to the bound 2D texture. The mipmaps are averaged here: the driver's
+// own mipmap generation builds a drawing pipeline on first use, which cost the first frame tens of milliseconds.
+void UploadMipmappedRgba(int width, int height, const unsigned char* rgba);
 
 // Mesa (llvmpipe) keeps a few hundred bytes per context and per compiled shader variant that it never frees, from
 // code it unloads before the leak checker could name it; what the driver allocates inside such a scope is not

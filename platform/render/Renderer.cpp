@@ -5,10 +5,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/Log.h"
-#include "platform/core/RunFigures.h"
+#include "platform/core/ProcessClock.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/Light.h"
@@ -244,11 +245,9 @@ void Renderer::FinishFrame() {
     }
   }
   window_->Swap();
-  // From the process's start, so the libraries' loading and the content check before the window count too.
-  if (!std::exchange(firstFrameDrawn_, true)) {
-    if (const std::optional<double> ms = MillisecondsSinceProcessStart()) {
-      Log::Info("first frame drawn {} ms after start", static_cast<int>(*ms + 0.5));
-    }
+  if (!firstFrameLogged_) {
+    firstFrameLogged_ = true;
+    Log::Info("first frame drawn {} ms after start", std::lround(MillisecondsSinceProcessStart()));
   }
 }
 

@@ -98,7 +98,7 @@ class Renderer : public Subsystem {
   std::optional<std::filesystem::path> nextShot_;
   std::optional<std::pair<std::filesystem::path, uint64_t>> shotAtFrame_;
   bool captureNext_ = false;
-  bool firstFrameDrawn_ = false;
+  bool firstFrameLogged_ = false;
   FrameImage captured_;
   RenderStats stats_;
 };

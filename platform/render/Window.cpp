@@ -3,7 +3,10 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 #include "platform/core/Log.h"
+#include "platform/core/ProcessClock.h"
 #include "platform/core/Screen.h"
 #include "platform/render/DisplayMode.h"
 #include "platform/render/GlObject.h"
@@ -54,6 +57,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 settings.width, settings.height, flags);
   if (w->window_ == nullptr) return fail(Format("cannot open a window: {}", SDL_GetError()));
+  Log::Info("window shown {} ms after start", std::lround(MillisecondsSinceProcessStart()));
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
     return fail(Format("cannot create an OpenGL 3.3 core context: {}", SDL_GetError()));

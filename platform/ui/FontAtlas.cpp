@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/FileIo.h"
@@ -84,7 +85,19 @@ struct FontAtlas::Bucket {
   int face = 0;
   float size = 0;
   std::array<stbtt_packedchar, kGlyphCount> chars{};
+  // Tried, baked or not: a glyph that found no room in a full atlas is not tried again.
+  std::array<bool, kGlyphCount> tried{};
 };
+
+namespace {
+
+uint32_t CodepointOf(int index) {
+  if (index < kAsciiCount) return static_cast<uint32_t>(kAsciiFirst + index);
+  if (index < kAsciiCount + kLatinCount) return static_cast<uint32_t>(kLatinFirst + index - kAsciiCount);
+  return static_cast<uint32_t>(g_extras[index - kAsciiCount - kLatinCount]);
+}
+
+}  // namespace
 
 namespace {
 
@@ -119,8 +132,14 @@ bool LooksLikeTrueType(const std::vector<unsigned char>& d) {
 }  // namespace
 
 struct FontAtlas::Packer {
+  struct Free {
+    void operator()(unsigned char* p) const { std::free(p); }
+  };
   stbtt_pack_context context{};
-  std::vector<unsigned char> bitmap = std::vector<unsigned char>(static_cast<size_t>(kAtlasSize) * kAtlasSize);
+  // From calloc, which takes fresh zero pages from the system: only the pages glyphs are baked into become
+  // resident, not the whole 4 MB.
+  std::unique_ptr<unsigned char, Free> bitmap{
+      static_cast<unsigned char*>(std::calloc(static_cast<size_t>(kAtlasSize) * kAtlasSize, 1))};
   bool begun = false;
 };
 
@@ -151,9 +170,10 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
     Log::Error("no interface font could be read ({}, {}); texts are not drawn", regular.string(), bold.string());
     return false;
   }
-  if (!packer_->begun) {
-    packer_->begun = stbtt_PackBegin(&packer_->context, packer_->bitmap.data(), kAtlasSize, kAtlasSize, 0, 1,
-                                     nullptr) != 0;
+  if (!packer_->begun && packer_->bitmap) {
+    // Begun without the pixels, which it would clear (touching every page); calloc's are clear already.
+    packer_->begun = stbtt_PackBegin(&packer_->context, nullptr, kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
+    packer_->context.pixels = packer_->bitmap.get();
     stbtt_PackSetOversampling(&packer_->context, 1, 1);
   }
   return packer_->begun;
@@ -161,7 +181,7 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
 
 bool FontAtlas::loaded() const { return faces_[0] != nullptr || faces_[1] != nullptr; }
 
-const unsigned char* FontAtlas::pixels() const { return packer_->bitmap.data(); }
+const unsigned char* FontAtlas::pixels() const { return packer_->bitmap.get(); }
 
 FontAtlas::Bucket* FontAtlas::BucketFor(int face, float pixelSize) {
   if (faces_[static_cast<size_t>(face)] == nullptr) face = 1 - face;
@@ -175,33 +195,50 @@ FontAtlas::Bucket* FontAtlas::BucketFor(int face, float pixelSize) {
     if (nearest == nullptr || std::abs(b->size - size) < std::abs(nearest->size - size)) nearest = b.get();
   }
 
+  // Full: no bucket of a new size fits; the nearest baked one stands in.
+  if (fullWarned_ && nearest != nullptr) return nearest;
   auto bucket = std::make_unique<Bucket>();
   bucket->face = face;
   bucket->size = size;
-  stbtt_pack_range ranges[3]{};
-  ranges[0].font_size = size;
-  ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
-  ranges[0].num_chars = kAsciiCount;
-  ranges[0].chardata_for_range = bucket->chars.data();
-  ranges[1].font_size = size;
-  ranges[1].first_unicode_codepoint_in_range = kLatinFirst;
-  ranges[1].num_chars = kLatinCount;
-  ranges[1].chardata_for_range = bucket->chars.data() + kAsciiCount;
-  ranges[2].font_size = size;
-  ranges[2].array_of_unicode_codepoints = g_extras;
-  ranges[2].num_chars = kExtraCount;
-  ranges[2].chardata_for_range = bucket->chars.data() + kAsciiCount + kLatinCount;
-  const Face& f = *faces_[static_cast<size_t>(face)];
-  if (stbtt_PackFontRanges(&packer_->context, f.data.data(), 0, ranges, 3) == 0) {
-    if (!fullWarned_) {
-      Log::Warn("the interface glyph atlas is full; text of {} px is drawn from the nearest baked size", size);
-      fullWarned_ = true;
-    }
-    return nearest;
-  }
-  dirty_ = true;
   buckets_.push_back(std::move(bucket));
   return buckets_.back().get();
+}
+
+// Baking a whole bucket (two hundred glyphs, up to 96 px) took most of the first frame; a text needs a few.
+void FontAtlas::BakeMissing(Bucket& bucket) {
+  std::vector<int> codepoints;
+  std::vector<int> indices;
+  const auto want = [&](uint32_t cp) {
+    const int index = GlyphIndex(cp);
+    if (index < 0 || bucket.tried[static_cast<size_t>(index)]) return;
+    bucket.tried[static_cast<size_t>(index)] = true;
+    codepoints.push_back(static_cast<int>(CodepointOf(index)));
+    indices.push_back(index);
+  };
+  want(kReplacement);
+  for (uint32_t cp : codepoints_) want(cp);
+  if (indices.empty()) return;
+  std::vector<stbtt_packedchar> packed(indices.size());
+  stbtt_pack_range range{};
+  range.font_size = bucket.size;
+  range.array_of_unicode_codepoints = codepoints.data();
+  range.num_chars = static_cast<int>(codepoints.size());
+  range.chardata_for_range = packed.data();
+  const Face& f = *faces_[static_cast<size_t>(bucket.face)];
+  if (stbtt_PackFontRanges(&packer_->context, f.data.data(), 0, &range, 1) == 0 && !fullWarned_) {
+    Log::Warn("the interface glyph atlas is full; text of {} px may miss letters", bucket.size);
+    fullWarned_ = true;
+  }
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const stbtt_packedchar& pc = packed[i];
+    bucket.chars[static_cast<size_t>(indices[i])] = pc;
+    if (pc.y1 <= pc.y0) continue;
+    // A row more on each side: filtering at a glyph's edge reads its neighbour.
+    const int top = std::max(0, pc.y0 - 1);
+    const int bottom = std::min(kAtlasSize, pc.y1 + 1);
+    if (!dirty()) dirtyRows_ = {top, bottom};
+    dirtyRows_ = {std::min(dirtyRows_.first, top), std::max(dirtyRows_.second, bottom)};
+  }
 }
 
 float FontAtlas::Advance(const Bucket& bucket, uint32_t codepoint) const {
@@ -213,12 +250,13 @@ float FontAtlas::Advance(const Bucket& bucket, uint32_t codepoint) const {
 void FontAtlas::Layout(std::string_view text, bool bold, float pixelSize, TextAlign align, const Rect& box,
                        std::vector<GlyphQuad>& out) {
   if (text.empty() || !(pixelSize > 0)) return;
-  const Bucket* bucket = BucketFor(bold ? 1 : 0, pixelSize);
+  Bucket* bucket = BucketFor(bold ? 1 : 0, pixelSize);
   if (bucket == nullptr) return;
   const Face& face = *faces_[static_cast<size_t>(bucket->face)];
   const float scale = pixelSize / bucket->size;
   const float fontScale = stbtt_ScaleForPixelHeight(&face.info, pixelSize);
   DecodeUtf8(text, codepoints_);
+  BakeMissing(*bucket);
 
   // Greedy wrapping at spaces; a word wider than the box breaks where it overflows.
   const float maxWidth = box.size().x > 0 ? box.size().x : INFINITY;

@@ -1,11 +1,13 @@
 // Text for the interface: TrueType fonts baked with stb_truetype into one glyph atlas (a bucket of sizes per
-// font, baked once when first needed), and text laid out into glyph quads: alignment, line breaks, wrapping.
+// font, each glyph baked when a text first needs it), and text laid out into glyph quads: alignment, line breaks,
+// wrapping.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/RectTransform.h"
@@ -40,22 +42,26 @@ class FontAtlas {
   void Layout(std::string_view text, bool bold, float pixelSize, TextAlign align, const Rect& box,
               std::vector<GlyphQuad>& out);
 
-  // The atlas, one byte of coverage per pixel, kAtlasSize square; `dirty` after new glyphs were baked.
+  // The atlas, one byte of coverage per pixel, kAtlasSize square; `dirty` after new glyphs were baked, into the
+  // rows from dirtyRows().first up to (not including) dirtyRows().second.
   const unsigned char* pixels() const;
-  bool dirty() const { return dirty_; }
-  void ClearDirty() { dirty_ = false; }
+  bool dirty() const { return dirtyRows_.second > dirtyRows_.first; }
+  std::pair<int, int> dirtyRows() const { return dirtyRows_; }
+  void ClearDirty() { dirtyRows_ = {0, 0}; }
 
  private:
   struct Face;
   struct Bucket;
   Bucket* BucketFor(int face, float pixelSize);
+  // Bakes the glyphs of `codepoints_` (and the replacement) the bucket does not hold yet.
+  void BakeMissing(Bucket& bucket);
   float Advance(const Bucket& bucket, uint32_t codepoint) const;
 
   std::array<std::unique_ptr<Face>, 2> faces_;
   std::vector<std::unique_ptr<Bucket>> buckets_;
   struct Packer;
   std::unique_ptr<Packer> packer_;
-  bool dirty_ = false;
+  std::pair<int, int> dirtyRows_{0, 0};
   bool fullWarned_ = false;
   // Reused between calls, so laying out a text allocates nothing once they have grown.
   std::vector<uint32_t> codepoints_;

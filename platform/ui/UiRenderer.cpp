@@ -231,7 +231,9 @@ bool UiRenderer::Impl::Init() {
   contentDir = Engine::Current() != nullptr ? Engine::Current()->options().contentDir
                                             : std::filesystem::path(ROLLWAY_CONTENT_DIR);
   font.Load(contentDir / "fonts" / "DejaVuSans.ttf", contentDir / "fonts" / "DejaVuSans-Bold.ttf");
-  UploadR8Texture(glyphs, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, font.pixels(), GL_CLAMP_TO_EDGE);
+  // Left to the driver to fill: the rows baked glyphs fill are uploaded as they are, and until then none is drawn
+  // from, so the atlas costs only the memory its glyphs take.
+  UploadR8Texture(glyphs, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, nullptr, GL_CLAMP_TO_EDGE);
   ready = true;
   return true;
 }
@@ -276,8 +278,9 @@ void UiRenderer::Impl::Draw(Scene& scene, const Vec2& screenSize, const Vec2& pi
   if (font.dirty()) {
     glBindTexture(GL_TEXTURE_2D, glyphs.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                    font.pixels());
+    const auto [top, bottom] = font.dirtyRows();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, FontAtlas::kAtlasSize, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                    font.pixels() + static_cast<size_t>(top) * FontAtlas::kAtlasSize);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     font.ClearDirty();
   }
@@ -412,10 +415,7 @@ void UiRenderer::Impl::UploadPremultiplied(GlObject& texture, int width, int hei
     to[3] = from[3];
   }
   glBindTexture(GL_TEXTURE_2D, texture.Create());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadMipmappedRgba(width, height, premultiplied.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
