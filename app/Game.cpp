@@ -24,6 +24,7 @@
 #include "platform/services/ServiceHost.h"
 #include "platform/ui/UiRenderer.h"
 #include "services/RatingReport.h"
+#include "services/DesktopSettings.h"
 #include "services/PrefKeys.h"
 
 namespace {
@@ -173,6 +174,8 @@ int RunGame(const CommandLine& cl) {
     }
   }
   rw::RewardedOverlayView::Create(engine.scene());
+  // The player's remapped controls, once the desktop settings are read.
+  ApplyControlBindings(ActiveDesktopSettings().controls);
   try {
     StoreDirectStart(cl, options);
     if (options.startScene.empty()) {

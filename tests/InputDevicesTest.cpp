@@ -104,9 +104,9 @@ TEST_F(InputDevicesTest, GamepadStickWithDeadZoneDpadJumpAndBack) {
   EXPECT_TRUE(Input::GetButton("Jump"));
   for (SDL_GameControllerButton back : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK}) {
     Send({PadButton(SDL_CONTROLLERBUTTONDOWN, back)});
-    EXPECT_TRUE(Input::GetKey(Key::Escape));
+    EXPECT_TRUE(Input::GetButton("Back"));
     Send({PadButton(SDL_CONTROLLERBUTTONUP, back)});
-    EXPECT_FALSE(Input::GetKey(Key::Escape));
+    EXPECT_FALSE(Input::GetButton("Back"));
   }
   // Halfway out of the dead zone reads as halfway.
   EXPECT_NEAR(glm::length(rw::ApplyDeadZone({0.625f, 0}, 0.25f)), 0.5f, 1e-5);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/input/InputBindings.h"
 
 namespace rw {
 namespace {
@@ -116,15 +117,26 @@ bool GamepadDevice::TakePress(SDL_GameControllerButton button) {
   return pressed;
 }
 
-void GamepadDevice::Write(InputState& input) const {
+std::optional<SDL_GameControllerButton> GamepadDevice::TakeAnyPress() {
+  std::optional<SDL_GameControllerButton> first;
+  for (size_t b = 0; b < pressed_.size(); ++b) {
+    if (pressed_[b] && !first) first = static_cast<SDL_GameControllerButton>(b);
+  }
+  pressed_.fill(false);
+  return first;
+}
+
+void GamepadDevice::Write(InputState& input, bool bound) const {
   input.SetGamepadConnected(connected());
+  InputBindings::Active().Write(
+      InputSource::Gamepad, [](Key) { return false; },
+      [this, bound](PadButton b) { return bound && Held(static_cast<SDL_GameControllerButton>(b)); }, input);
+  // The stick always rolls; the bound buttons roll too, and the larger push counts.
   const Vec2 stick = Stick();
-  const Vec2 dpad = Dpad();
   const auto larger = [](float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; };
-  input.SetAxis(InputSource::Gamepad, "Horizontal", larger(stick.x, dpad.x));
-  input.SetAxis(InputSource::Gamepad, "Vertical", larger(stick.y, dpad.y));
-  input.SetButton(InputSource::Gamepad, "Jump", Held(SDL_CONTROLLER_BUTTON_A));
-  input.SetKey(InputSource::Gamepad, Key::Escape, Held(SDL_CONTROLLER_BUTTON_B) || Held(SDL_CONTROLLER_BUTTON_BACK));
+  for (const auto& [axis, value] : {std::pair{"Horizontal", stick.x}, std::pair{"Vertical", stick.y}}) {
+    input.SetAxis(InputSource::Gamepad, axis, larger(value, input.AxisOn(InputSource::Gamepad, axis)));
+  }
 }
 
 }  // namespace rw
