@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/input/InputBindings.h"
@@ -64,6 +65,7 @@ void GamepadDevice::Close(SDL_JoystickID instance) {
   axes_.fill(0);
   held_.fill(false);
   pressed_.fill(false);
+  firstPress_.reset();
 }
 
 void GamepadDevice::HandleEvent(const SDL_Event& e) {
@@ -80,7 +82,10 @@ void GamepadDevice::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (down && !held_[e.cbutton.button]) pressed_[e.cbutton.button] = true;
+        if (down && !held_[e.cbutton.button]) {
+          pressed_[e.cbutton.button] = true;
+          if (!firstPress_) firstPress_ = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+        }
         held_[e.cbutton.button] = down;
       }
       break;
@@ -118,12 +123,8 @@ bool GamepadDevice::TakePress(SDL_GameControllerButton button) {
 }
 
 std::optional<SDL_GameControllerButton> GamepadDevice::TakeAnyPress() {
-  std::optional<SDL_GameControllerButton> first;
-  for (size_t b = 0; b < pressed_.size(); ++b) {
-    if (pressed_[b] && !first) first = static_cast<SDL_GameControllerButton>(b);
-  }
   pressed_.fill(false);
-  return first;
+  return std::exchange(firstPress_, std::nullopt);
 }
 
 void GamepadDevice::Write(InputState& input, bool bound) const {

@@ -35,7 +35,7 @@ class GamepadDevice {
   bool Held(SDL_GameControllerButton button) const;
   // Whether the button went down since the last call; clears it.
   bool TakePress(SDL_GameControllerButton button);
-  // The first button that went down since the last call, if any; clears every press.
+  // The earliest button that went down since the last call, if any; clears every press.
   std::optional<SDL_GameControllerButton> TakeAnyPress();
   bool connected() const { return !pads_.empty(); }
   // Whether the pad SDL knows by `instance` is one of ours, open.
@@ -54,6 +54,7 @@ class GamepadDevice {
   std::array<float, SDL_CONTROLLER_AXIS_MAX> axes_{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> held_{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> pressed_{};
+  std::optional<SDL_GameControllerButton> firstPress_;  // the earliest press not yet taken all at once
   bool stickWaitsForCentre_ = false;
 };
 

@@ -1,6 +1,8 @@
 // Keyboard state from SDL key events.
 #include "platform/input/KeyboardDevice.h"
 
+#include <utility>
+
 #include "platform/input/InputBindings.h"
 
 namespace rw {
@@ -66,7 +68,7 @@ void KeyboardDevice::HandleEvent(const SDL_Event& e) {
   const bool down = e.type == SDL_KEYDOWN;
   if (!down) waitingForUp_[k] = false;
   if (down && waitingForUp_[k]) return;
-  if (down && e.key.repeat == 0 && !held_[k]) pressed_[k] = true;
+  if (down && e.key.repeat == 0 && !held_[k]) Pressed(*key);
   held_[k] = down;
 }
 
@@ -80,6 +82,7 @@ void KeyboardDevice::ReleaseAll() {
   held_.fill(false);
   scriptHeld_.fill(false);
   pressed_.fill(false);
+  firstPress_.reset();
   waitingForUp_.fill(false);
 }
 
@@ -94,7 +97,7 @@ void KeyboardDevice::ReleaseHeld() {
 void KeyboardDevice::TakeScriptKeys(const InputState& input) {
   for (size_t k = 0; k < scriptHeld_.size(); ++k) {
     const bool held = input.KeyHeldOn(InputSource::Script, static_cast<Key>(k));
-    if (held && !scriptHeld_[k] && !held_[k]) pressed_[k] = true;
+    if (held && !scriptHeld_[k] && !held_[k]) Pressed(static_cast<Key>(k));
     scriptHeld_[k] = held;
   }
 }
@@ -106,13 +109,14 @@ void KeyboardDevice::Write(InputState& input, bool bound) const {
       input);
 }
 
+void KeyboardDevice::Pressed(Key key) {
+  pressed_[Index(key)] = true;
+  if (!firstPress_) firstPress_ = key;
+}
+
 std::optional<Key> KeyboardDevice::TakeAnyPress() {
-  std::optional<Key> first;
-  for (size_t k = 0; k < pressed_.size(); ++k) {
-    if (pressed_[k] && !first) first = static_cast<Key>(k);
-  }
   pressed_.fill(false);
-  return first;
+  return std::exchange(firstPress_, std::nullopt);
 }
 
 }  // namespace rw

@@ -21,7 +21,7 @@ class KeyboardDevice {
   void TakeScriptKeys(const InputState& input);
   // Held keys, and the bound axes and buttons (all let go unless `bound`), all from the keyboard source.
   void Write(InputState& input, bool bound = true) const;
-  // The first key that went down since the last call, if any; clears every press.
+  // The earliest key that went down since the last call, if any; clears every press.
   std::optional<Key> TakeAnyPress();
   bool Held(Key key) const { return held_[Index(key)] || scriptHeld_[Index(key)]; }
   // Whether the key went down since the last call (repeats do not count); clears it.
@@ -34,10 +34,12 @@ class KeyboardDevice {
 
  private:
   static size_t Index(Key key) { return static_cast<size_t>(key); }
+  void Pressed(Key key);
   std::array<bool, static_cast<size_t>(Key::kCount)> held_{};
   std::array<bool, static_cast<size_t>(Key::kCount)> pressed_{};
   std::array<bool, static_cast<size_t>(Key::kCount)> waitingForUp_{};
   std::array<bool, static_cast<size_t>(Key::kCount)> scriptHeld_{};
+  std::optional<Key> firstPress_;  // the earliest of the presses not yet taken all at once
 };
 
 }  // namespace rw
