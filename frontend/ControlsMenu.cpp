@@ -1,8 +1,6 @@
 // The controls page's rows, its capture of the next key or pad button, and its messages.
 #include "frontend/ControlsMenu.h"
 
-#include <sstream>
-
 #include "frontend/MenuSteps.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/Input.h"
@@ -21,6 +19,9 @@ namespace {
 constexpr const char* kCellNames[2][kControlSlots] = {{"Key0", "Key1"}, {"Button0", "Button1"}};
 constexpr const char* kWaitingLabel = "...";
 constexpr const char* kEmptyLabel = "-";
+// The cell waiting for a press stands out in the message's gold.
+constexpr rw::Color kWaitingColour{0.95f, 0.76f, 0.31f, 1};
+constexpr rw::Color kCellColour{1, 1, 1, 1};
 
 template <class T, class Name>
 std::string SlotLabel(const std::vector<T>& list, size_t slot, Name name) {
@@ -46,19 +47,22 @@ void ControlsMenu::OnDisable() {
 }
 
 std::optional<ControlsMenu::Cell> ControlsMenu::ParseCell(const std::string& cell) {
-  std::istringstream words(cell);
-  std::string action, kind;
-  size_t slot = 0;
-  if (!(words >> action >> kind >> slot)) return std::nullopt;
-  const std::optional<ControlAction> a = ControlActionFromName(action);
-  if (!a || (kind != "key" && kind != "button") || slot >= kControlSlots) return std::nullopt;
-  return Cell{*a, kind == "button", slot};
+  const size_t first = cell.find('/');
+  const size_t second = first == std::string::npos ? first : cell.find('/', first + 1);
+  if (second == std::string::npos || second + 2 != cell.size()) return std::nullopt;
+  const std::optional<ControlAction> action = ControlActionFromName(cell.substr(0, first));
+  const std::string kind = cell.substr(first + 1, second - first - 1);
+  const char slot = cell.back();
+  if (!action || (kind != "keys" && kind != "buttons") || slot < '0' || slot >= '0' + static_cast<int>(kControlSlots)) {
+    return std::nullopt;
+  }
+  return Cell{*action, kind == "buttons", static_cast<size_t>(slot - '0')};
 }
 
 void ControlsMenu::Capture(std::string cell) {
   const std::optional<Cell> parsed = ParseCell(cell);
   if (!parsed) {
-    rw::Log::Warn("{}: ControlsMenu cannot capture '{}': \"ACTION key|button SLOT\" is expected", gameObject().Path(),
+    rw::Log::Warn("{}: ControlsMenu cannot capture '{}': \"ACTION/keys/SLOT\" or \"ACTION/buttons/SLOT\" is expected", gameObject().Path(),
                   rw::Excerpt(cell));
     return;
   }
@@ -127,9 +131,10 @@ void ControlsMenu::Refresh() {
         if (text == nullptr) continue;
         const bool waiting = waiting_ && waiting_->action == action && waiting_->button == (kind == 1) &&
                              waiting_->slot == slot;
+        text->color = waiting ? kWaitingColour : kCellColour;
         text->text = waiting ? kWaitingLabel
-                     : kind == 0 ? SlotLabel(controls[action].keys, slot, rw::KeyName)
-                                 : SlotLabel(controls[action].buttons, slot, rw::PadButtonName);
+                     : kind == 0 ? SlotLabel(controls[action].keys, slot, rw::KeyLabel)
+                                 : SlotLabel(controls[action].buttons, slot, rw::PadButtonLabel);
       }
     }
   }

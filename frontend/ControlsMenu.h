@@ -25,7 +25,8 @@ class ControlsMenu : public rw::Component {
   void OnDisable() override;
   void Update() override;
 
-  // "jump key 0", "back button 1": waits for the next key (or pad button) for that slot.
+  // "jump/keys/0", "back/buttons/1" (the cell's place in the settings file): waits for the next key (or pad button)
+  // for that slot.
   void Capture(std::string cell);
   void ResetDefaults();
 

@@ -30,15 +30,17 @@ const ActionInfo& Info(ControlAction action) { return kActions[static_cast<size_
 
 ControlAction ActionAt(size_t i) { return static_cast<ControlAction>(i); }
 
-// The names a binding's entries go by, and their owner among the actions.
+// The names a binding's entries go by in the file, what the player reads, and their owner among the actions.
 std::string NameOf(rw::Key key) { return rw::KeyName(key); }
 std::string NameOf(rw::PadButton button) { return rw::PadButtonName(button); }
+std::string LabelOf(rw::Key key) { return rw::KeyLabel(key); }
+std::string LabelOf(rw::PadButton button) { return rw::PadButtonLabel(button); }
 std::vector<rw::Key>& ListOf(ControlBinding& b, rw::Key) { return b.keys; }
 std::vector<rw::PadButton>& ListOf(ControlBinding& b, rw::PadButton) { return b.buttons; }
 
 template <class T>
-std::string SlotName(const std::vector<T>& list) {
-  return list.empty() ? std::string() : NameOf(list.front());
+std::string FirstLabel(const std::vector<T>& list) {
+  return list.empty() ? std::string() : LabelOf(list.front());
 }
 
 template <class T>
@@ -54,7 +56,7 @@ template <class T>
 std::string Bind(ControlBindings& bindings, ControlAction action, size_t slot, T entry, const char* what) {
   std::vector<T>& list = ListOf(bindings[action], entry);
   const std::optional<ControlAction> owner = OwnerOf(bindings, entry);
-  if (owner && *owner != action) return rw::Format("{} is already {}", NameOf(entry), Info(*owner).label);
+  if (owner && *owner != action) return rw::Format("{} is already {}", LabelOf(entry), Info(*owner).label);
   if (slot < list.size() && list[slot] == entry) {
     if (list.size() == 1) return rw::Format("{} needs a {}", Info(action).label, what);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(slot));
@@ -254,9 +256,9 @@ std::string NameControls(const std::string& text, bool pad) {
     if (!action) {
       out += text.substr(open, close - open + 1);
     } else if (pad) {
-      out += SlotName(controls[*action].buttons);
+      out += FirstLabel(controls[*action].buttons);
     } else {
-      out += SlotName(controls[*action].keys);
+      out += FirstLabel(controls[*action].keys);
     }
     at = close + 1;
   }

@@ -132,10 +132,25 @@ TEST_F(ControlNamesTest, HintsNameTheActionsFirstKeyOrPadButtonAsRemapped) {
   EXPECT_EQ(NameControls(hint, false), "Press Space to hop, P to rest; {nope} and {jump stay");
   EXPECT_EQ(NameControls(hint, true), "Press A to hop, Start to rest; {nope} and {jump stay");
   ControlBindings& controls = ActiveDesktopSettings().controls;
-  ASSERT_EQ(BindControlKey(controls, A::Jump, 0, Key::J), "");
-  ASSERT_EQ(BindControlButton(controls, A::Jump, 0, PadButton::X), "");
-  EXPECT_EQ(NameControls(hint, false), "Press J to hop, P to rest; {nope} and {jump stay");
-  EXPECT_EQ(NameControls(hint, true), "Press X to hop, Start to rest; {nope} and {jump stay");
+  ASSERT_EQ(BindControlKey(controls, A::Jump, 0, Key::LeftShift), "");
+  ASSERT_EQ(BindControlButton(controls, A::Jump, 0, PadButton::RightShoulder), "");
+  EXPECT_EQ(NameControls(hint, false), "Press Left Shift to hop, P to rest; {nope} and {jump stay");
+  EXPECT_EQ(NameControls(hint, true), "Press R shoulder to hop, Start to rest; {nope} and {jump stay");
+  EXPECT_EQ(BindControlKey(controls, A::Pause, 0, Key::LeftShift), "Left Shift is already Jump") << "as the player reads it";
+  EXPECT_EQ(BindControlButton(controls, A::Pause, 0, PadButton::RightShoulder), "R shoulder is already Jump");
+  // The file keeps the names scripts use.
+  EXPECT_EQ(SerialiseControlBindings(controls)["jump"]["keys"][0], "LeftShift");
+}
+
+TEST(ControlLabels, KeysAndPadButtonsAsThePlayerReadsThem) {
+  const std::pair<Key, const char*> keys[] = {{Key::W, "W"}, {Key::Num1, "1"}, {Key::F11, "F11"}, {Key::PageUp, "Page Up"},
+                                              {Key::Keypad1, "Keypad 1"}, {Key::LeftBracket, "Left Bracket"}};
+  for (const auto& [key, label] : keys) EXPECT_EQ(rw::KeyLabel(key), label);
+  EXPECT_STREQ(rw::PadButtonLabel(PadButton::DpadUp), "D-pad up");
+  EXPECT_EQ(rw::KeyFromName("Enter"), Key::Return) << "the old names still read";
+  for (int k = 0; k < static_cast<int>(Key::kCount); ++k) {
+    EXPECT_EQ(rw::KeyFromName(rw::KeyName(static_cast<Key>(k))), static_cast<Key>(k)) << rw::KeyName(static_cast<Key>(k));
+  }
 }
 
 }  // namespace

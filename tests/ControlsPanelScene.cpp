@@ -47,7 +47,7 @@ TEST_F(ControlsPanelTest, ATappedCellTakesTheNextKeyAndTheDevicesFollowAtOnce) {
   EXPECT_EQ(Label("rollUp", "Key1"), "Up");
   EXPECT_EQ(Label("back", "Button1"), "Back");
 
-  ASSERT_TRUE(Tap("Capture", "jump key 0"));
+  ASSERT_TRUE(Tap("Capture", "jump/keys/0"));
   engine.RunFrame();
   EXPECT_EQ(Label("jump", "Key0"), "...");
   EXPECT_EQ(Message(), "Press a key for Jump... (Escape keeps it)");
@@ -67,14 +67,14 @@ TEST_F(ControlsPanelTest, ATappedCellTakesTheNextKeyAndTheDevicesFollowAtOnce) {
   EXPECT_EQ(Controls()[ControlAction::Jump].keys, std::vector<rw::Key>{rw::Key::J});
 
   // A key for a pad button's cell is refused too.
-  ASSERT_TRUE(Tap("Capture", "jump button 0"));
+  ASSERT_TRUE(Tap("Capture", "jump/buttons/0"));
   Key(SDL_SCANCODE_K);
   EXPECT_EQ(Message(), "That was a key: press a pad button.");
   EXPECT_EQ(Label("jump", "Button0"), "A");
 }
 
 TEST_F(ControlsPanelTest, EscapeKeepsTheKeyAndGoesNowhereTheResetBringsTheDefaultsBackAndBackHidesThePage) {
-  ASSERT_TRUE(Tap("Capture", "back key 0"));
+  ASSERT_TRUE(Tap("Capture", "back/keys/0"));
   SDL_Event down{};
   down.type = SDL_KEYDOWN;
   down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
@@ -88,9 +88,9 @@ TEST_F(ControlsPanelTest, EscapeKeepsTheKeyAndGoesNowhereTheResetBringsTheDefaul
   up.type = SDL_KEYUP;
   devices->HandleEvent(up);
 
-  ASSERT_TRUE(Tap("Capture", "pause key 0"));
+  ASSERT_TRUE(Tap("Capture", "pause/keys/0"));
   Key(SDL_SCANCODE_F5);
-  ASSERT_TRUE(Tap("Capture", "rollLeft key 1"));
+  ASSERT_TRUE(Tap("Capture", "rollLeft/keys/1"));
   Key(SDL_SCANCODE_LEFT);  // cleared: A alone
   EXPECT_EQ(Label("pause", "Key0"), "F5");
   EXPECT_EQ(Label("rollLeft", "Key1"), "-");

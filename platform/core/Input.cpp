@@ -2,6 +2,7 @@
 #include "platform/core/Input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace rw {
@@ -32,6 +33,17 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 const char* KeyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
+
+std::string KeyLabel(Key key) {
+  const std::string_view name = KeyName(key);
+  std::string label;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const bool wordStarts = std::isupper(static_cast<unsigned char>(name[i])) || std::isdigit(static_cast<unsigned char>(name[i]));
+    if (i > 0 && wordStarts && std::islower(static_cast<unsigned char>(name[i - 1]))) label += ' ';
+    label += name[i];
+  }
+  return label;
+}
 
 void InputState::SetAxis(InputSource source, const std::string& axis, float value) {
   if (!std::isfinite(value)) value = 0;

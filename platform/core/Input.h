@@ -32,6 +32,8 @@ enum class Key {
 // By the name scripts and the settings file use ("Space", "W", "1", "LeftShift"); "Enter" is Return too.
 std::optional<Key> KeyFromName(std::string_view name);
 const char* KeyName(Key key);
+// The name as a player reads it: "Left Shift", "Page Up", "Keypad 1".
+std::string KeyLabel(Key key);
 
 // A finger or the mouse on the screen, in window points (origin top left), the units the layout uses.
 struct PointerEvent {

@@ -16,6 +16,10 @@ constexpr std::array<const char*, static_cast<size_t>(PadButton::kCount)> kPadBu
     "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder", "RightShoulder",
     "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
 static_assert(kPadButtonNames.back() != nullptr, "every pad button has a name");
+constexpr std::array<const char*, static_cast<size_t>(PadButton::kCount)> kPadButtonLabels{
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "L stick", "R stick", "L shoulder", "R shoulder",
+    "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
+static_assert(kPadButtonLabels.back() != nullptr, "every pad button has a label");
 // The devices turn one into the other by number.
 static_assert(static_cast<int>(PadButton::Start) == SDL_CONTROLLER_BUTTON_START);
 static_assert(static_cast<int>(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
@@ -33,6 +37,8 @@ std::optional<PadButton> PadButtonFromName(std::string_view name) {
 }
 
 const char* PadButtonName(PadButton button) { return kPadButtonNames[static_cast<size_t>(button)]; }
+
+const char* PadButtonLabel(PadButton button) { return kPadButtonLabels[static_cast<size_t>(button)]; }
 
 bool AxisHalf(std::string_view target, std::string& axis, float& sign) {
   if (target.size() < 2 || (target.back() != '+' && target.back() != '-')) return false;

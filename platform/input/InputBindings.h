@@ -21,6 +21,8 @@ enum class PadButton {
 };
 std::optional<PadButton> PadButtonFromName(std::string_view name);
 const char* PadButtonName(PadButton button);
+// The name as a player reads it: "D-pad up", "R shoulder".
+const char* PadButtonLabel(PadButton button);
 
 struct InputBinding {
   std::string target;
