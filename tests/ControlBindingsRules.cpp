@@ -127,6 +127,18 @@ TEST(ControlBindingsFile, DamagedMembersAreNamedByTheirPlaceAndTheirEntriesTakeT
 
 class ControlNamesTest : public EngineTest {};
 
+TEST_F(ControlNamesTest, TheDefaultsAreWhatTheDevicesAnswerToBeforeTheGameSetsItsOwn) {
+  const rw::InputBindings engineDefaults;
+  ApplyControlBindings(DefaultControlBindings());
+  const rw::InputBindings& applied = rw::InputBindings::Active();
+  ASSERT_EQ(applied.all().size(), engineDefaults.all().size()) << "every action has its target";
+  for (const rw::InputBinding& b : engineDefaults.all()) {
+    SCOPED_TRACE(b.target);
+    EXPECT_EQ(applied.KeysOf(b.target), b.keys);
+    EXPECT_EQ(applied.ButtonsOf(b.target), b.buttons);
+  }
+}
+
 TEST_F(ControlNamesTest, HintsNameTheActionsFirstKeyOrPadButtonAsRemapped) {
   const std::string hint = "Press {jump} to hop, {pause} to rest; {nope} and {jump stay";
   EXPECT_EQ(NameControls(hint, false), "Press Space to hop, P to rest; {nope} and {jump stay");

@@ -101,8 +101,14 @@ TEST_F(ControlsPanelTest, EscapeKeepsTheKeyAndGoesNowhereTheResetBringsTheDefaul
   EXPECT_EQ(Label("rollLeft", "Key1"), "Left");
   EXPECT_EQ(Message(), "The default controls are back.");
 
+  ASSERT_TRUE(Tap("Capture", "jump/keys/0"));
   ASSERT_TRUE(Tap("SetActive", false));
   EXPECT_FALSE(Shown(kPanel));
+  EXPECT_FALSE(rw::BindingCapture::Active().waiting()) << "hidden, the page waits for nothing";
+  Find(kPanel).SetActive(true);
+  ASSERT_TRUE(Tap("Capture", "jump/keys/0"));
+  Load(kMenu);
+  EXPECT_FALSE(rw::BindingCapture::Active().waiting()) << "nor once the scene is gone";
 }
 
 }  // namespace

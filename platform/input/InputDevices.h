@@ -32,6 +32,8 @@ class InputDevices : public Subsystem {
 
   void PollInput(InputState& input) override;
   void ReleaseHeld() override;
+  // A capture left waiting by a screen that went away would swallow every press of the next scene.
+  void SceneUnloading() override { BindingCapture::Active().Cancel(); }
   // After the window pumps its events (-100), before the interface handles the pointers (UiInput, 50).
   int Priority() const override { return 40; }
 
