@@ -62,8 +62,8 @@ std::optional<ControlsMenu::Cell> ControlsMenu::ParseCell(const std::string& cel
 void ControlsMenu::Capture(std::string cell) {
   const std::optional<Cell> parsed = ParseCell(cell);
   if (!parsed) {
-    rw::Log::Warn("{}: ControlsMenu cannot capture '{}': \"ACTION/keys/SLOT\" or \"ACTION/buttons/SLOT\" is expected", gameObject().Path(),
-                  rw::Excerpt(cell));
+    rw::Log::Warn("{}: ControlsMenu cannot capture '{}': \"ACTION/keys/SLOT\" or \"ACTION/buttons/SLOT\" is expected",
+                  gameObject().Path(), rw::Excerpt(cell));
     return;
   }
   waiting_ = parsed;

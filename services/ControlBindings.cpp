@@ -87,8 +87,9 @@ std::vector<T> ParseList(const rw::Json& value, const std::string& where, const 
     const rw::Json& item = value[i];
     const std::optional<T> entry = item.is_string() ? fromName(item.get<std::string>()) : std::nullopt;
     if (!entry) {
-      problems.push_back(item.is_string() ? rw::Format("{}: no {} named '{}'", at, what, rw::Excerpt(item.get<std::string>()))
-                                          : rw::Format("{}: a {} name is expected", at, what));
+      problems.push_back(item.is_string()
+                             ? rw::Format("{}: no {} named '{}'", at, what, rw::Excerpt(item.get<std::string>()))
+                             : rw::Format("{}: a {} name is expected", at, what));
     } else if (list.size() >= kControlSlots) {
       problems.push_back(rw::Format("{}: at most {} {}s an action", at, kControlSlots, what));
     } else if (std::find(list.begin(), list.end(), *entry) == list.end()) {
@@ -111,6 +112,31 @@ void DropTaken(ControlBindings& parsed, size_t upTo, std::vector<T>& list, const
     }
     return false;
   });
+}
+
+// One action's member of the file: the lists it names replace the defaults, each bad entry left out.
+void ReadAction(const rw::Json& member, const std::string& where, ControlBinding& b,
+                std::vector<std::string>& problems) {
+  if (!member.is_object()) {
+    problems.push_back(rw::Format("{}: an object with \"keys\" and \"buttons\" is expected", where));
+    return;
+  }
+  if (auto keys = member.find("keys"); keys != member.end()) {
+    b.keys = ParseList<rw::Key>(*keys, where + "/keys", "key", rw::KeyFromName, problems);
+  }
+  if (auto buttons = member.find("buttons"); buttons != member.end()) {
+    b.buttons = ParseList<rw::PadButton>(*buttons, where + "/buttons", "button", rw::PadButtonFromName, problems);
+  }
+}
+
+template <class T>
+bool AnyIn(const std::vector<T>& list, const std::vector<T>& others) {
+  return std::any_of(list.begin(), list.end(),
+                     [&others](T e) { return std::find(others.begin(), others.end(), e) != others.end(); });
+}
+
+bool Shares(const ControlBinding& b, const ControlBinding& other) {
+  return AnyIn(b.keys, other.keys) || AnyIn(b.buttons, other.buttons);
 }
 
 // Where the integrator joins the settings file's save: the controls are kept with the other desktop settings.
@@ -170,34 +196,26 @@ ControlBindings DefaultControlBindings() {
   return b;
 }
 
-ControlBindings ParseControlBindings(const rw::Json& value, const std::string& place, std::vector<std::string>& problems) {
+ControlBindings ParseControlBindings(const rw::Json& value, const std::string& place,
+                                     std::vector<std::string>& problems) {
   const ControlBindings defaults = DefaultControlBindings();
   if (!value.is_object()) {
-    problems.push_back(rw::Format("{}: /controls: an object of actions is expected; the default controls are used", place));
+    problems.push_back(
+        rw::Format("{}: /controls: an object of actions is expected; the default controls are used", place));
     return defaults;
   }
   for (const auto& [name, member] : value.items()) {
-    if (!ControlActionFromName(name)) problems.push_back(rw::Format("{}: /controls/{}: no action of that name", place, rw::Excerpt(name)));
+    if (ControlActionFromName(name)) continue;
+    problems.push_back(rw::Format("{}: /controls/{}: no action of that name", place, rw::Excerpt(name)));
   }
   ControlBindings parsed = defaults;
   for (size_t i = 0; i < kControlActions; ++i) {
-    const std::string where = rw::Format("{}: /controls/{}", place, kActions[i].name);
-    auto it = value.find(kActions[i].name);
-    if (it == value.end()) continue;
-    if (!it->is_object()) {
-      problems.push_back(rw::Format("{}: an object with \"keys\" and \"buttons\" is expected", where));
-      continue;
-    }
-    ControlBinding& b = parsed.actions[i];
-    if (auto keys = it->find("keys"); keys != it->end()) {
-      b.keys = ParseList<rw::Key>(*keys, where + "/keys", "key", rw::KeyFromName, problems);
-    }
-    if (auto buttons = it->find("buttons"); buttons != it->end()) {
-      b.buttons = ParseList<rw::PadButton>(*buttons, where + "/buttons", "button", rw::PadButtonFromName, problems);
-    }
+    auto member = value.find(kActions[i].name);
+    if (member == value.end()) continue;
+    ReadAction(*member, rw::Format("{}: /controls/{}", place, kActions[i].name), parsed.actions[i], problems);
   }
   // Each key and button drives one action: the first action that names it keeps it; an action left with nothing
-  // takes its own defaults back.
+  // takes its own defaults back, unless an earlier one holds them.
   for (size_t i = 0; i < kControlActions; ++i) {
     ControlBinding& b = parsed.actions[i];
     const std::string where = rw::Format("{}: /controls/{}", place, kActions[i].name);
@@ -205,16 +223,8 @@ ControlBindings ParseControlBindings(const rw::Json& value, const std::string& p
     DropTaken(parsed, i, b.buttons, where + "/buttons", problems);
     if (b.keys.empty()) b.keys = defaults.actions[i].keys;
     if (b.buttons.empty()) b.buttons = defaults.actions[i].buttons;
-  }
-  for (size_t i = 0; i < kControlActions; ++i) {
     for (size_t j = 0; j < i; ++j) {
-      ControlBinding& b = parsed.actions[i];
-      const ControlBinding& earlier = parsed.actions[j];
-      const auto taken = [](const auto& list, const auto& others) {
-        return std::any_of(list.begin(), list.end(),
-                           [&others](auto e) { return std::find(others.begin(), others.end(), e) != others.end(); });
-      };
-      if (!taken(b.keys, earlier.keys) && !taken(b.buttons, earlier.buttons)) continue;
+      if (!Shares(b, parsed.actions[j])) continue;
       problems.push_back(rw::Format("{}: /controls: the defaults of {} are taken by {}; the default controls are used",
                                     place, kActions[i].name, kActions[j].name));
       return defaults;
@@ -252,7 +262,8 @@ std::string NameControls(const std::string& text, bool pad) {
     const size_t close = open == std::string::npos ? open : text.find('}', open);
     if (close == std::string::npos) break;
     out += text.substr(at, open - at);
-    const std::optional<ControlAction> action = ControlActionFromName(std::string_view(text).substr(open + 1, close - open - 1));
+    const std::optional<ControlAction> action =
+        ControlActionFromName(std::string_view(text).substr(open + 1, close - open - 1));
     if (!action) {
       out += text.substr(open, close - open + 1);
     } else if (pad) {

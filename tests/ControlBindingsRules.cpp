@@ -27,15 +27,20 @@ TEST(ControlBindingsRules, ARemappingKeepsEveryKeyAndButtonOnOneActionAndEveryAc
   const Case cases[] = {
       {"a free key takes the slot", A::Jump, false, 0, Key::J, {}, "", {Key::J}, {PadButton::A}},
       {"a free key in the empty slot adds it", A::Jump, false, 1, Key::J, {}, "", {Key::Space, Key::J}, {PadButton::A}},
-      {"a key of another action is refused", A::Jump, false, 0, Key::W, {}, "W is already Roll up", {Key::Space}, {PadButton::A}},
-      {"so is the back key", A::RollUp, false, 1, Key::Escape, {}, "Escape is already Back", {Key::W, Key::Up}, {PadButton::DpadUp}},
+      {"a key of another action is refused", A::Jump, false, 0, Key::W, {},
+       "W is already Roll up", {Key::Space}, {PadButton::A}},
+      {"so is the back key", A::RollUp, false, 1, Key::Escape, {},
+       "Escape is already Back", {Key::W, Key::Up}, {PadButton::DpadUp}},
       {"the slot's own key again clears it", A::RollUp, false, 1, Key::Up, {}, "", {Key::W}, {PadButton::DpadUp}},
-      {"but not the action's last key", A::Jump, false, 0, Key::Space, {}, "Jump needs a key", {Key::Space}, {PadButton::A}},
+      {"but not the action's last key", A::Jump, false, 0, Key::Space, {},
+       "Jump needs a key", {Key::Space}, {PadButton::A}},
       {"the other slot's key moves over", A::RollUp, false, 1, Key::W, {}, "", {Key::Up, Key::W}, {PadButton::DpadUp}},
-      {"a pad button of another action is refused", A::Jump, true, 0, {}, PadButton::B, "B is already Back", {Key::Space}, {PadButton::A}},
+      {"a pad button of another action is refused", A::Jump, true, 0, {}, PadButton::B,
+       "B is already Back", {Key::Space}, {PadButton::A}},
       {"a free pad button takes the slot", A::Jump, true, 0, {}, PadButton::X, "", {Key::Space}, {PadButton::X}},
       {"a second pad button", A::Pause, true, 1, {}, PadButton::Y, "", {Key::P}, {PadButton::Start, PadButton::Y}},
-      {"the last pad button stays", A::Pause, true, 0, {}, PadButton::Start, "Pause needs a button", {Key::P}, {PadButton::Start}},
+      {"the last pad button stays", A::Pause, true, 0, {}, PadButton::Start,
+       "Pause needs a button", {Key::P}, {PadButton::Start}},
       {"clearing one of two pad buttons", A::Back, true, 0, {}, PadButton::B, "", {Key::Escape}, {PadButton::Back}},
   };
   for (const Case& c : cases) {
@@ -96,11 +101,14 @@ TEST(ControlBindingsFile, DamagedMembersAreNamedByTheirPlaceAndTheirEntriesTakeT
        {"options.json: /controls/jump/keys/0: no key named 'Spce'"}, jumpJ},
       {"a button misspelt", R"({"back": {"buttons": ["Strat", "B"]}})",
        {"options.json: /controls/back/buttons/0: no button named 'Strat'"}, backBOnly},
-      {"not a name", R"({"jump": {"keys": [32]}})", {"options.json: /controls/jump/keys/0: a key name is expected"}, defaults},
-      {"not a list", R"({"jump": {"keys": "J"}})", {"options.json: /controls/jump/keys: a list of key names is expected"}, defaults},
+      {"not a name", R"({"jump": {"keys": [32]}})",
+       {"options.json: /controls/jump/keys/0: a key name is expected"}, defaults},
+      {"not a list", R"({"jump": {"keys": "J"}})",
+       {"options.json: /controls/jump/keys: a list of key names is expected"}, defaults},
       {"not an action", R"({"jump": 3})",
        {"options.json: /controls/jump: an object with \"keys\" and \"buttons\" is expected"}, defaults},
-      {"an unknown action", R"({"jmp": {"keys": ["J"]}})", {"options.json: /controls/jmp: no action of that name"}, defaults},
+      {"an unknown action", R"({"jmp": {"keys": ["J"]}})",
+       {"options.json: /controls/jmp: no action of that name"}, defaults},
       {"too many keys", R"({"jump": {"keys": ["J", "K", "L"]}})",
        {"options.json: /controls/jump/keys/2: at most 2 keys an action"},
        [] {
@@ -148,20 +156,23 @@ TEST_F(ControlNamesTest, HintsNameTheActionsFirstKeyOrPadButtonAsRemapped) {
   ASSERT_EQ(BindControlButton(controls, A::Jump, 0, PadButton::RightShoulder), "");
   EXPECT_EQ(NameControls(hint, false), "Press Left Shift to hop, P to rest; {nope} and {jump stay");
   EXPECT_EQ(NameControls(hint, true), "Press R shoulder to hop, Start to rest; {nope} and {jump stay");
-  EXPECT_EQ(BindControlKey(controls, A::Pause, 0, Key::LeftShift), "Left Shift is already Jump") << "as the player reads it";
+  EXPECT_EQ(BindControlKey(controls, A::Pause, 0, Key::LeftShift), "Left Shift is already Jump")
+      << "as the player reads it";
   EXPECT_EQ(BindControlButton(controls, A::Pause, 0, PadButton::RightShoulder), "R shoulder is already Jump");
   // The file keeps the names scripts use.
   EXPECT_EQ(SerialiseControlBindings(controls)["jump"]["keys"][0], "LeftShift");
 }
 
 TEST(ControlLabels, KeysAndPadButtonsAsThePlayerReadsThem) {
-  const std::pair<Key, const char*> keys[] = {{Key::W, "W"}, {Key::Num1, "1"}, {Key::F11, "F11"}, {Key::PageUp, "Page Up"},
+  const std::pair<Key, const char*> keys[] = {{Key::W, "W"},           {Key::Num1, "1"},
+                                              {Key::F11, "F11"},       {Key::PageUp, "Page Up"},
                                               {Key::Keypad1, "Keypad 1"}, {Key::LeftBracket, "Left Bracket"}};
   for (const auto& [key, label] : keys) EXPECT_EQ(rw::KeyLabel(key), label);
   EXPECT_STREQ(rw::PadButtonLabel(PadButton::DpadUp), "D-pad up");
   EXPECT_EQ(rw::KeyFromName("Enter"), Key::Return) << "the old names still read";
   for (int k = 0; k < static_cast<int>(Key::kCount); ++k) {
-    EXPECT_EQ(rw::KeyFromName(rw::KeyName(static_cast<Key>(k))), static_cast<Key>(k)) << rw::KeyName(static_cast<Key>(k));
+    const auto key = static_cast<Key>(k);
+    EXPECT_EQ(rw::KeyFromName(rw::KeyName(key)), key) << rw::KeyName(key);
   }
 }
 

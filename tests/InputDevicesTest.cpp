@@ -137,7 +137,8 @@ TEST_F(InputDevicesTest, TheDevicesFollowTheBindingTableAndAScriptsKeysGoThrough
   }
   Send({PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y)});
   EXPECT_EQ(Input::GetAxis("Vertical"), 1) << "a pad button bound to an axis half rolls";
-  Send({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_Y), PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP)});
+  Send({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_Y),
+        PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP)});
   EXPECT_EQ(Input::GetAxis("Vertical"), 0) << "the d-pad no longer does";
   Send({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP)});
 

@@ -38,7 +38,8 @@ std::string KeyLabel(Key key) {
   const std::string_view name = KeyName(key);
   std::string label;
   for (size_t i = 0; i < name.size(); ++i) {
-    const bool wordStarts = std::isupper(static_cast<unsigned char>(name[i])) || std::isdigit(static_cast<unsigned char>(name[i]));
+    const bool wordStarts =
+        std::isupper(static_cast<unsigned char>(name[i])) || std::isdigit(static_cast<unsigned char>(name[i]));
     if (i > 0 && wordStarts && std::islower(static_cast<unsigned char>(name[i - 1]))) label += ' ';
     label += name[i];
   }

@@ -63,14 +63,16 @@ InputBindings::InputBindings() {
 }
 
 void InputBindings::Set(const std::string& target, std::vector<Key> keys, std::vector<PadButton> buttons) {
-  auto it = std::find_if(bindings_.begin(), bindings_.end(), [&target](const InputBinding& b) { return b.target == target; });
+  auto it =
+      std::find_if(bindings_.begin(), bindings_.end(), [&target](const InputBinding& b) { return b.target == target; });
   if (it == bindings_.end()) it = bindings_.insert(bindings_.end(), InputBinding{target, {}, {}});
   it->keys = std::move(keys);
   it->buttons = std::move(buttons);
 }
 
 const InputBinding* InputBindings::Find(std::string_view target) const {
-  auto it = std::find_if(bindings_.begin(), bindings_.end(), [target](const InputBinding& b) { return b.target == target; });
+  auto it =
+      std::find_if(bindings_.begin(), bindings_.end(), [target](const InputBinding& b) { return b.target == target; });
   return it == bindings_.end() ? nullptr : &*it;
 }
 
