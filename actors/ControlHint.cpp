@@ -4,6 +4,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "services/ControlBindings.h"
 
 RW_COMPONENT(ControlHint) {}
 
@@ -17,10 +18,12 @@ void ControlHint::Start() {
 void ControlHint::LateUpdate() { Show(); }
 
 void ControlHint::Show() {
-  const int wanted = rw::Input::GamepadConnected() ? 1 : 0;
-  if (wanted == shown_) return;
+  const bool pad = rw::Input::GamepadConnected();
+  std::string wanted = NameControls(pad ? gamepad : keyboard, pad);
+  if (showing_ && wanted == shown_) return;
   rw::Text* text = gameObject().GetComponent<rw::Text>();
   if (text == nullptr) return;
-  shown_ = wanted;
-  text->text = wanted == 1 ? gamepad : keyboard;
+  showing_ = true;
+  shown_ = std::move(wanted);
+  text->text = shown_;
 }

@@ -1,5 +1,5 @@
 // A hint that names the player's controls: the keys, or the gamepad's buttons while one is plugged in, switched
-// the moment a pad comes or goes.
+// the moment a pad comes or goes. "{jump}" in a text names the action's first key (or pad button) as remapped.
 #pragma once
 
 #include <string>
@@ -17,5 +17,6 @@ class ControlHint : public rw::Component {
 
  private:
   void Show();
-  int shown_ = -1;  // which of the two texts the Text holds: 0 keyboard, 1 gamepad
+  std::string shown_;  // what this hint last wrote, so a text set by someone else stays until the controls change
+  bool showing_ = false;
 };

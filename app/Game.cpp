@@ -223,6 +223,8 @@ int RunGame(const CommandLine& cl) {
     rw::InputPlayer::Install(engine, std::move(replay->replay));
   }
   rw::RewardedOverlayView::Create(engine.scene());
+  // The player's remapped controls, once the desktop settings are read.
+  ApplyControlBindings(ActiveDesktopSettings().controls);
   try {
     if (!replay) StoreDirectStart(cl, options);
     if (options.startScene.empty()) {

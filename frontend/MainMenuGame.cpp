@@ -7,6 +7,7 @@
 #include "frontend/MenuSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/Ads.h"
@@ -22,7 +23,6 @@ namespace {
 
 // Before every component of the scene, so that its creation step and start-up come first.
 constexpr int kExecutionOrder = -100;
-constexpr rw::Key kBackKey = rw::Key::Escape;
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void MainMenuGame::OpenFirstPanel() {
 
 // Held, not pressed: while the key stays down the tap restarts and the pop-up is shown again every frame.
 void MainMenuGame::Update() {
-  if (!LobbyPanel || !LobbyPanel->activeInHierarchy() || !rw::Input::GetKey(kBackKey)) return;
+  if (!LobbyPanel || !LobbyPanel->activeInHierarchy() || !rw::Input::GetButton(rw::InputBindings::kBack)) return;
   switch (GamePrefs::ReadSetting(PrefKeys::kSound)) {
     case SettingState::On: MenuSettings::Play(TapSound); break;
     case SettingState::Off: MenuSettings::Mute(TapSound, true); break;

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/DeviceServices.h"
@@ -147,7 +148,7 @@ void GamePlay::ResumeButtonHit() {
 void GamePlay::AnalyticsOnResumeButton() { ReportWithLevel(analyticsGameEvents::ResumedFromPause); }
 
 void GamePlay::ResumeOnBackKey() {
-  if (!rw::Input::GetKeyDown(rw::Key::Escape) || !PausePanel || !PausePanel->activeInHierarchy()) return;
+  if (!rw::Input::GetButtonDown(rw::InputBindings::kBack) || !PausePanel || !PausePanel->activeInHierarchy()) return;
   // As a player would: the panel's own resume button, with every handler it carries.
   if (rw::Button* resume = rw::FindButtonFor(gameObject().scene(), kResumeOperation, nullptr)) resume->Click();
 }

@@ -1,8 +1,10 @@
-// The keyboard and gamepad mappings, the pause key, and the menu focus moved by arrows and the d-pad.
+// The keyboard and gamepad mappings and their binding table, the capture of a press for remapping, the pause key,
+// and the menu focus moved by arrows and the d-pad.
 #include <gtest/gtest.h>
 
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/InputDevices.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Joystick.h"
@@ -91,12 +93,86 @@ TEST_F(InputDevicesTest, GamepadStickWithDeadZoneDpadJumpAndBack) {
   EXPECT_TRUE(Input::GetButton("Jump"));
   for (SDL_GameControllerButton back : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK}) {
     Send({PadButton(SDL_CONTROLLERBUTTONDOWN, back)});
-    EXPECT_TRUE(Input::GetKey(Key::Escape));
+    EXPECT_TRUE(Input::GetButton("Back"));
     Send({PadButton(SDL_CONTROLLERBUTTONUP, back)});
-    EXPECT_FALSE(Input::GetKey(Key::Escape));
+    EXPECT_FALSE(Input::GetButton("Back"));
   }
   // Halfway out of the dead zone reads as halfway.
   EXPECT_NEAR(glm::length(rw::ApplyDeadZone({0.625f, 0}, 0.25f)), 0.5f, 1e-5);
+}
+
+TEST_F(InputDevicesTest, TheDevicesFollowTheBindingTableAndAScriptsKeysGoThroughIt) {
+  MakeButton("Pause", {1200, 60}, {80, 80}, nullptr, "PauseButtonHit");
+  devices->SetPauseOperation("PauseButtonHit");
+  rw::InputBindings& table = rw::InputBindings::Active();
+  table.Set("Jump", {Key::J}, {rw::PadButton::X});
+  table.Set("Vertical+", {Key::I}, {rw::PadButton::Y});
+  table.Set(rw::InputBindings::kPause, {Key::O}, {rw::PadButton::Start});
+  struct Case {
+    SDL_Scancode code;
+    bool jump;
+    float vertical;
+  };
+  const Case cases[] = {{SDL_SCANCODE_J, true, 0}, {SDL_SCANCODE_SPACE, false, 0}, {SDL_SCANCODE_I, false, 1},
+                        {SDL_SCANCODE_W, false, 0}, {SDL_SCANCODE_UP, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.code));
+    Send({KeyEvent(SDL_KEYDOWN, c.code)});
+    EXPECT_EQ(Input::GetButton("Jump"), c.jump);
+    EXPECT_EQ(Input::GetAxis("Vertical"), c.vertical);
+    Send({KeyEvent(SDL_KEYUP, c.code)});
+  }
+  Send({PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y)});
+  EXPECT_EQ(Input::GetAxis("Vertical"), 1) << "a pad button bound to an axis half rolls";
+  Send({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_Y),
+        PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP)});
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0) << "the d-pad no longer does";
+  Send({PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP)});
+
+  Press(SDL_SCANCODE_P);
+  EXPECT_EQ(probe->pauses, 0) << "P is no pause key now";
+  Press(SDL_SCANCODE_O);
+  EXPECT_EQ(probe->pauses, 1);
+
+  // A script's key (the state's script source) counts from the next frame, and its press pauses once.
+  engine.input().SetKey(rw::InputSource::Script, Key::J, true);
+  engine.input().SetKey(rw::InputSource::Script, Key::O, true);
+  engine.RunFrame();
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  EXPECT_EQ(probe->pauses, 2);
+  engine.RunFrames(3);
+  EXPECT_EQ(probe->pauses, 2) << "held, not pressed again";
+  engine.input().SetKey(rw::InputSource::Script, Key::J, false);
+  engine.RunFrame();
+  EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
+TEST_F(InputDevicesTest, ACaptureTakesTheNextPressAloneAndNothingBoundActsMeanwhile) {
+  MakeButton("Pause", {1200, 60}, {80, 80}, nullptr, "PauseButtonHit");
+  devices->SetPauseOperation("PauseButtonHit");
+  rw::Button* button = MakeButton("Play", {300, 300});
+  ui->SetFocus(button);
+  rw::BindingCapture& capture = rw::BindingCapture::Active();
+  capture.Start();
+  Send({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_P)});
+  EXPECT_FALSE(capture.waiting());
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0) << "the key being bound does not roll";
+  EXPECT_EQ(probe->pauses, 0);
+  const auto press = capture.Take();
+  ASSERT_TRUE(press.has_value());
+  EXPECT_EQ(press->key, Key::W) << "the first of the frame's presses";
+  EXPECT_FALSE(capture.Take().has_value()) << "taken once";
+  Send({KeyEvent(SDL_KEYUP, SDL_SCANCODE_W), KeyEvent(SDL_KEYUP, SDL_SCANCODE_P)});
+
+  capture.Start();
+  Send({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN), PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START)});
+  EXPECT_EQ(probe->clicks, 0) << "Enter is captured, it presses no button";
+  EXPECT_EQ(capture.Take()->key, Key::Return);
+  capture.Start();
+  Send({KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN), PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START),
+        PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)});
+  EXPECT_EQ(capture.Take()->button, rw::PadButton::RightShoulder);
+  EXPECT_EQ(probe->pauses, 0);
 }
 
 TEST_F(InputDevicesTest, NoGamepadPluggedInIsQuiet) {
@@ -235,6 +311,26 @@ TEST_F(VirtualGamepadTest, APadPluggedInMidGameWorksAtOnceAndUnpluggingItPauses)
   EXPECT_FALSE(Input::GetButton("Jump")) << "nothing it held stays held";
   engine.RunFrames(3);
   EXPECT_EQ(probe->pauses, 2);
+}
+
+TEST_F(VirtualGamepadTest, ARemappedPadButtonDrivesItsActionAndTheOldOneNoLonger) {
+  MakeButton("Pause", {1200, 60}, {80, 80}, nullptr, "PauseButtonHit");
+  rw::InputBindings::Active().Set("Jump", {Key::Space}, {rw::PadButton::RightShoulder});
+  rw::InputBindings::Active().Set(rw::InputBindings::kPause, {Key::P}, {rw::PadButton::Y});
+  Attach();
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  Button(SDL_CONTROLLER_BUTTON_A, false);
+  Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  Button(SDL_CONTROLLER_BUTTON_START, true);
+  Button(SDL_CONTROLLER_BUTTON_START, false);
+  EXPECT_EQ(probe->pauses, 0);
+  Button(SDL_CONTROLLER_BUTTON_Y, true);
+  Button(SDL_CONTROLLER_BUTTON_Y, false);
+  EXPECT_EQ(probe->pauses, 1);
 }
 
 TEST(FocusNavigation, NearestButtonInThePressedDirection) {

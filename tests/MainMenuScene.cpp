@@ -21,7 +21,7 @@ class MainMenuSceneTest : public FrontendSceneTest {
     EXPECT_TRUE(MainMenuGame::Instance);
     return *MainMenuGame::Instance;
   }
-  void HoldBack(bool held) { engine.input().SetKey(rw::InputSource::Script, rw::Key::Escape, held); }
+  void HoldBack(bool held) { engine.input().SetButton(rw::InputSource::Script, "Back", held); }
   rw::Button& ButtonAt(const std::string& path) { return *Find(path).GetComponent<rw::Button>(); }
   void OpenSettings() { ASSERT_TRUE(ButtonAt("/Canvas/LobbyPanel/SettingsButton").Click()); }
   const std::string& BackgroundSprite() { return Find("/Canvas/Background").GetComponent<rw::Image>()->sprite; }

@@ -160,6 +160,7 @@ TEST_F(ScreenControlsTest, ReleasingHeldInputLetsEverySourceGoUntilItIsPressedAn
     EXPECT_FALSE(Input::GetButton("Jump"));
     EXPECT_FALSE(Input::GetKey(rw::Key::W));
     EXPECT_FALSE(Input::GetKey(rw::Key::Escape));
+    EXPECT_FALSE(Input::GetButton("Back"));
   };
   neutral();
   // What is still held comes back neither by the frame's own polling, nor by key repeats, nor by the fingers moving.
@@ -173,7 +174,7 @@ TEST_F(ScreenControlsTest, ReleasingHeldInputLetsEverySourceGoUntilItIsPressedAn
         PadEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), Finger(SDL_FINGERUP, 2, {1105, 560}),
         Finger(SDL_FINGERDOWN, 3, {1100, 560})});
   EXPECT_EQ(Input::GetAxis("Vertical"), 1);
-  EXPECT_TRUE(Input::GetKey(rw::Key::Escape));
+  EXPECT_TRUE(Input::GetButton("Back")) << "the pad's B";
   EXPECT_TRUE(Input::GetButton("Jump"));
   Send({KeyEvent(SDL_KEYUP, SDL_SCANCODE_W), Finger(SDL_FINGERUP, 3, {1100, 560})});
 

@@ -2,6 +2,7 @@
 #include "platform/core/Input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace rw {
@@ -9,7 +10,17 @@ namespace {
 
 constexpr std::array<const char*, static_cast<size_t>(Key::kCount)> kKeyNames{
     "Escape", "Space", "Return", "Tab", "Backspace", "P", "W", "A", "S", "D", "R", "M",
-    "Left", "Right", "Up", "Down", "F11", "F12"};
+    "Left", "Right", "Up", "Down", "F11", "F12",
+    "B", "C", "E", "F", "G", "H", "I", "J", "K", "L", "N", "O", "Q", "T", "U", "V", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+    "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt",
+    "Insert", "Delete", "Home", "End", "PageUp", "PageDown",
+    "Minus", "Equals", "LeftBracket", "RightBracket", "Backslash", "Semicolon", "Apostrophe", "Grave", "Comma",
+    "Period", "Slash",
+    "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7", "Keypad8", "Keypad9",
+    "KeypadPlus", "KeypadMinus", "KeypadMultiply", "KeypadDivide", "KeypadPeriod"};
+static_assert(kKeyNames.back() != nullptr, "every key has a name");
 
 }  // namespace
 
@@ -22,6 +33,18 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 const char* KeyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
+
+std::string KeyLabel(Key key) {
+  const std::string_view name = KeyName(key);
+  std::string label;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const bool wordStarts =
+        std::isupper(static_cast<unsigned char>(name[i])) || std::isdigit(static_cast<unsigned char>(name[i]));
+    if (i > 0 && wordStarts && std::islower(static_cast<unsigned char>(name[i - 1]))) label += ' ';
+    label += name[i];
+  }
+  return label;
+}
 
 void InputState::SetAxis(InputSource source, const std::string& axis, float value) {
   if (!std::isfinite(value)) value = 0;
@@ -78,6 +101,15 @@ bool InputState::ButtonDown(std::string_view button) const {
 bool InputState::KeyHeld(Key key) const {
   const auto& slots = keys_[static_cast<size_t>(key)];
   return std::any_of(slots.begin(), slots.end(), [](bool b) { return b; });
+}
+
+bool InputState::KeyHeldOn(InputSource source, Key key) const {
+  return keys_[static_cast<size_t>(key)][static_cast<size_t>(source)];
+}
+
+float InputState::AxisOn(InputSource source, std::string_view axis) const {
+  auto it = axes_.find(axis);
+  return it == axes_.end() ? 0 : it->second[static_cast<size_t>(source)];
 }
 
 bool InputState::KeyDown(Key key) const { return KeyHeld(key) && !keysBefore_[static_cast<size_t>(key)]; }

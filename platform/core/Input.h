@@ -15,11 +15,25 @@ namespace rw {
 
 enum class InputSource { Script, Keyboard, Gamepad, OnScreen, kCount };
 
+// The keys a player may press or bind. The first ones keep their places (their names are used by scripts); the
+// rest follow in the order of the keyboard's rows.
 enum class Key {
-  Escape, Space, Return, Tab, Backspace, P, W, A, S, D, R, M, Left, Right, Up, Down, F11, F12, kCount
+  Escape, Space, Return, Tab, Backspace, P, W, A, S, D, R, M, Left, Right, Up, Down, F11, F12,
+  B, C, E, F, G, H, I, J, K, L, N, O, Q, T, U, V, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+  LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
+  Insert, Delete, Home, End, PageUp, PageDown,
+  Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Apostrophe, Grave, Comma, Period, Slash,
+  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+  KeypadPlus, KeypadMinus, KeypadMultiply, KeypadDivide, KeypadPeriod,
+  kCount
 };
+// By the name scripts and the settings file use ("Space", "W", "1", "LeftShift"); "Enter" is Return too.
 std::optional<Key> KeyFromName(std::string_view name);
 const char* KeyName(Key key);
+// The name as a player reads it: "Left Shift", "Page Up", "Keypad 1".
+std::string KeyLabel(Key key);
 
 // A finger or the mouse on the screen, in window points (origin top left), the units the layout uses.
 struct PointerEvent {
@@ -45,6 +59,9 @@ class InputState {
   bool Button(std::string_view button) const;
   bool ButtonDown(std::string_view button) const;
   bool KeyHeld(Key key) const;
+  // What one source alone holds: the devices merge a script's keys with their own through the bindings.
+  bool KeyHeldOn(InputSource source, Key key) const;
+  float AxisOn(InputSource source, std::string_view axis) const;
   bool KeyDown(Key key) const;
   // The name of every axis and button any source has set, in name order.
   std::vector<std::string> AxisNames() const;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/input/InputBindings.h"
 
 namespace rw {
 namespace {
@@ -63,6 +65,7 @@ void GamepadDevice::Close(SDL_JoystickID instance) {
   axes_.fill(0);
   held_.fill(false);
   pressed_.fill(false);
+  firstPress_.reset();
 }
 
 void GamepadDevice::HandleEvent(const SDL_Event& e) {
@@ -79,7 +82,10 @@ void GamepadDevice::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (down && !held_[e.cbutton.button]) pressed_[e.cbutton.button] = true;
+        if (down && !held_[e.cbutton.button]) {
+          pressed_[e.cbutton.button] = true;
+          if (!firstPress_) firstPress_ = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+        }
         held_[e.cbutton.button] = down;
       }
       break;
@@ -116,15 +122,22 @@ bool GamepadDevice::TakePress(SDL_GameControllerButton button) {
   return pressed;
 }
 
-void GamepadDevice::Write(InputState& input) const {
+std::optional<SDL_GameControllerButton> GamepadDevice::TakeAnyPress() {
+  pressed_.fill(false);
+  return std::exchange(firstPress_, std::nullopt);
+}
+
+void GamepadDevice::Write(InputState& input, bool bound) const {
   input.SetGamepadConnected(connected());
+  InputBindings::Active().Write(
+      InputSource::Gamepad, [](Key) { return false; },
+      [this, bound](PadButton b) { return bound && Held(static_cast<SDL_GameControllerButton>(b)); }, input);
+  // The stick always rolls; the bound buttons roll too, and the larger push counts.
   const Vec2 stick = Stick();
-  const Vec2 dpad = Dpad();
   const auto larger = [](float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; };
-  input.SetAxis(InputSource::Gamepad, "Horizontal", larger(stick.x, dpad.x));
-  input.SetAxis(InputSource::Gamepad, "Vertical", larger(stick.y, dpad.y));
-  input.SetButton(InputSource::Gamepad, "Jump", Held(SDL_CONTROLLER_BUTTON_A));
-  input.SetKey(InputSource::Gamepad, Key::Escape, Held(SDL_CONTROLLER_BUTTON_B) || Held(SDL_CONTROLLER_BUTTON_BACK));
+  for (const auto& [axis, value] : {std::pair{"Horizontal", stick.x}, std::pair{"Vertical", stick.y}}) {
+    input.SetAxis(InputSource::Gamepad, axis, larger(value, input.AxisOn(InputSource::Gamepad, axis)));
+  }
 }
 
 }  // namespace rw

@@ -1,10 +1,12 @@
-// Game controllers (SDL_GameController): hot-plugged, left stick and d-pad to the axes, A to "Jump", B and Back
-// as the back key; the open pad is there for rumble.
+// Game controllers (SDL_GameController): hot-plugged, the left stick to the axes and the buttons as the bindings
+// say (platform/input/InputBindings: the d-pad rolls, A jumps, B and Back go back by default); the open pad is
+// there for rumble.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Input.h"
@@ -23,7 +25,8 @@ class GamepadDevice {
   // Opens pads as they are added (when SDL's game-controller subsystem runs) and closes them when removed;
   // axis and button events are taken from any pad.
   void HandleEvent(const SDL_Event& e);
-  void Write(InputState& input) const;
+  // The stick and the bound buttons to the axes and buttons (the buttons let go unless `bound`).
+  void Write(InputState& input, bool bound = true) const;
 
   // The left stick with the dead zone taken out, x right, y up, within the unit circle.
   Vec2 Stick() const;
@@ -32,6 +35,8 @@ class GamepadDevice {
   bool Held(SDL_GameControllerButton button) const;
   // Whether the button went down since the last call; clears it.
   bool TakePress(SDL_GameControllerButton button);
+  // The earliest button that went down since the last call, if any; clears every press.
+  std::optional<SDL_GameControllerButton> TakeAnyPress();
   bool connected() const { return !pads_.empty(); }
   // Whether the pad SDL knows by `instance` is one of ours, open.
   bool IsOpen(SDL_JoystickID instance) const;
@@ -49,6 +54,7 @@ class GamepadDevice {
   std::array<float, SDL_CONTROLLER_AXIS_MAX> axes_{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> held_{};
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> pressed_{};
+  std::optional<SDL_GameControllerButton> firstPress_;  // the earliest press not yet taken all at once
   bool stickWaitsForCentre_ = false;
 };
 

@@ -51,11 +51,28 @@ void InputDevices::PollInput(InputState& input) {
     leftByThePlayer_ = false;
     return;
   }
-  keyboard_.Write(input);
-  gamepad_.Write(input);
+  keyboard_.TakeScriptKeys(input);
+  BindingCapture& capture = BindingCapture::Active();
+  const bool capturing = capture.waiting();
+  keyboard_.Write(input, !capturing);
+  gamepad_.Write(input, !capturing);
   for (const PointerEvent& p : pending_) input.PushPointer(p);
   pending_.clear();
-  MenuActions();
+  if (capturing) {
+    Capture(capture);
+  } else {
+    MenuActions();
+  }
+}
+
+void InputDevices::Capture(BindingCapture& capture) {
+  const std::optional<Key> key = keyboard_.TakeAnyPress();
+  const std::optional<SDL_GameControllerButton> button = gamepad_.TakeAnyPress();
+  if (key) {
+    capture.Offer({key, std::nullopt});
+  } else if (button && *button < static_cast<int>(PadButton::kCount)) {
+    capture.Offer({std::nullopt, static_cast<PadButton>(*button)});
+  }
 }
 
 void InputDevices::ReleaseHeld() {
@@ -70,7 +87,12 @@ void InputDevices::MenuActions() {
     const bool byPad = gamepad_.TakePress(button);
     return byKey || byPad;
   };
-  const bool pause = either(Key::P, SDL_CONTROLLER_BUTTON_START) || std::exchange(leftByThePlayer_, false);
+  const InputBindings& bindings = InputBindings::Active();
+  bool pause = std::exchange(leftByThePlayer_, false);
+  for (Key k : bindings.KeysOf(InputBindings::kPause)) pause = keyboard_.TakePress(k) || pause;
+  for (PadButton b : bindings.ButtonsOf(InputBindings::kPause)) {
+    pause = gamepad_.TakePress(static_cast<SDL_GameControllerButton>(b)) || pause;
+  }
   const bool enter = keyboard_.TakePress(Key::Return);
   const bool padA = gamepad_.TakePress(SDL_CONTROLLER_BUTTON_A);
   Vec2 move{0};  // screen points, y down
@@ -78,6 +100,9 @@ void InputDevices::MenuActions() {
   if (either(Key::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) move = {1, 0};
   if (either(Key::Up, SDL_CONTROLLER_BUTTON_DPAD_UP)) move = {0, -1};
   if (either(Key::Down, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) move = {0, 1};
+  // A press not taken above must not wait for a later binding to take it.
+  keyboard_.TakeAnyPress();
+  gamepad_.TakeAnyPress();
 
   if (pause && !pauseOperation_.empty()) {
     if (Button* b = FindButtonFor(Engine::Get().scene(), pauseOperation_, nullptr)) b->Click();

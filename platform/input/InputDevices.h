@@ -1,5 +1,6 @@
-// The input devices as one subsystem: keyboard, mouse, touch and gamepads feed the input state each frame, and
-// the keys and pad buttons that drive menus (pause, move the focus, press the focused button) act on the interface.
+// The input devices as one subsystem: keyboard, mouse, touch and gamepads feed the input state each frame through
+// the bindings (InputBindings), and the keys and pad buttons that drive menus (pause, move the focus, press the
+// focused button) act on the interface.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/GamepadDevice.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/KeyboardDevice.h"
 #include "platform/input/PointerDevice.h"
 
@@ -30,10 +32,12 @@ class InputDevices : public Subsystem {
 
   void PollInput(InputState& input) override;
   void ReleaseHeld() override;
+  // A capture left waiting by a screen that went away would swallow every press of the next scene.
+  void SceneUnloading() override { BindingCapture::Active().Cancel(); }
   // After the window pumps its events (-100), before the interface handles the pointers (UiInput, 50).
   int Priority() const override { return 40; }
 
-  // The operation whose button P (or the pad's Start) presses: the first clickable, uncovered button calling it.
+  // The operation whose button the pause keys (P or the pad's Start, unless remapped) press: the first clickable, uncovered button calling it.
   // The game names it; until then the pause keys do nothing. The player leaving the game (the window losing its
   // focus or minimised, the pad in use unplugged) presses it too; coming back resumes nothing by itself.
   void SetPauseOperation(std::string operation) { pauseOperation_ = std::move(operation); }
@@ -47,6 +51,8 @@ class InputDevices : public Subsystem {
 
  private:
   void MenuActions();
+  // A remapping screen waits for a press: the first key or pad button goes to it.
+  void Capture(BindingCapture& capture);
   // The window going out of the player's sight or hands, or the pad they held going away.
   bool LeavesThePlayer(const SDL_Event& e) const;
 
