@@ -66,12 +66,14 @@ void InputRecorder::SceneUnloading() {
 
 void InputRecorder::Begin(Json game) {
   const Engine& engine = Engine::Get();
-  replay_ = Replay{};
-  replay_.seed = engine.seed();
-  replay_.width = static_cast<int>(engine.screenSize().x);
-  replay_.height = static_cast<int>(engine.screenSize().y);
-  replay_.start = loadStart_;
-  replay_.game = std::move(game);
+  // Built apart and moved in: a reset through a temporary trips GCC 12's false maybe-uninitialized warning at -O2.
+  Replay fresh;
+  fresh.seed = engine.seed();
+  fresh.width = static_cast<int>(engine.screenSize().x);
+  fresh.height = static_cast<int>(engine.screenSize().y);
+  fresh.start = loadStart_;
+  fresh.game = std::move(game);
+  replay_ = std::move(fresh);
   frameLines_.clear();
   frameCount_ = 0;
   lastDt_ = 0;
