@@ -102,7 +102,7 @@ TEST(SoakDataCheck, TheGamesFilesReadBackOrNameTheirDamage) {
   check = CheckDataFiles(dir.path());
   ASSERT_EQ(check.problems.size(), 3u);
   EXPECT_NE(check.problems[0].find("prefs.txt:2: "), std::string::npos) << check.problems[0];
-  EXPECT_NE(check.problems[1].find("records.json is not a regular file"), std::string::npos) << check.problems[1];
+  EXPECT_NE(check.problems[1].find("records.json is a directory"), std::string::npos) << check.problems[1];
   EXPECT_NE(check.problems[2].find("analytics.ndjson.old:2: not a JSON object"), std::string::npos)
       << check.problems[2];
 }
