@@ -30,9 +30,28 @@ void PlayIfSoundOn(const rw::Ref<rw::AudioSource>& source) {
 
 }  // namespace
 
+namespace {
+
+// The ball found last: every checkpoint asks for it every frame, and walking the whole scene (all 25 levels) for
+// each answer was most of a headless frame.
+struct LastBall {
+  rw::Ref<rw::GameObject> ball;
+};
+
+bool StillInPlay(const rw::GameObject* ball) {
+  return ball != nullptr && !ball->IsDestroyPending() && ball->activeInHierarchy() && ball->tag == BallCollision::kPlayerTag;
+}
+
+}  // namespace
+
 rw::GameObject* BallCollision::BallInPlay() {
+  LastBall& last = *rw::EngineLocal<LastBall>();
+  if (StillInPlay(last.ball)) return last.ball;
+  last.ball = nullptr;
   for (rw::GameObject* ball : rw::Engine::Get().scene().FindAllWithTag(kPlayerTag)) {
-    if (!ball->IsDestroyPending()) return ball;
+    if (ball->IsDestroyPending()) continue;
+    last.ball = ball;
+    return ball;
   }
   return nullptr;
 }
