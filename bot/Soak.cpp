@@ -15,7 +15,9 @@
 #include "platform/services/FilePrefsStore.h"
 #include "platform/services/PrefsFile.h"
 #include "platform/ui/UiQuery.h"
+#include "services/DesktopSettings.h"
 #include "services/Records.h"
+#include "services/Replays.h"
 
 namespace {
 
@@ -93,6 +95,28 @@ void CheckRecords(const std::filesystem::path& file, DataCheck& check) {
   check.summary += rw::Format("{}: {} levels; ", file.filename().string(), records.records.size());
 }
 
+void CheckSettings(const std::filesystem::path& file, DataCheck& check) {
+  const std::optional<std::string> text = ReadForCheck(file, check);
+  if (!text) return;
+  const ParsedDesktopSettings settings = ParseDesktopSettings(*text, file.string());
+  check.problems.insert(check.problems.end(), settings.problems.begin(), settings.problems.end());
+  check.summary += rw::Format("{}: read; ", file.filename().string());
+}
+
+// Each best run kept must still be a replay of the level as it is now.
+void CheckBestRuns(const std::filesystem::path& contentDir, DataCheck& check) {
+  int count = 0;
+  for (int level = 1; level <= Records::kLevelCount; ++level) {
+    const std::filesystem::path file = BestRuns::PathOf(level);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) continue;
+    ++count;
+    const LoadedReplay loaded = LoadReplayFile(file, contentDir);
+    if (!loaded.replay) check.problems.push_back(loaded.problem);
+  }
+  check.summary += rw::Format("best runs: {}; ", count);
+}
+
 void CheckEvents(const std::filesystem::path& file, DataCheck& check) {
   const std::optional<std::string> text = ReadForCheck(file, check);
   if (!text) return;
@@ -114,6 +138,8 @@ DataCheck CheckDataFiles(const std::filesystem::path& dataDir) {
   DataCheck check;
   CheckPrefs(dataDir / rw::FilePrefsStore::kFileName, check);
   CheckRecords(dataDir / Records::kFileName, check);
+  CheckSettings(dataDir / kDesktopSettingsFileName, check);
+  if (const rw::Engine* engine = rw::Engine::Current()) CheckBestRuns(engine->options().contentDir, check);
   const std::filesystem::path events = dataDir / rw::FileAnalyticsBackend::kFileName;
   CheckEvents(events, check);
   std::filesystem::path old = events;

@@ -87,24 +87,29 @@ TEST(SoakDataCheck, TheGamesFilesReadBackOrNameTheirDamage) {
   rw::testing::WriteWhole(dir / "analytics.ndjson", "{\"event\":\"a\"}\n{\"event\":\"b\"}\n");
   DataCheck check = CheckDataFiles(dir.path());
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
-  EXPECT_EQ(check.summary, "prefs.txt: 2 keys; records.json: 2 levels; analytics.ndjson: 2 events");
+  EXPECT_EQ(check.summary,
+            "prefs.txt: 2 keys; records.json: 2 levels; options.json: none yet; analytics.ndjson: 2 events");
 
   // Records not written yet are no damage.
   std::filesystem::remove(dir / Records::kFileName);
   check = CheckDataFiles(dir.path());
   EXPECT_TRUE(check.problems.empty()) << check.problems.front();
-  EXPECT_EQ(check.summary, "prefs.txt: 2 keys; records.json: none yet; analytics.ndjson: 2 events");
+  EXPECT_EQ(check.summary,
+            "prefs.txt: 2 keys; records.json: none yet; options.json: none yet; analytics.ndjson: 2 events");
 
-  // A torn last event in the rotated file, a prefs line without '=', and a directory where the records should be.
+  // A torn last event in the rotated file, a prefs line without '=', a directory where the records should be and a
+  // volume that is not a number in the settings.
   rw::testing::WriteWhole(dir / "analytics.ndjson.old", "{\"event\":\"a\"}\n{\"event\":\"b\n");
+  rw::testing::WriteWhole(dir / "options.json", "{\"version\": 1, \"musicVolume\": \"loud\"}\n");
   rw::testing::WriteWhole(dir / "prefs.txt", "rollway-prefs 1\nCoins\n");
   std::filesystem::create_directory(dir / Records::kFileName);
   check = CheckDataFiles(dir.path());
-  ASSERT_EQ(check.problems.size(), 3u);
+  ASSERT_EQ(check.problems.size(), 4u);
   EXPECT_NE(check.problems[0].find("prefs.txt:2: "), std::string::npos) << check.problems[0];
   EXPECT_NE(check.problems[1].find("records.json is a directory"), std::string::npos) << check.problems[1];
-  EXPECT_NE(check.problems[2].find("analytics.ndjson.old:2: not a JSON object"), std::string::npos)
-      << check.problems[2];
+  EXPECT_NE(check.problems[2].find("options.json: /musicVolume: "), std::string::npos) << check.problems[2];
+  EXPECT_NE(check.problems[3].find("analytics.ndjson.old:2: not a JSON object"), std::string::npos)
+      << check.problems[3];
 }
 
 }  // namespace
