@@ -82,6 +82,24 @@ LevelFrame FrameLevel(const rw::GameObject& levelRoot, float aspect) {
   return frame;
 }
 
+LevelFrame FrameLevelStart(const rw::GameObject& levelRoot, float aspect) {
+  // Far enough up and back that a course this wide (or a little more) fills the picture's width ahead.
+  constexpr float kShownWidth = 40;
+  constexpr float kAhead = 30;  // from the course's near end to the point looked at
+  const rw::Vec3 kBackAndUp = glm::normalize(rw::Vec3(0, 0.9f, -1));
+  LevelFrame frame = FrameLevel(levelRoot, aspect);
+  const float length = frame.high.z - frame.low.z;
+  const rw::Vec3 look((frame.low.x + frame.high.x) * 0.5f, levelRoot.transform().position().y,
+                      frame.low.z + std::min(kAhead, length * 0.5f));
+  const float tanH = std::tan(glm::radians(kLevelFrameFieldOfView) * 0.5f) * aspect;
+  const float back = kShownWidth * 0.5f / tanH;
+  frame.rotation = glm::quatLookAtLH(-kBackAndUp, rw::kUp);
+  frame.position = look + kBackAndUp * back;
+  // Out to the far end, for the far clip and the shadows.
+  frame.distance = back + length;
+  return frame;
+}
+
 rw::WorldLook OverviewLook(rw::WorldLook look, const LevelFrame& frame) {
   look.fog = false;
   look.shadowDistance = std::max(look.shadowDistance, frame.distance * 2);

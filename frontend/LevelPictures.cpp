@@ -19,7 +19,7 @@
 namespace {
 
 // Raised when the pictures should look different for the same level file (the camera, the light, the size).
-constexpr uint64_t kPictureVersion = 1;
+constexpr uint64_t kPictureVersion = 2;
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
 
@@ -233,13 +233,13 @@ rw::FrameImage DrawLevelPicture(rw::Engine& engine, rw::Renderer& renderer, int 
   }
   if (scene->roots().size() < 2) return image;
   const rw::GameObject& root = *scene->roots().back();  // the level file has one object, its root
-  const LevelFrame frame = FrameLevel(root, static_cast<float>(pixels.x) / static_cast<float>(pixels.y));
+  const LevelFrame frame = FrameLevelStart(root, static_cast<float>(pixels.x) / static_cast<float>(pixels.y));
   rw::GameObject* eye = scene->CreateObject("PictureCamera");
   eye->transform().SetPosition(frame.position);
   eye->transform().SetRotation(frame.rotation);
   rw::Camera* camera = eye->AddComponent<rw::Camera>();
   camera->fieldOfView = kLevelFrameFieldOfView;
-  camera->farClip = frame.distance * 4;
+  camera->farClip = frame.distance * 1.5f;
   const rw::RenderSettings* settings = root.GetComponentInChildren<rw::RenderSettings>(true);
   const rw::WorldLook look =
       OverviewLook(settings != nullptr ? static_cast<const rw::WorldLook&>(*settings) : rw::WorldLook{}, frame);

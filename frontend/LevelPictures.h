@@ -86,7 +86,7 @@ class LevelPictures : public rw::Subsystem {
 };
 
 // Draws a level's picture: the level file alone built into a scene of its own that never wakes, seen by the
-// overview's camera in the level's own light and look.
+// camera of FrameLevelStart (high above and behind the start) in the level's own light and look.
 rw::FrameImage DrawLevelPicture(rw::Engine& engine, rw::Renderer& renderer, int level, glm::ivec2 pixels);
 
 // The pictures of a run with a window, drawn by its renderer; a headless run has none.
