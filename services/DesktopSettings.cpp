@@ -76,18 +76,9 @@ constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fu
 
 // The file is kept whole for the player; what could be read goes on in its place.
 void SetAside(Store& store, const DesktopSettings& salvaged) {
-  std::error_code ec;
-  const std::filesystem::path backup = rw::UniqueBackupPath(store.path, "damaged");
-  std::filesystem::rename(store.path, backup, ec);
-  if (ec) {
-    rw::Log::Error("settings: cannot keep {} aside: {}; it is left as it is and the settings are not saved this run",
-                   store.path.string(), ec.message());
+  if (!rw::SetAsideDamaged(store.path, SerialiseDesktopSettings(salvaged), "settings",
+                           "the entries above start on their defaults")) {
     store.path.clear();
-    return;
-  }
-  rw::Log::Warn("settings: the damaged file is kept as {}; the entries above start on their defaults", backup.string());
-  if (const auto problem = rw::ReplaceFile(store.path, SerialiseDesktopSettings(salvaged))) {
-    rw::Log::Error("settings: cannot save {}: {}", store.path.string(), *problem);
   }
 }
 

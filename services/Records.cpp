@@ -56,18 +56,9 @@ Store& TheStore() {
     rw::Log::Warn("records: {}", parsed.problems[i]);
   }
   // The damaged file is kept whole for the player; what could be read goes on in its place.
-  const std::filesystem::path backup = rw::UniqueBackupPath(store.path, "damaged");
-  std::filesystem::rename(store.path, backup, ec);
-  if (ec) {
-    rw::Log::Error("records: cannot keep {} aside: {}; it is left as it is and records are not saved this run",
-                   store.path.string(), ec.message());
+  if (!rw::SetAsideDamaged(store.path, SerialiseRecords(store.records), "records",
+                           rw::Format("{} level(s) could be read", store.records.size()))) {
     store.path.clear();
-    return store;
-  }
-  rw::Log::Warn("records: the damaged file is kept as {}; {} level(s) could be read", backup.string(),
-                store.records.size());
-  if (const auto problem = rw::ReplaceFile(store.path, SerialiseRecords(store.records))) {
-    rw::Log::Error("records: cannot save {}: {}", store.path.string(), *problem);
   }
   return store;
 }

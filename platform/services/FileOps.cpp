@@ -31,6 +31,23 @@ std::string FileTimestamp() {
   return text;
 }
 
+bool SetAsideDamaged(const std::filesystem::path& file, std::string_view salvagedText, std::string_view store,
+                     std::string_view salvagedNote) {
+  std::error_code ec;
+  const std::filesystem::path backup = UniqueBackupPath(file, "damaged");
+  std::filesystem::rename(file, backup, ec);
+  if (ec) {
+    Log::Error("{}: cannot keep {} aside: {}; it is left as it is and not saved this run", std::string(store),
+               file.string(), ec.message());
+    return false;
+  }
+  Log::Warn("{}: the damaged file is kept as {}; {}", std::string(store), backup.string(), std::string(salvagedNote));
+  if (const auto problem = ReplaceFile(file, salvagedText)) {
+    Log::Error("{}: cannot save {}: {}", std::string(store), file.string(), *problem);
+  }
+  return true;
+}
+
 std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::string_view tag) {
   const std::string base = file.string() + "." + std::string(tag) + "-" + FileTimestamp();
   std::filesystem::path candidate = base;

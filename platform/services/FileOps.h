@@ -19,6 +19,12 @@ std::string FileTimestamp();
 // "<file>.<tag>-<timestamp>", with "-2", "-3"... appended while such a file already exists.
 std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::string_view tag);
 
+// A damaged file of the player's kept whole as "<file>.damaged-<timestamp>" and what could be read of it written in
+// its place, each step logged under `store` ("records: ..."); `salvagedNote` ends the line that names the backup.
+// False when the file could not be moved aside: it is left as it is, and the caller should not write over it.
+bool SetAsideDamaged(const std::filesystem::path& file, std::string_view salvagedText, std::string_view store,
+                     std::string_view salvagedNote);
+
 // ReplaceFile writes "<file>.tmp.<pid>" before its rename; a dead writer's may be left over.
 inline constexpr std::string_view kTemporaryInfix = ".tmp.";
 
