@@ -15,12 +15,10 @@ class RouteReader {
   explicit RouteReader(const std::string& fileName) : file_(fileName) {}
 
   RouteRead Read(const std::string& text) {
-    rw::Json root;
-    try {
-      root = rw::ParseJsonText(text, file_);
-    } catch (const rw::ContentError& e) {
-      return {std::nullopt, {e.what()}};
-    }
+    std::vector<std::string> problems;
+    const std::optional<rw::Json> parsed = rw::TryParseJsonText(text, file_, problems);
+    if (!parsed) return {std::nullopt, problems};
+    const rw::Json& root = *parsed;
     Route route;
     if (!root.is_object()) {
       Problem("", "expected an object with \"level\" and \"waypoints\"");

@@ -95,13 +95,9 @@ DesktopSettings& ActiveDesktopSettings() { return *rw::EngineLocal<DesktopSettin
 
 ParsedDesktopSettings ParseDesktopSettings(std::string_view text, const std::string& fileName) {
   ParsedDesktopSettings out;
-  rw::Json json;
-  try {
-    json = rw::ParseJsonText(text, fileName);
-  } catch (const rw::ContentError& e) {
-    out.problems.push_back(e.what());
-    return out;
-  }
+  std::optional<rw::Json> parsed = rw::TryParseJsonText(text, fileName, out.problems);
+  if (!parsed) return out;
+  rw::Json json = std::move(*parsed);
   Reader read(json, fileName, out);
   if (!json.is_object()) {
     out.problems.push_back(rw::Format("{}: /: expected an object of settings", fileName));

@@ -67,13 +67,9 @@ Store& TheStore() {
 
 ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
   ParsedRecords out;
-  rw::Json json;
-  try {
-    json = rw::ParseJsonText(text, fileName);
-  } catch (const rw::ContentError& e) {
-    out.problems.push_back(e.what());
-    return out;
-  }
+  std::optional<rw::Json> parsed = rw::TryParseJsonText(text, fileName, out.problems);
+  if (!parsed) return out;
+  rw::Json json = std::move(*parsed);
   auto problem = [&](const std::string& where, const std::string& what) {
     out.problems.push_back(rw::Format("{}: {}: {}", fileName, where, what));
   };

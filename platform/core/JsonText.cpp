@@ -174,6 +174,16 @@ OrderedJson ParseOrderedJsonText(std::string_view text, const std::string& fileN
   return ParseText<OrderedJson>(text, fileName);
 }
 
+std::optional<Json> TryParseJsonText(std::string_view text, const std::string& fileName,
+                                     std::vector<std::string>& problems) {
+  try {
+    return ParseText<Json>(text, fileName);
+  } catch (const ContentError& e) {
+    problems.push_back(e.what());
+    return std::nullopt;
+  }
+}
+
 std::string LayoutJsonText(const OrderedJson& value, std::size_t width) {
   std::string out;
   Layout(value, width, 0, out);

@@ -3,8 +3,10 @@
 // writing JSON back laid out as our content files are.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Registry.h"
 
@@ -28,6 +30,10 @@ using OrderedJson = nlohmann::ordered_json;
 // Throws JsonTextError.
 Json ParseJsonText(std::string_view text, const std::string& fileName);
 OrderedJson ParseOrderedJsonText(std::string_view text, const std::string& fileName);
+// For readers that gather their problems rather than throw: a text that is not JSON adds its "file:line:column:
+// what" to `problems` and gives none.
+std::optional<Json> TryParseJsonText(std::string_view text, const std::string& fileName,
+                                     std::vector<std::string>& problems);
 
 // A value as a content file holds it: what fits in `width` characters on one line, larger arrays and objects one
 // entry a line, indented by one space a level; ends with a newline. Parsing the text gives the value back.
