@@ -8,6 +8,7 @@
 #include "actors/LevelFraming.h"
 #include "frontend/LevelPicture.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
@@ -15,13 +16,12 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "services/Replays.h"
 
 namespace {
 
 // Raised when the pictures should look different for the same level file (the camera, the light, the size).
 constexpr uint64_t kPictureVersion = 2;
-constexpr uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
 
 std::string TwoDigits(int level) {
   char text[16];
@@ -31,10 +31,6 @@ std::string TwoDigits(int level) {
 
 // What level files refer to outside themselves, built first.
 constexpr const char* kStageFile = "scenes/LevelPictureStage.json";
-
-std::filesystem::path LevelFile(int level) {
-  return std::filesystem::path("levels") / ("level" + TwoDigits(level) + ".json");
-}
 
 int MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return static_cast<int>(
@@ -52,16 +48,13 @@ LevelPictures::~LevelPictures() {
 }
 
 uint64_t LevelPictures::HashOf(std::string_view levelFile, uint64_t pieces) {
-  uint64_t hash = kFnvOffset;
-  const auto mix = [&hash](unsigned char byte) {
-    hash ^= byte;
-    hash *= kFnvPrime;
-  };
+  uint64_t hash = rw::kFnv1aStart;
   for (const uint64_t word : {kPictureVersion, pieces}) {
-    for (int shift = 0; shift < 64; shift += 8) mix(static_cast<unsigned char>(word >> shift));
+    char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(word >> (8 * i));
+    hash = rw::Fnv1a64(std::string_view(bytes, sizeof bytes), hash);
   }
-  for (const char c : levelFile) mix(static_cast<unsigned char>(c));
-  return hash;
+  return rw::Fnv1a64(levelFile, hash);
 }
 
 uint64_t LevelPictures::PiecesHash(const std::filesystem::path& contentDir) {
@@ -138,7 +131,7 @@ std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions op
 LevelPictures::Slot LevelPictures::ReadSlot(const LevelPictureOptions& options, int level, uint64_t pieces) {
   Slot slot;
   slot.level = level;
-  const std::filesystem::path levelFile = options.contentDir / LevelFile(level);
+  const std::filesystem::path levelFile = options.contentDir / LevelFileOf(level);
   const rw::FileText text = rw::ReadInputFile(levelFile);
   if (!text) {
     slot.problem = rw::Format("{} {}", levelFile.string(), text.problem);
@@ -226,7 +219,7 @@ rw::FrameImage DrawLevelPicture(rw::Engine& engine, rw::Renderer& renderer, int 
   try {
     rw::SceneLoader loader(engine.options().contentDir);
     loader.Build(*scene, kStageFile);
-    loader.Build(*scene, LevelFile(level));
+    loader.Build(*scene, LevelFileOf(level));
   } catch (const rw::ContentError& e) {
     rw::Log::Warn("level {}'s picture: {}", level, e.what());
     return image;

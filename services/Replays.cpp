@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/FileIo.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/services/FileOps.h"
 
@@ -17,15 +18,9 @@ constexpr int kBallCount = 4;
 // A run of the longest countdown, many times over, at the highest frame rate, is far smaller.
 constexpr std::size_t kMaxReplayBytes = 64u << 20;
 
-// FNV-1a: stable across machines and builds, which is all a "has the file changed" test needs.
-std::string Fnv1a64(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ull;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
+std::string HashText(std::string_view bytes) {
   char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rw::Fnv1a64(bytes)));
   return text;
 }
 
@@ -84,7 +79,7 @@ std::filesystem::path LevelFileOf(int level) { return std::filesystem::path("lev
 
 std::string LevelContentHash(const std::filesystem::path& contentDir, int level) {
   const rw::FileText file = rw::ReadInputFile(contentDir / LevelFileOf(level));
-  return file ? Fnv1a64(file.text) : std::string();
+  return file ? HashText(file.text) : std::string();
 }
 
 std::optional<std::string> ReplayMismatch(const GameReplay& replay, const std::string& fileName,
