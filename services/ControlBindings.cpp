@@ -179,17 +179,14 @@ std::optional<ControlAction> ControlActionFromName(std::string_view name) {
   return std::nullopt;
 }
 
+// The engine's table starts on the keys and buttons the devices always answered to; they are the game's defaults,
+// kept in that one list.
 ControlBindings DefaultControlBindings() {
-  using K = rw::Key;
-  using P = rw::PadButton;
+  const rw::InputBindings engineDefaults;
   ControlBindings b;
-  b[ControlAction::RollUp] = {{K::W, K::Up}, {P::DpadUp}};
-  b[ControlAction::RollDown] = {{K::S, K::Down}, {P::DpadDown}};
-  b[ControlAction::RollLeft] = {{K::A, K::Left}, {P::DpadLeft}};
-  b[ControlAction::RollRight] = {{K::D, K::Right}, {P::DpadRight}};
-  b[ControlAction::Jump] = {{K::Space}, {P::A}};
-  b[ControlAction::Pause] = {{K::P}, {P::Start}};
-  b[ControlAction::Back] = {{K::Escape}, {P::B, P::Back}};
+  for (size_t i = 0; i < kControlActions; ++i) {
+    b[ActionAt(i)] = {engineDefaults.KeysOf(kActions[i].target), engineDefaults.ButtonsOf(kActions[i].target)};
+  }
   return b;
 }
 
