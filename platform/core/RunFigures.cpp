@@ -1,8 +1,5 @@
-// Frame-time percentiles and the process's memory and age, read from /proc on Linux.
+// Frame-time percentiles and the process's memory, read from /proc on Linux.
 #include "platform/core/RunFigures.h"
-
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
