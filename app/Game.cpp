@@ -116,10 +116,10 @@ int RunGame(const CommandLine& cl) {
   options.dataDir = rw::ResolveDataDir(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
   if (!options.dataDir.empty()) rw::Log::SetFile(options.dataDir / "rollway.log");
 
+  const std::filesystem::path contentDir =
+      options.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : options.contentDir;
   rw::Settings settings;
   try {
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : options.contentDir;
     settings = rw::Settings::Load(contentDir / "settings.json");
   } catch (const rw::SettingsError& e) {
     rw::Log::Error("{}", e.what());
@@ -128,8 +128,6 @@ int RunGame(const CommandLine& cl) {
 
   std::optional<GameReplay> replay;
   if (!cl.replay.empty()) {
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : options.contentDir;
     LoadedReplay loaded = LoadReplayFile(cl.replay, contentDir);
     if (!loaded.replay) {
       rw::Log::Error("{}", loaded.problem);
@@ -168,16 +166,13 @@ int RunGame(const CommandLine& cl) {
   try {
     engine.LoadBuildList();
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
-    if (cl.autoplay) {
-      const std::vector<std::string> problems = InstallAutoplay(engine, *cl.autoplay, cl.autoplayDelay);
+    // A route the bot cannot read ends the run with each of its problems.
+    const auto refused = [](const std::vector<std::string>& problems) {
       for (const std::string& problem : problems) rw::Log::Error("{}", problem);
-      if (!problems.empty()) return 1;
-    }
-    if (cl.soak) {
-      const std::vector<std::string> problems = InstallSoak(engine, *cl.soak);
-      for (const std::string& problem : problems) rw::Log::Error("{}", problem);
-      if (!problems.empty()) return 1;
-    }
+      return !problems.empty();
+    };
+    if (cl.autoplay && refused(InstallAutoplay(engine, *cl.autoplay, cl.autoplayDelay))) return 1;
+    if (cl.soak && refused(InstallSoak(engine, *cl.soak))) return 1;
   } catch (const rw::ContentError& e) {
     return RefusedContent(e);
   }
