@@ -205,6 +205,7 @@ int RunGame(const CommandLine& cl) {
     InstallLevelPictures(engine, renderer);
     rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
   } else {
+    audio.RenderClipsAhead();
     rw::InputDevices::Install(engine, nullptr).SetPauseOperation(kPauseOperation);
     if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
     if (cl.overview) {

@@ -3,11 +3,13 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -160,6 +162,27 @@ TEST_F(AudioDeviceTest, ALoopAskedForWhileItsClipIsSynthesisedStartsOnceReadyAnd
   EXPECT_TRUE(tap->isPlaying()) << "ready now";
   EXPECT_TRUE(audio.MixerState(*tap).has_value());
   audio.CloseDevice();
+}
+
+// A silent run renders ahead too, but a clip asked for before it is ready is waited for: its length and loop are
+// known at once, as when rendered on demand, so the run goes the same way.
+TEST_F(AudioDeviceTest, WithoutADeviceAClipRenderedAheadIsWaitedForWhenAskedFor) {
+  Gate::Get().Close();
+  ASSERT_TRUE(rw::ClipRecipes::Add("gated ahead clip", &GatedClip));
+  AudioSystem& audio = AudioSystem::Get();
+  audio.RenderClipsAhead();
+  std::thread opener([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Gate::Get().Open();
+  });
+  AudioSource* tap = MakeSource("Tap", "gated ahead clip", false);
+  tap->Play();
+  opener.join();
+  EXPECT_TRUE(tap->isPlaying()) << "a one-shot is not skipped when nothing is heard";
+  EXPECT_DOUBLE_EQ(tap->clipLength(), 0.5);
+  engine.RunSeconds(0.6);
+  EXPECT_FALSE(tap->isPlaying()) << "and it ends after its length";
+  EXPECT_FALSE(audio.deviceOpen());
 }
 
 TEST_F(AudioDeviceTest, NoUsableDriverLogsOneLineAndKeepsTheState) {

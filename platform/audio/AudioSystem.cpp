@@ -88,14 +88,7 @@ bool AudioSystem::OpenDevice() {
   for (auto& [name, clip] : clips_) {
     if (clip && clip->pcm) clip->chunk = MakeChunk(*clip->pcm);
   }
-  std::vector<std::string> unrendered;
-  for (const std::string& name : ClipRecipes::Names()) {
-    if (!CachedClip(name)) unrendered.push_back(name);
-  }
-  if (!synthesis_ && !unrendered.empty()) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxSynthesisThreads);
-    synthesis_ = std::make_unique<ClipSynthesis>(std::move(unrendered), static_cast<int>(threads));
-  }
+  RenderClipsAhead();
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Info("audio device open ({}, {} Hz, {} channel{}); the clips are synthesised in the background",
             driver != nullptr ? driver : "unknown", rate, channels, channels == 1 ? "" : "s");
@@ -103,6 +96,17 @@ bool AudioSystem::OpenDevice() {
     if (s->playing_ && s->resolved_ != nullptr) StartChannel(*s, *s->resolved_);
   }
   return true;
+}
+
+void AudioSystem::RenderClipsAhead() {
+  if (synthesis_) return;
+  std::vector<std::string> unrendered;
+  for (const std::string& name : ClipRecipes::Names()) {
+    if (!CachedClip(name)) unrendered.push_back(name);
+  }
+  if (unrendered.empty()) return;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxSynthesisThreads);
+  synthesis_ = std::make_unique<ClipSynthesis>(std::move(unrendered), static_cast<int>(threads));
 }
 
 void AudioSystem::CloseDevice() {
@@ -126,7 +130,11 @@ bool AudioSystem::HasClip(std::string_view name) { return ClipRecipes::Has(name)
 const AudioClip* AudioSystem::FindClip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   std::unique_ptr<AudioClip> clip;
-  if (synthesis_ && synthesis_->Pending(name)) {
+  if (synthesis_ && !deviceOpen_) {
+    // Nothing is heard, but lengths and loops are: the clip is waited for, so the run goes as on demand.
+    synthesis_->Prefer(name);
+    synthesis_->Wait(name);
+  } else if (synthesis_ && synthesis_->Pending(name)) {
     synthesis_->Prefer(name);
     clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);

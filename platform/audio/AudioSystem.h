@@ -43,6 +43,9 @@ class AudioSystem : public Subsystem {
   // returns false; the game carries on silent.
   bool OpenDevice();
   void CloseDevice();
+  // Starts rendering every clip on worker threads (OpenDevice does it too). Without a device, a clip asked for
+  // before its turn is waited for, so its length and loop are the same as when rendered on demand.
+  void RenderClipsAhead();
   bool deviceOpen() const { return deviceOpen_; }
 
   // A clip by name, rendered on first use, or still being synthesised (pcm null) while the workers hold it; null

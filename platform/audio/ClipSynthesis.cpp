@@ -70,6 +70,10 @@ void ClipSynthesis::Work() {
 
 bool ClipSynthesis::Pending(std::string_view name) {
   const std::lock_guard lock(mutex_);
+  return PendingLocked(name);
+}
+
+bool ClipSynthesis::PendingLocked(std::string_view name) const {
   return std::find(queued_.begin(), queued_.end(), name) != queued_.end() ||
          std::find(rendering_.begin(), rendering_.end(), name) != rendering_.end();
 }
@@ -91,6 +95,11 @@ void ClipSynthesis::Prefer(std::string_view name) {
 std::vector<ClipSynthesis::Finished> ClipSynthesis::TakeFinished() {
   const std::lock_guard lock(mutex_);
   return std::exchange(finished_, {});
+}
+
+void ClipSynthesis::Wait(std::string_view name) {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return !PendingLocked(name); });
 }
 
 void ClipSynthesis::WaitAll() {

@@ -40,11 +40,14 @@ class ClipSynthesis {
   void Prefer(std::string_view name);
   // The clips finished since the last call, in the order they finished.
   std::vector<Finished> TakeFinished();
+  // Blocks until the name is neither queued nor being rendered.
+  void Wait(std::string_view name);
   // Blocks until every clip is rendered.
   void WaitAll();
 
  private:
   void Work();
+  bool PendingLocked(std::string_view name) const;
 
   std::mutex mutex_;
   std::condition_variable idle_;
