@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     rw::Scene scene("Fuzz", 0);
     rw::SceneLoader(content).Build(scene, "fuzz/scene.json");
+    // What a deferred include leaves for later is read too.
+    scene.BuildAllDeferred();
   } catch (const rw::ContentError&) {
     // A refusal with its file and place is the right answer to broken content.
   }

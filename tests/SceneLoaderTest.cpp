@@ -2,6 +2,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -83,6 +84,91 @@ TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesIncludesAndPrefabs) {
   EXPECT_EQ(spinner->pivot.get(), &scene.FindByPath("/Levels/Level/PieceA/Cap")->transform());
 }
 
+// A deferred include makes its one object at once (inactive, with its own components) and its children the first
+// time it is shown: their references reach the live scene, they wake with the object, and they are built once.
+TEST_F(SceneLoaderTest, ADeferredIncludeBuildsItsChildrenWhenFirstShown) {
+  Write("parts/piece.json", R"({"object": {"name": "Piece", "children": [{"name": "Cap"}],
+      "components": [{"type": "Spinner", "pivot": "Cap"}]}})");
+  Write("parts/level.json", R"({"objects": [{"name": "Level", "components": [{"type": "Spinner", "speed": 2}],
+      "children": [{"prefab": "parts/piece.json", "set": {"Spinner": {"label": "/Canvas/Label"}}}]}]})");
+  Write("scene.json", R"({"objects": [
+      {"name": "Canvas", "children": [{"name": "Label", "components": [{"type": "Text", "text": "hi"}]}]},
+      {"name": "Levels", "children": [{"include": "parts/level.json", "deferred": true}]}]})");
+  rw::Scene& scene = engine.scene();
+  ASSERT_EQ(Build("scene.json", scene), "");
+  rw::GameObject* level = scene.FindByPath("/Levels/Level");
+  ASSERT_NE(level, nullptr);
+  EXPECT_FALSE(level->activeSelf()) << "made inactive, to be built when shown";
+  EXPECT_EQ(level->GetComponent<Spinner>()->speed, 2.0f);
+  EXPECT_EQ(level->transform().childCount(), 0);
+  EXPECT_TRUE(scene.HasDeferredChildren(*level));
+
+  level->SetActive(true);
+  rw::GameObject* piece = scene.FindByPath("/Levels/Level/Piece");
+  ASSERT_NE(piece, nullptr);
+  EXPECT_TRUE(piece->activeInHierarchy());
+  auto* spinner = piece->GetComponent<Spinner>();
+  EXPECT_EQ(spinner->label->text, "hi") << "a reference out of the level reaches the live scene";
+  EXPECT_EQ(spinner->pivot.get(), &scene.FindByPath("/Levels/Level/Piece/Cap")->transform());
+  EXPECT_FALSE(scene.HasDeferredChildren(*level));
+  level->SetActive(false);
+  level->SetActive(true);
+  EXPECT_EQ(level->transform().childCount(), 1) << "built once";
+}
+
+// Broken deferred content: what the scene file itself gets wrong fails the load; what the included file gets wrong
+// in its children shows when the object is shown, named with its file and place, and the object stays empty.
+TEST_F(SceneLoaderTest, BrokenDeferredContentIsNamedWithItsFileAndPlace) {
+  struct Case {
+    const char* name;
+    std::string part;
+    std::string scene;
+    std::string expected;
+  };
+  const std::string deferred = R"({"objects": [{"include": "parts/part.json", "deferred": true}]})";
+  const Case atLoad[] = {
+      {"not a boolean", R"({"objects": [{"name": "A"}]})",
+       R"({"objects": [{"include": "parts/part.json", "deferred": "yes"}]})",
+       "scene.json: /objects/0/deferred: expected true or false"},
+      {"without an include", "", R"({"objects": [{"name": "A", "deferred": true}]})",
+       "scene.json: /objects/0: \"deferred\" goes with an include only"},
+      {"two objects", R"({"objects": [{"name": "A"}, {"name": "B"}]})", deferred,
+       "part.json: /objects: a deferred include holds exactly one object"},
+      {"a prefab", R"({"objects": [{"prefab": "parts/part.json"}]})", deferred,
+       "part.json: /objects/0: a deferred include's object is made here"},
+  };
+  for (const Case& c : atLoad) {
+    Write("parts/part.json", c.part);
+    Write("scene.json", c.scene);
+    rw::Scene scene("Test", 0);
+    const std::string error = Build("scene.json", scene);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+  }
+
+  Write("parts/part.json", R"({"objects": [{"name": "A", "children": [
+      {"name": "Good"}, {"name": "Bad", "components": [{"type": "Spinner", "sped": 1}]}]}]})");
+  Write("scene.json", deferred);
+  rw::Scene& scene = engine.scene();
+  ASSERT_EQ(Build("scene.json", scene), "") << "the children are not read until shown";
+  rw::GameObject* a = scene.FindByPath("/A");
+  rw::LogCapture log;
+  a->SetActive(true);
+  EXPECT_TRUE(log.Contains("part.json: /objects/0/children/1/components/0/sped: unknown field 'sped' of Spinner"));
+  EXPECT_TRUE(log.Contains("/A is shown without its content"));
+  EXPECT_TRUE(a->activeInHierarchy());
+  rw::GameObject* good = scene.FindByPath("/A/Good");
+  ASSERT_NE(good, nullptr) << "until the end of the frame";
+  EXPECT_FALSE(good->activeInHierarchy()) << "never woken";
+  engine.RunFrame();
+  EXPECT_EQ(a->transform().childCount(), 0);
+
+  Write("parts/part.json", R"({"objects": [{"name": "A", "children": [{"name": "B",
+      "components": [{"type": "Spinner", "sped": 1}]}]}]})");
+  rw::Scene checked("Test", 0);
+  ASSERT_EQ(Build("scene.json", checked), "");
+  EXPECT_THROW(checked.BuildAllDeferred(), rw::ContentError) << "the content checks see it";
+}
+
 TEST_F(SceneLoaderTest, ButtonHandlersCallTheirOperationWithItsArgument) {
   Write("scene.json", R"({"objects": [
       {"name": "Target", "components": [{"type": "Spinner"}]},
@@ -154,4 +240,33 @@ TEST_F(SceneLoaderTest, AFailedLoadLeavesTheRunningSceneAsItWas) {
   EXPECT_THROW(engine.LoadSceneFile(dir / "broken.json", "Broken", 5), rw::ContentError);
   EXPECT_TRUE(title);
   EXPECT_EQ(engine.scene().name(), "MainMenu");
+}
+
+// What only a file's top needs: the skipped values leave no tree, everything else is as a full read gives it, and
+// the text is still checked all through, with the place of a fault inside what is skipped.
+TEST(JsonTextSkipping, LeavesOutOneKeyAtOneDepthAndStillChecksItsText) {
+  const std::string text = R"({"objects": [{"name": "L", "children": [{"name": "A", "children": []}, 1, "x"],
+      "components": [{"type": "T", "children": 3}]}], "children": true})";
+  const rw::Json top = rw::ParseJsonTextSkipping(text, "level.json", {"children", 3});
+  rw::Json expected = rw::ParseJsonText(text, "level.json");
+  expected["objects"][0].erase("children");
+  EXPECT_EQ(top, expected) << "deeper and shallower keys of that name are kept";
+
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } faults[] = {
+      {"syntax inside the skipped value", "{\"objects\": [{\"name\": \"L\", \"children\": [\n {\"name\": ,}]}]}",
+       "level.json:2:11: syntax error"},
+      {"a primitive skipped", R"({"objects": [{"children": 5, "name": }]})", "level.json:1:38: syntax error"},
+  };
+  for (const auto& f : faults) {
+    try {
+      rw::ParseJsonTextSkipping(f.text, "level.json", {"children", 3});
+      ADD_FAILURE() << f.name << ": accepted";
+    } catch (const rw::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(f.expected), std::string::npos) << f.name << ": " << e.what();
+    }
+  }
 }

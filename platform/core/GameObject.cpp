@@ -13,6 +13,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  if (active) scene_->BuildDeferred(*this);
   activeSelf_ = active;
   scene_->RefreshActivation(*this);
 }

@@ -15,18 +15,36 @@ class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<J> {
   using Base = nlohmann::detail::json_sax_dom_parser<J>;
 
  public:
-  PlacedBuilder(J& root, std::string_view text) : Base(root, false), text_(text) {}
+  PlacedBuilder(J& root, std::string_view text, const JsonSkip* skip = nullptr)
+      : Base(root, false), text_(text), skip_(skip) {}
 
-  bool start_object(std::size_t elements) { return Deeper() && Base::start_object(elements); }
+  bool start_object(std::size_t elements) { return Deeper() && (skipping_ || Base::start_object(elements)); }
   bool end_object() {
     --depth_;
-    return Base::end_object();
+    return Skipped() || Base::end_object();
   }
-  bool start_array(std::size_t elements) { return Deeper() && Base::start_array(elements); }
+  bool start_array(std::size_t elements) { return Deeper() && (skipping_ || Base::start_array(elements)); }
   bool end_array() {
     --depth_;
-    return Base::end_array();
+    return Skipped() || Base::end_array();
   }
+  bool key(typename J::string_t& k) {
+    if (skipping_) return true;
+    if (skip_ != nullptr && depth_ == skip_->depth && k == skip_->key) {
+      skipping_ = true;
+      return true;
+    }
+    return Base::key(k);
+  }
+  bool null() { return Skipped() || Base::null(); }
+  bool boolean(bool v) { return Skipped() || Base::boolean(v); }
+  bool number_integer(typename J::number_integer_t v) { return Skipped() || Base::number_integer(v); }
+  bool number_unsigned(typename J::number_unsigned_t v) { return Skipped() || Base::number_unsigned(v); }
+  bool number_float(typename J::number_float_t v, const typename J::string_t& s) {
+    return Skipped() || Base::number_float(v, s);
+  }
+  bool string(typename J::string_t& v) { return Skipped() || Base::string(v); }
+  bool binary(typename J::binary_t& v) { return Skipped() || Base::binary(v); }
 
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& ex) {
@@ -64,8 +82,17 @@ class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<J> {
     return false;
   }
 
+  // True for an event inside the value being left out; the value's own end (back at the key's depth) ends it.
+  bool Skipped() {
+    if (!skipping_) return false;
+    if (depth_ == skip_->depth) skipping_ = false;
+    return true;
+  }
+
   std::string_view text_;
+  const JsonSkip* skip_;
   int depth_ = 0;
+  bool skipping_ = false;
 };
 
 // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." as "syntax error ...".
@@ -104,9 +131,9 @@ std::pair<size_t, size_t> LineAndColumnAt(std::string_view text, size_t byte) {
 namespace {
 
 template <class J>
-J ParseText(std::string_view text, const std::string& fileName) {
+J ParseText(std::string_view text, const std::string& fileName, const JsonSkip* skip = nullptr) {
   J root;
-  PlacedBuilder<J> builder(root, text);
+  PlacedBuilder<J> builder(root, text, skip);
   bool parsed = false;
   try {
     parsed = J::sax_parse(text, &builder, J::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
@@ -169,6 +196,10 @@ void Layout(const OrderedJson& value, std::size_t width, std::size_t depth, std:
 }  // namespace
 
 Json ParseJsonText(std::string_view text, const std::string& fileName) { return ParseText<Json>(text, fileName); }
+
+Json ParseJsonTextSkipping(std::string_view text, const std::string& fileName, const JsonSkip& skip) {
+  return ParseText<Json>(text, fileName, &skip);
+}
 
 OrderedJson ParseOrderedJsonText(std::string_view text, const std::string& fileName) {
   return ParseText<OrderedJson>(text, fileName);

@@ -30,6 +30,13 @@ using OrderedJson = nlohmann::ordered_json;
 // Throws JsonTextError.
 Json ParseJsonText(std::string_view text, const std::string& fileName);
 OrderedJson ParseOrderedJsonText(std::string_view text, const std::string& fileName);
+// The same, checked as strictly, but leaving out the values of `key` in the objects `depth` brackets deep (1 for the
+// outermost object's keys): what only a file's top needs costs no tree for the rest.
+struct JsonSkip {
+  std::string key;
+  int depth = 1;
+};
+Json ParseJsonTextSkipping(std::string_view text, const std::string& fileName, const JsonSkip& skip);
 // For readers that gather their problems rather than throw: a text that is not JSON adds its "file:line:column:
 // what" to `problems` and gives none.
 std::optional<Json> TryParseJsonText(std::string_view text, const std::string& fileName,

@@ -252,6 +252,9 @@ void Scene::DestroyNow(GameObject& object) {
     }
   }
   Detach(object);
+  if (!deferred_.empty()) {
+    std::erase_if(deferred_, [&](const auto& d) { return std::find(tree.begin(), tree.end(), d.first) != tree.end(); });
+  }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     (*it)->transform_.children_.clear();
     Unstore(**it);
@@ -313,6 +316,8 @@ std::vector<std::unique_ptr<GameObject>> Scene::TearDown() {
   pendingObjects_.clear();
   pendingComponents_.clear();
   FlushDestroyed();
+  // What a kept object left unbuilt stays so: its build belongs to the content of this scene.
+  deferred_.clear();
   std::vector<std::unique_ptr<GameObject>> out;
   for (GameObject* root : kept) {
     std::vector<GameObject*> stack{root};
@@ -383,6 +388,42 @@ GameObject* Scene::Resolve(std::string_view path, GameObject* base) const {
   if (base == nullptr) return FindByPath(path);
   Transform* t = base->transform_.Find(path);
   return t != nullptr ? &t->gameObject() : nullptr;
+}
+
+void Scene::DeferChildren(GameObject& object, DeferredBuild build) {
+  deferred_.emplace_back(&object, std::move(build));
+}
+
+bool Scene::HasDeferredChildren(const GameObject& object) const {
+  return std::any_of(deferred_.begin(), deferred_.end(), [&](const auto& d) { return d.first == &object; });
+}
+
+Scene::DeferredBuild Scene::TakeDeferred(GameObject& object) {
+  const auto it = std::find_if(deferred_.begin(), deferred_.end(), [&](const auto& d) { return d.first == &object; });
+  if (it == deferred_.end()) return {};
+  // Taken out first: the build may activate or defer other objects.
+  DeferredBuild build = std::move(it->second);
+  deferred_.erase(it);
+  return build;
+}
+
+void Scene::BuildDeferred(GameObject& object) {
+  if (deferred_.empty()) return;
+  DeferredBuild build = TakeDeferred(object);
+  if (!build) return;
+  try {
+    build(object);
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+    Log::Error("{} is shown without its content", object.Path());
+  }
+}
+
+void Scene::BuildAllDeferred() {
+  while (!deferred_.empty()) {
+    GameObject& object = *deferred_.front().first;
+    TakeDeferred(object)(object);
+  }
 }
 
 const std::vector<Component*>& Scene::OrderedComponents() {

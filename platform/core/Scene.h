@@ -1,6 +1,7 @@
 // The loaded scene: owns every object, keeps the hierarchy, activation, cloning and deferred destruction.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,18 @@ class Scene {
   const std::vector<Component*>& OrderedComponents();
   void MarkOrderDirty() { orderDirty_ = true; }
 
+  // Content built only when it is first shown: `build` makes the object's children, and runs the first time the
+  // object is activated (before anything in it wakes). A level among many costs nothing until it is played.
+  // `build` throws ContentError for broken content, having taken away what it made.
+  using DeferredBuild = std::function<void(GameObject& object)>;
+  void DeferChildren(GameObject& object, DeferredBuild build);
+  bool HasDeferredChildren(const GameObject& object) const;
+  // Builds what the object defers, now. Broken content is logged with its file and place and the object is shown
+  // empty: a level the player reaches must not end the game.
+  void BuildDeferred(GameObject& object);
+  // Builds everything deferred, for the content checks; throws ContentError on the first broken one.
+  void BuildAllDeferred();
+
   // Building mode: objects are made without waking; Wake() then activates the whole scene.
   void BeginBuild() { building_ = true; }
   void Wake();
@@ -72,6 +85,7 @@ class Scene {
 
  private:
   void Store(std::unique_ptr<GameObject> object);
+  DeferredBuild TakeDeferred(GameObject& object);
   std::unique_ptr<GameObject> Unstore(GameObject& object);
   void CollectActivation(GameObject& object, bool parentActive, std::vector<GameObject*>& woken,
                          std::vector<GameObject*>& slept);
@@ -88,6 +102,7 @@ class Scene {
   std::vector<GameObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
   std::vector<Component*> ordered_;
+  std::vector<std::pair<GameObject*, DeferredBuild>> deferred_;
   bool orderDirty_ = true;
   bool building_ = false;
 };

@@ -20,8 +20,8 @@ constexpr size_t kMaxObjects = 50000;
 // Object names and tags are identifiers, not text.
 constexpr size_t kMaxNameBytes = 200;
 
-const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                   "components", "children", "include", "prefab", "set"};
+const char* const kObjectKeys[] = {"name",     "tag",     "active",  "position", "rotation", "scale",
+                                   "components", "children", "include", "deferred", "prefab",   "set"};
 
 // Relative to the working directory when the file is below it; as given when there is none (it was deleted).
 std::string DisplayPath(const std::filesystem::path& file) {
@@ -143,14 +143,78 @@ void SceneLoader::Build(Scene& scene, const std::filesystem::path& relativeFile)
   ctx.Push("objects");
   BuildObjects(root["objects"], nullptr, ctx, 0, true);
   ctx.Pop();
+  ResolvePending(ctx);
+  RunChecks();
+}
 
+void SceneLoader::ResolvePending(LoadContext& ctx) const {
   for (auto& pending : ctx.pending()) {
-    GameObject* target = scene.Resolve(pending.path, pending.base);
+    GameObject* target = scene_->Resolve(pending.path, pending.base);
     if (target == nullptr) throw ContentError(Format("{}: no object at '{}'", pending.where, Excerpt(pending.path)));
     const std::string error = pending.resolve(target);
     if (!error.empty()) throw ContentError(Format("{}: '{}' {}", pending.where, Excerpt(pending.path), error));
   }
-  RunChecks();
+}
+
+void SceneLoader::BuildDeferredInclude(const std::filesystem::path& file, Transform* parent, LoadContext& inner,
+                                       int depth) {
+  // Only the object's own part is read into a tree now: its children are what is put off.
+  const FileText read = ReadInputFile(file);
+  if (!read) throw ContentError(Format("{}: {}", DisplayPathOf(file), read.problem));
+  const Json included = ParseJsonTextSkipping(read.text, DisplayPathOf(file), {"children", 3});
+  if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
+    inner.Fail("expected an object with only \"objects\": [...]");
+  }
+  inner.Push("objects");
+  const Json& objects = included["objects"];
+  if (!objects.is_array() || objects.size() != 1) inner.Fail("a deferred include holds exactly one object");
+  inner.Push("0");
+  const Json& top = objects[0];
+  if (!top.is_object() || top.contains("include") || top.contains("prefab")) {
+    inner.Fail("a deferred include's object is made here, not by an include or a prefab");
+  }
+  if (top.contains("set")) inner.Fail("a deferred include's object cannot set fields of children not yet built");
+  const size_t before = parent != nullptr ? parent->children().size() : scene_->roots().size();
+  BuildObject(top, parent, inner, depth + 1, /*withChildren=*/false);
+  GameObject& object =
+      parent != nullptr ? parent->GetChild(static_cast<int>(before))->gameObject() : *scene_->roots()[before];
+  object.SetActive(false);
+  inner.Pop();
+  inner.Pop();
+  scene_->DeferChildren(
+      object, [contentDir = contentDir_, file](GameObject& o) { SceneLoader(contentDir).BuildDeferredChildren(o, file); });
+}
+
+void SceneLoader::BuildDeferredChildren(GameObject& object, const std::filesystem::path& file) {
+  scene_ = &object.scene();
+  const size_t before = object.transform().children().size();
+  try {
+    LoadContext ctx(DisplayPathOf(file));
+    const Json& included = ReadCached(file);
+    const Json* top = included.is_object() && included.contains("objects") && included["objects"].is_array() &&
+                              included["objects"].size() == 1
+                          ? &included["objects"][0]
+                          : nullptr;
+    if (top == nullptr || !top->is_object()) ctx.Fail("expected an object with only \"objects\": [{...}]");
+    ctx.Push("objects");
+    ctx.Push("0");
+    if (top->contains("children")) {
+      ctx.Push("children");
+      BuildObjects((*top)["children"], &object.transform(), ctx, 2);
+      ctx.Pop();
+    }
+    ResolvePending(ctx);
+    fileRoots_.emplace_back(&object, ctx.file());
+    RunChecks();
+  } catch (const ContentError&) {
+    std::vector<GameObject*> built;
+    for (int i = static_cast<int>(before); i < object.transform().childCount(); ++i) {
+      built.push_back(&object.transform().GetChild(i)->gameObject());
+    }
+    // Never woken: marked for the end of the frame, they stay asleep when the object is shown.
+    for (GameObject* o : built) object.scene().Destroy(*o);
+    throw;
+  }
 }
 
 void SceneLoader::BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth, bool fileTop) {
@@ -169,21 +233,37 @@ void SceneLoader::BuildObjects(const Json& list, Transform* parent, LoadContext&
   }
 }
 
-void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext& ctx, int depth) {
+void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext& ctx, int depth, bool withChildren) {
   if (depth > kMaxDepth) ctx.Fail("objects nest too deeply (an include or prefab that uses itself?)");
   if (!entry.is_object()) ctx.Fail("expected an object");
   for (const auto& [key, value] : entry.items()) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
       ctx.Fail(Format("unknown key '{}' (expected one of name, tag, active, position, rotation, scale, components, "
-                      "children, include, prefab, set)",
+                      "children, include, deferred, prefab, set)",
                       Excerpt(key)));
     }
   }
 
+  if (entry.contains("deferred") && !entry.contains("include")) ctx.Fail("\"deferred\" goes with an include only");
   if (entry.contains("include")) {
-    if (entry.size() != 1) ctx.Fail("an include stands alone: {\"include\": \"file.json\"}");
+    const bool hasDeferred = entry.contains("deferred");
+    if (entry.size() != (hasDeferred ? 2u : 1u)) {
+      ctx.Fail("an include stands alone: {\"include\": \"file.json\"}, or with \"deferred\": true");
+    }
     if (!entry["include"].is_string()) ctx.Fail("expected a file name after \"include\"");
+    if (hasDeferred && !entry["deferred"].is_boolean()) {
+      ctx.Push("deferred");
+      ctx.Fail("expected true or false");
+    }
     const auto file = Locate(entry["include"].get<std::string>(), ctx);
+    if (hasDeferred && entry["deferred"].get<bool>()) {
+      LoadContext inner(DisplayPathOf(file));
+      chain_.push_back(entry["include"].get<std::string>());
+      BuildDeferredInclude(file, parent, inner, depth);
+      chain_.pop_back();
+      for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
+      return;
+    }
     const Json& included = ReadCached(file);
     LoadContext inner(DisplayPathOf(file));
     if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
@@ -236,7 +316,7 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
     ApplyOverrides(*object, entry["set"], ctx);
     ctx.Pop();
   }
-  if (entry.contains("children")) {
+  if (withChildren && entry.contains("children")) {
     ctx.Push("children");
     BuildObjects(entry["children"], &object->transform(), ctx, depth + 1);
     ctx.Pop();

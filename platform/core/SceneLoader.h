@@ -41,10 +41,18 @@ class SceneLoader {
   // building mode; Scene::Wake() brings it to life. Throws ContentError.
   void Build(Scene& scene, const std::filesystem::path& relativeFile);
 
+  // The children of an object made by a deferred include, built into its live scene under it, their references
+  // resolved and the content checks run on it. Throws ContentError; what was built is taken away again.
+  void BuildDeferredChildren(GameObject& object, const std::filesystem::path& file);
+
  private:
   // `fileTop`: the list is a file's own "objects", whose entries the content checks are given.
   void BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth, bool fileTop = false);
-  void BuildObject(const Json& entry, Transform* parent, LoadContext& ctx, int depth);
+  void BuildObject(const Json& entry, Transform* parent, LoadContext& ctx, int depth, bool withChildren = true);
+  // {"include": FILE, "deferred": true}: the file's one object now, inactive and without its children, which the
+  // scene builds the first time the object is activated.
+  void BuildDeferredInclude(const std::filesystem::path& file, Transform* parent, LoadContext& inner, int depth);
+  void ResolvePending(LoadContext& ctx) const;
   void ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx);
   void AddComponents(GameObject& object, const Json& list, LoadContext& ctx);
   void ApplyOverrides(GameObject& object, const Json& set, LoadContext& ctx);
