@@ -149,6 +149,12 @@ void GamePlay::Awake() {
                     {"FadeCheck", Instance->FadeCheck},
                     {"skyboxRotation", rw::RenderSettings::Skybox().GetFloat(rw::SkyboxMaterial::kRotation)}};
   });
+
+  // The scene builds a level only when it is first shown; the one to be played wakes with the scene, so that its
+  // pieces start in the first frame like everything else.
+  if (currentLevelIndex < static_cast<int>(Levels_Container.size()) && Levels_Container[currentLevelIndex]) {
+    Levels_Container[currentLevelIndex]->SetActive(true);
+  }
 }
 
 void GamePlay::Start() {

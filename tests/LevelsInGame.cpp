@@ -51,7 +51,9 @@ TEST(LevelsInGame, ScriptHoldingTheStickForwardForFiveSecondsRollsTheBallAlongTh
   EXPECT_GT(glm::dot(glm::normalize(moved), forward), 0.99f);
 }
 
-TEST(LevelsInGame, ALevelWithoutItsCountdownStopsTheGameNamingTheFile) {
+// A level is built when it is first shown: a broken one is named with its file when the player reaches it, is
+// shown empty rather than half built, and the other levels still play.
+TEST(LevelsInGame, ALevelWithoutItsCountdownIsNamedWhenShownAndTheOthersStillPlay) {
   rw::testing::TempDir content;
   const std::filesystem::path real = ROLLWAY_CONTENT_DIR;
   for (const auto& entry : std::filesystem::directory_iterator(real)) {
@@ -70,10 +72,19 @@ TEST(LevelsInGame, ALevelWithoutItsCountdownStopsTheGameNamingTheFile) {
     const std::regex countdown(R"(\{"prefab": "prefabs/pieces/Countdown.json"[^\n]*\},)");
     std::ofstream(target) << std::regex_replace(text.str(), countdown, "");
   }
-  const GameRun run = RunGame("--level 1 --frames 5 --data-dir " + (content / "data").string() + " --content " +
-                          content.path().string());
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("levels/level07.json: Level07: no countdown (an object with a TimerGame)"),
-            std::string::npos)
-      << run.output;
+  const std::string message = "levels/level07.json: Level07: no countdown (an object with a TimerGame)";
+  const auto options = [&](int level) {
+    return "--level " + std::to_string(level) + " --frames 5 --data-dir " + (content / "data").string() +
+           " --content " + content.path().string() + " --dump-state " + (content / "state.json").string();
+  };
+  const GameRun other = RunGame(options(1));
+  EXPECT_EQ(other.status, 0) << other.output;
+  EXPECT_EQ(other.output.find("level07"), std::string::npos) << other.output;
+
+  const GameRun broken = RunGame(options(7));
+  EXPECT_EQ(broken.status, 0) << broken.output;
+  EXPECT_NE(broken.output.find(message), std::string::npos) << broken.output;
+  std::ifstream dump(content / "state.json");
+  const rw::Json state = rw::Json::parse(dump);
+  EXPECT_EQ(state["gameplay"]["shownLevels"], rw::Json::array({6})) << "shown, empty";
 }

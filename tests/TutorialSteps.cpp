@@ -239,6 +239,7 @@ TEST_F(ShippedTutorialTest, EveryLoadOfTheFirstLevelShowsItOnceAndNoOtherLevelHa
   engine.RunFrames(3);
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f) << "the second level starts running";
   int tutorials = 0;
+  engine.scene().BuildAllDeferred();
   for (rw::GameObject* root : engine.scene().roots()) {
     tutorials += static_cast<int>(root->GetComponentsInChildren<TutorialScripts>(true).size());
   }
