@@ -18,32 +18,7 @@ build() {  # build [--target NAME] DIR [cmake options...]
 release=(build/release -DCMAKE_BUILD_TYPE=Release -DROLLWAY_WERROR=ON -DROLLWAY_TESTS=ON)
 
 run_tests() {  # run_tests DIR
-  local log
-  log=$(mktemp)
-  rm -f "$1/Testing/Temporary/LastTestsFailed.log"
-  if ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300 2>&1 | tee "$log"; then
-    rm -f "$log"
-    return 0
-  fi
-  # Rarely, at the exit of a test that passed, the sanitizer's own leak checker crashes ("Tracer caught signal")
-  # while it stops the process's threads. Such a test, and only such, runs once more; anything else stays red.
-  local failed=() id name
-  while IFS=: read -r id name; do
-    if ! awk -v id="$id" '
-        index($0, "Test #" id ": ") && /\*\*\*/ { inside = 1; next }
-        inside && (/^ *[0-9]+\/[0-9]+ Test +#/ || /^ *Start +[0-9]+:/ || /^The following tests/) { exit }
-        inside && /\[  PASSED  \]/ { passed = 1 }
-        inside && /LeakSanitizer has encountered a fatal error/ { crashed = 1 }
-        END { exit !(passed && crashed) }' "$log"; then
-      rm -f "$log"
-      return 1
-    fi
-    failed+=("$name")
-  done <"$1/Testing/Temporary/LastTestsFailed.log"
-  rm -f "$log"
-  [ ${#failed[@]} -gt 0 ] || return 1
-  echo "the leak checker crashed after these tests had passed; running them once more: ${failed[*]}"
-  ctest --test-dir "$1" --output-on-failure --timeout 300 --rerun-failed
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
 usage() {
