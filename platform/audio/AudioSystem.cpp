@@ -131,9 +131,9 @@ const AudioClip* AudioSystem::FindClip(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   std::unique_ptr<AudioClip> clip;
   if (synthesis_ && !deviceOpen_) {
-    // Nothing is heard, but lengths and loops are: the clip is waited for, so the run goes as on demand.
-    synthesis_->Prefer(name);
-    synthesis_->Wait(name);
+    // Nothing is heard, but lengths and loops are: a clip not started yet is rendered here and now (the workers
+    // may all be busy with long ones), one being rendered is waited for; the run goes as on demand.
+    if (!synthesis_->Claim(name)) synthesis_->Wait(name);
   } else if (synthesis_ && synthesis_->Pending(name)) {
     synthesis_->Prefer(name);
     clip = std::make_unique<AudioClip>();

@@ -97,6 +97,14 @@ std::vector<ClipSynthesis::Finished> ClipSynthesis::TakeFinished() {
   return std::exchange(finished_, {});
 }
 
+bool ClipSynthesis::Claim(std::string_view name) {
+  const std::lock_guard lock(mutex_);
+  const auto it = std::find(queued_.begin(), queued_.end(), name);
+  if (it == queued_.end()) return false;
+  queued_.erase(it);
+  return true;
+}
+
 void ClipSynthesis::Wait(std::string_view name) {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return !PendingLocked(name); });

@@ -40,6 +40,8 @@ class ClipSynthesis {
   void Prefer(std::string_view name);
   // The clips finished since the last call, in the order they finished.
   std::vector<Finished> TakeFinished();
+  // Takes a name still queued out of the queue, for the caller to render itself; false when it is not queued.
+  bool Claim(std::string_view name);
   // Blocks until the name is neither queued nor being rendered.
   void Wait(std::string_view name);
   // Blocks until every clip is rendered.
