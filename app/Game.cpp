@@ -187,6 +187,7 @@ int RunGame(const CommandLine& cl) {
                                // The command line wins for this run; the file is left as it is.
                                cl.fullscreen || ActiveDesktopSettings().fullscreen,
                                cl.vsync && ActiveDesktopSettings().vsync,
+                               kStartColour,
                                engine.options().contentDir,
                                options.dataDir,
                                cl.screenshot,

@@ -43,6 +43,7 @@ figures() {
       }
     }
     /first frame drawn [0-9]+ ms after start/ { for (i = 1; i <= NF; i++) if ($i == "drawn") print "first", $(i + 1) + 0 }
+    /window filled [0-9]+ ms after start/ { for (i = 1; i <= NF; i++) if ($i == "filled") print "filled", $(i + 1) + 0 }
     /scene .Ball Balancing. loaded in [0-9]+ ms/ && !loaded { loaded = 1; for (i = 1; i <= NF; i++) if ($i == "in") print "load", $(i + 1) + 0 }
     /OpenGL .* on / && !gl { gl = 1; line = $0; sub(/.* on /, "", line); print "renderer", line }
     /^autoplay: level [0-9]+ completed/ { print "bot", "completed" }
@@ -68,15 +69,17 @@ for n in $(seq 1 "$levels"); do
   run "$work/l$n" --level "$n" --frames 2 --no-vsync --max-fps 0 --data-dir "$work/direct"
   h=$work/h$n.fig w=$work/w$n.fig l=$work/l$n.fig
   speed=$(awk -v f="$(get "$h" frames 0)" -v s="$(get "$h" seconds 0)" 'BEGIN { if (s > 0) printf "%.0f", f / 60 / s; else print "-" }')
-  row="$n|$speed|$(get "$h" bot)|$(get "$w" median)|$(get "$w" p99)|$(get "$l" first)|$(get "$l" load)|$(get "$w" anonymous)"
+  row="$n|$speed|$(get "$h" bot)|$(get "$w" median)|$(get "$w" p99)|$(get "$l" filled)|$(get "$l" first)|$(get "$l" load)|$(get "$w" anonymous)"
   rows+=("$row")
   echo "  level $n: ${row//|/ | }"
 done
 
 menu=()
+menuFilled=()
 for i in 1 2 3; do
   run "$work/m$i" --frames 2 --no-vsync --max-fps 0 --data-dir "$work/menu"
   menu+=("$(get "$work/m$i.fig" first)")
+  menuFilled+=("$(get "$work/m$i.fig" filled)")
 done
 # The way a player goes: the menu, the ball selection, level 1 won, the completion panel, level 2, the menu; at
 # 20 frames a second of game time, since what is measured is the memory, not the frames.
@@ -87,26 +90,29 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # The table, the whole game's row and the goals, from the rows.
 summary=$(printf '%s\n' "${rows[@]}" | awk -F'|' \
-  -v menu="${menu[*]}" -v loopAnon="$(get "$work/loop.fig" anonymous)" -v loopRes="$(get "$work/loop.fig" resident)" '
+  -v menu="${menu[*]}" -v menuFilled="${menuFilled[*]}" -v loopAnon="$(get "$work/loop.fig" anonymous)" -v loopRes="$(get "$work/loop.fig" resident)" '
   function num(v) { return v ~ /^[0-9.]+$/ }
   function worse(cur, v, higher) { if (!num(v)) return cur; if (cur == "" || (higher ? v + 0 > cur + 0 : v + 0 < cur + 0)) return v; return cur }
+  function median(list,    n, m, i, j, t) {
+    n = split(list, m, " ")
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && m[j - 1] + 0 > m[j] + 0; j--) { t = m[j]; m[j] = m[j - 1]; m[j - 1] = t }
+    return m[int((n + 1) / 2)]
+  }
   function goal(what, ok, figure) { printf "- %s: %s (%s)\n", what, ok ? "met" : "missed", figure }
   {
-    print "| " $1 " | " $2 " | " $3 " | " $4 " | " $5 " | " $6 " | " $7 " | " $8 " |"
+    print "| " $1 " | " $2 " | " $3 " | " $4 " | " $5 " | " $6 " | " $7 " | " $8 " | " $9 " |"
     if ($3 == "completed") done++
     if (num($2) && (minSpeed == "" || $2 + 0 < minSpeed + 0)) { minSpeed = $2; slowLevel = $1 }
-    maxMedian = worse(maxMedian, $4, 1); maxP99 = worse(maxP99, $5, 1); maxFirst = worse(maxFirst, $6, 1)
-    maxLoad = worse(maxLoad, $7, 1); maxAnon = worse(maxAnon, $8, 1)
+    maxMedian = worse(maxMedian, $4, 1); maxP99 = worse(maxP99, $5, 1); maxFilled = worse(maxFilled, $6, 1)
+    maxFirst = worse(maxFirst, $7, 1); maxLoad = worse(maxLoad, $8, 1); maxAnon = worse(maxAnon, $9, 1)
     if (num($4) && $4 + 0 == maxMedian + 0) medianLevel = $1
     if (num($5) && $5 + 0 == maxP99 + 0) p99Level = $1
   }
   END {
-    printf "| **whole game** | slowest %s | %d of %d completed | worst %s | worst %s | worst %s | worst %s | worst %s |\n", minSpeed, done, NR, maxMedian, maxP99, maxFirst, maxLoad, maxAnon
-    n = split(menu, m, " ")
-    for (i = 2; i <= n; i++) for (j = i; j > 1 && m[j - 1] + 0 > m[j] + 0; j--) { t = m[j]; m[j] = m[j - 1]; m[j - 1] = t }
-    menuMedian = m[int((n + 1) / 2)]
+    printf "| **whole game** | slowest %s | %d of %d completed | worst %s | worst %s | worst %s | worst %s | worst %s | worst %s |\n", minSpeed, done, NR, maxMedian, maxP99, maxFilled, maxFirst, maxLoad, maxAnon
+    menuMedian = median(menu)
     print ""
-    printf "Menu: first frame drawn %s ms after start (median of %s runs: %s ms).  \n", menuMedian, n, menu
+    printf "Menu: window filled %s ms and first frame (its loading screen) drawn %s ms after start (medians of 3 runs: %s ms; %s ms).  \n", median(menuFilled), menuMedian, menuFilled, menu
     printf "Whole loop with a window (menu, ball selection, level 1 won, completion panel, level 2, menu): peak resident (VmHWM) %s MB, peak anonymous (RssAnon) %s MB.\n", loopRes, loopAnon
     print ""
     print "## Goals"
@@ -134,11 +140,12 @@ kept=""
   echo "By \`./rollway.sh bench\` (scripts/bench-levels.sh). Headless: \`--autoplay N --headless\`, the bot's whole level at a fixed 1/60 s"
   echo "a frame, game seconds over the frames' own wall time. With a window: 1280x720 under Xvfb, \`--no-vsync --max-fps 0\`, the"
   echo "first $frames frames of the bot's play at a fixed 1/60 s a frame (the work of a 60 Hz display, drawn as fast as it goes);"
-  echo "a frame's time is its work and its swap. First frame: \`--level N\` from the process's start (the kernel's start time, to its"
-  echo "10 ms tick). Load: the log's \"scene 'Ball Balancing' loaded in N ms\" of that run. Memory: the game samples /proc/self/status."
+  echo "a frame's time is its work and its swap. Window filled (in the loading screens' colour, as soon as it can draw) and first"
+  echo "frame: \`--level N\` from the process's start (the kernel's start time, to its 10 ms tick). Load: the log's"
+  echo "\"scene 'Ball Balancing' loaded in N ms\" of that run. Memory: the game samples /proc/self/status."
   echo
-  echo "| level | headless (x real time) | bot, headless | frame median (ms) | frame p99 (ms) | first frame, --level N (ms) | gameplay scene load (ms) | peak anonymous, window (MB) |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| level | headless (x real time) | bot, headless | frame median (ms) | frame p99 (ms) | window filled, --level N (ms) | first frame, --level N (ms) | gameplay scene load (ms) | peak anonymous, window (MB) |"
+  echo "|---|---|---|---|---|---|---|---|---|"
   echo "$summary"
   echo
   echo "$marker"

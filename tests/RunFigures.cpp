@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <regex>
+#include <string>
 
+#include "app/Game.h"
 #include "bot/Soak.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
 #include "services/Records.h"
 #include "tests/GameBinary.h"
 #include "tests/ServicesTestUtil.h"
@@ -78,6 +84,42 @@ TEST(RunFigures, ARunAskedForItsFiguresLogsThemAsTheBenchReadsThem) {
 
   const GameRun plain = RunGameBinary("--headless --frames 3 --data-dir " + data.path().string());
   EXPECT_EQ(plain.output.find("frames: "), std::string::npos) << "only when asked";
+}
+
+// The window is filled in the loading screens' colour before anything else is ready, then the first frame comes:
+// both logged as the bench reads them, in that order; and the colour is the one those screens have.
+TEST(RunFigures, AWindowOpensFilledBeforeItsFirstFrame) {
+  rw::testing::TempDir data;
+  const GameRun run = RunGameBinary("--frames 2 --no-vsync --data-dir " + data.path().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::smatch filled;
+  std::smatch drawn;
+  ASSERT_TRUE(std::regex_search(run.output, filled, std::regex(R"(window filled ([0-9]+) ms after start)")))
+      << run.output;
+  ASSERT_TRUE(std::regex_search(run.output, drawn, std::regex(R"(first frame drawn ([0-9]+) ms after start)")))
+      << run.output;
+  EXPECT_LT(filled.position(0), drawn.position(0));
+  EXPECT_LE(std::stoi(filled[1]), std::stoi(drawn[1]));
+
+  for (const char* scene : {"scenes/MainMenu.json", "scenes/BallBalancing.json"}) {
+    const rw::Json file = rw::ReadJsonFile(std::filesystem::path(ROLLWAY_CONTENT_DIR) / scene);
+    std::string colour;
+    const std::function<void(const rw::Json&)> search = [&](const rw::Json& objects) {
+      for (const rw::Json& o : objects) {
+        if (!o.is_object()) continue;
+        if (o.value("name", "") == "LoadingScreenPanel") {
+          for (const rw::Json& c : o["components"]) colour = c.value("type", "") == "Image" ? c.value("color", "") : colour;
+        }
+        if (o.contains("children")) search(o["children"]);
+      }
+    };
+    search(file["objects"]);
+    ASSERT_EQ(colour.size(), 7u) << scene << ": " << colour;
+    const auto channel = [&](int i) { return std::stoi(colour.substr(1 + static_cast<size_t>(i) * 2, 2), nullptr, 16); };
+    EXPECT_EQ(channel(0), std::lround(kStartColour.r * 255)) << scene;
+    EXPECT_EQ(channel(1), std::lround(kStartColour.g * 255)) << scene;
+    EXPECT_EQ(channel(2), std::lround(kStartColour.b * 255)) << scene;
+  }
 }
 
 TEST(SoakDataCheck, TheGamesFilesReadBackOrNameTheirDamage) {

@@ -13,6 +13,7 @@ Window* StartRendering(Engine& engine, const DisplayOptions& options, std::strin
   settings.height = options.height;
   settings.fullscreen = options.fullscreen;
   settings.vsync = options.vsync;
+  settings.startColor = options.startColor;
   std::unique_ptr<Window> window = Window::Open(settings, error);
   if (!window) return nullptr;
   Window* handle = window.get();

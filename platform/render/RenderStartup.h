@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Math.h"
+
 #include "platform/core/Engine.h"
 
 namespace rw {
@@ -17,6 +19,7 @@ struct DisplayOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  Color startColor{0, 0, 0, 1};
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
   // Saved at the end of frame screenshotFrame (the run's last frame), UI included.

@@ -85,6 +85,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     w->ReportVsync(true, "");
   }
   w->RefreshSizes();
+  // Drawn first, before the shaders, the scene and its first frame: a window that opens filled.
+  glViewport(0, 0, w->DrawablePixels().x, w->DrawablePixels().y);
+  glClearColor(settings.startColor.r, settings.startColor.g, settings.startColor.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(w->window_);
+  Log::Info("window filled {} ms after start", std::lround(MillisecondsSinceProcessStart()));
   return w;
 }
 

@@ -20,6 +20,9 @@ struct WindowSettings {
   bool fullscreen = false;
   bool vsync = true;
   std::string title = "Rollway";
+  // The window is filled with it as soon as it can draw, before anything else is ready: the colour the first
+  // scene opens on, so that nothing shows in between and nothing flashes after.
+  Color startColor{0, 0, 0, 1};
 };
 
 class Window : public Subsystem {
