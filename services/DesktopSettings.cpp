@@ -9,6 +9,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/render/Window.h"
 #include "platform/services/FileOps.h"
 #include "platform/ui/Canvas.h"
 
@@ -176,4 +177,15 @@ void ApplyDesktopSettings() {
   rw::AudioListener::SetMusicVolume(static_cast<float>(std::clamp(s.musicVolume, 0, 100)) / 100);
   rw::AudioListener::SetSoundVolume(static_cast<float>(std::clamp(s.soundVolume, 0, 100)) / 100);
   rw::SetInterfaceScale(static_cast<float>(std::clamp(s.interfaceScale, kSmallestInterfaceScale, kLargestInterfaceScale)) / 100);
+}
+
+void FollowFullscreenKey(rw::Window& window) {
+  // The window has handled the key before its listeners hear it: what it shows now is what the settings keep.
+  window.AddEventListener([&window](const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat != 0 || e.key.keysym.sym != SDLK_F11) return;
+    DesktopSettings& s = ActiveDesktopSettings();
+    if (s.fullscreen == window.fullscreen()) return;
+    s.fullscreen = window.fullscreen();
+    SaveDesktopSettings();
+  });
 }

@@ -8,6 +8,10 @@
 
 #include "services/ControlBindings.h"
 
+namespace rw {
+class Window;
+}
+
 struct DesktopSettings {
   int musicVolume = 100;  // percent, 0 to 100; the music toggle still mutes
   int soundVolume = 100;  // percent, 0 to 100; the sound toggle still mutes
@@ -49,3 +53,6 @@ void LoadDesktopSettings();
 bool SaveDesktopSettings();
 // Hands the volumes and the interface scale of ActiveDesktopSettings() to the audio and the interface.
 void ApplyDesktopSettings();
+// F11 is the window's own key; with this the settings follow it, so the Fullscreen switch shows what the window
+// does and the next launch opens as the player left it.
+void FollowFullscreenKey(rw::Window& window);

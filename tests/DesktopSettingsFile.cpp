@@ -10,6 +10,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "services/DesktopSettings.h"
 #include "tests/ScriptedRun.h"
@@ -174,6 +175,40 @@ TEST_F(DesktopSettingsStore, ADamagedFileIsNamedKeptAsideAndOnlyItsBadEntriesSta
 }
 
 // ---- the game binary ----
+
+// F11 goes to the window itself; the settings follow what the window then does, in memory and in the file, and a
+// held key's repeats change nothing.
+TEST_F(DesktopSettingsStore, TheFullscreenKeyIsKeptAsTheWindowTakesIt) {
+  Start();
+  rw::WindowSettings settings;
+  settings.width = 320;
+  settings.height = 200;
+  settings.vsync = false;
+  std::string error;
+  auto owned = rw::Window::Open(settings, error);
+  if (!owned) GTEST_SKIP() << "no window can be opened here: " << error;
+  rw::Window& window = *owned;
+  engine->AddSubsystem(std::move(owned));
+  FollowFullscreenKey(window);
+  const auto press = [&](bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+    engine->RunFrame();
+  };
+  press(false);
+  if (!window.fullscreen()) GTEST_SKIP() << "this video driver keeps its windows out of fullscreen";
+  EXPECT_TRUE(ActiveDesktopSettings().fullscreen);
+  EXPECT_TRUE(ParseDesktopSettings(rw::testing::ReadWhole(File()), "options.json").settings.fullscreen);
+  press(true);
+  EXPECT_TRUE(window.fullscreen()) << "a repeat is no new press";
+  press(false);
+  EXPECT_FALSE(window.fullscreen());
+  EXPECT_FALSE(ActiveDesktopSettings().fullscreen);
+  EXPECT_FALSE(ParseDesktopSettings(rw::testing::ReadWhole(File()), "options.json").settings.fullscreen);
+}
 
 class DesktopSettingsRun : public ScriptedRunTest {};
 
