@@ -195,7 +195,7 @@ int RunGame(const CommandLine& cl) {
     std::string error;
     rw::Window* window = rw::StartRendering(engine, display, error);
     if (window == nullptr) return 1;
-    FollowFullscreenKey(*window);
+    FollowWindowFullscreen(*window);
     rw::Renderer& renderer = *engine.Find<rw::Renderer>();
     rw::AddInterfaceOverlay(renderer);
     if (cl.physicsDebug) {

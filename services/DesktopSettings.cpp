@@ -179,13 +179,12 @@ void ApplyDesktopSettings() {
   rw::SetInterfaceScale(static_cast<float>(std::clamp(s.interfaceScale, kSmallestInterfaceScale, kLargestInterfaceScale)) / 100);
 }
 
-void FollowFullscreenKey(rw::Window& window) {
-  // The window has handled the key before its listeners hear it: what it shows now is what the settings keep.
-  window.AddEventListener([&window](const SDL_Event& e) {
-    if (e.type != SDL_KEYDOWN || e.key.repeat != 0 || e.key.keysym.sym != SDLK_F11) return;
+void FollowWindowFullscreen(rw::Window& window) {
+  // The settings page sets the setting before it asks the window, so only F11 finds them differing here.
+  window.AddFullscreenListener([](bool fullscreen) {
     DesktopSettings& s = ActiveDesktopSettings();
-    if (s.fullscreen == window.fullscreen()) return;
-    s.fullscreen = window.fullscreen();
+    if (s.fullscreen == fullscreen) return;
+    s.fullscreen = fullscreen;
     SaveDesktopSettings();
   });
 }

@@ -53,6 +53,6 @@ void LoadDesktopSettings();
 bool SaveDesktopSettings();
 // Hands the volumes and the interface scale of ActiveDesktopSettings() to the audio and the interface.
 void ApplyDesktopSettings();
-// F11 is the window's own key; with this the settings follow it, so the Fullscreen switch shows what the window
-// does and the next launch opens as the player left it.
-void FollowFullscreenKey(rw::Window& window);
+// F11 is the window's own key; with this the settings follow the window's fullscreen, so the Fullscreen switch
+// shows what the window does and the next launch opens as the player left it.
+void FollowWindowFullscreen(rw::Window& window);

@@ -189,7 +189,7 @@ TEST_F(DesktopSettingsStore, TheFullscreenKeyIsKeptAsTheWindowTakesIt) {
   if (!owned) GTEST_SKIP() << "no window can be opened here: " << error;
   rw::Window& window = *owned;
   engine->AddSubsystem(std::move(owned));
-  FollowFullscreenKey(window);
+  FollowWindowFullscreen(window);
   const auto press = [&](bool repeat) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

@@ -168,8 +168,11 @@ void Window::SetFullscreen(bool on) {
     Log::Warn("cannot {} fullscreen: {}", on ? "enter" : "leave", SDL_GetError());
     return;
   }
+  const bool changed = fullscreen_ != on;
   fullscreen_ = on;
   RefreshSizes();
+  if (!changed) return;
+  for (const auto& listener : fullscreenListeners_) listener(on);
 }
 
 bool Window::SetVsync(bool on) {
@@ -217,6 +220,10 @@ int Window::AddCloseListener(std::function<void()> listener) {
 
 void Window::RemoveCloseListener(int id) {
   std::erase_if(closeListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Window::AddFullscreenListener(std::function<void(bool)> listener) {
+  fullscreenListeners_.push_back(std::move(listener));
 }
 
 bool Window::TakeScreenshotRequest() { return std::exchange(screenshotRequested_, false); }

@@ -44,6 +44,8 @@ class Window : public Subsystem {
   // Called just before the GL context goes, so GL resources can be released while it still exists.
   int AddCloseListener(std::function<void()> listener);
   void RemoveCloseListener(int id);
+  // Told each time the window enters or leaves fullscreen, by F11 or by SetFullscreen.
+  void AddFullscreenListener(std::function<void(bool fullscreen)> listener);
 
   // Size in points (what pointer events use) and in pixels (the drawable; larger on high-DPI screens).
   Vec2 SizeInPoints() const { return Vec2(pointSize_); }
@@ -79,6 +81,7 @@ class Window : public Subsystem {
   int nextListenerId_ = 1;
   std::vector<std::pair<int, EventListener>> listeners_;
   std::vector<std::pair<int, std::function<void()>>> closeListeners_;
+  std::vector<std::function<void(bool)>> fullscreenListeners_;
   // Swaps timed while vsync is claimed: a driver that accepts the swap interval but does not wait is caught here.
   int vsyncSamples_ = 0;
   Uint64 vsyncWatchStart_ = 0;
