@@ -156,28 +156,40 @@ void SceneLoader::ResolvePending(LoadContext& ctx) const {
   }
 }
 
+size_t SceneLoader::CountUnder(const Transform* parent) const {
+  return parent != nullptr ? parent->children().size() : scene_->roots().size();
+}
+
+GameObject& SceneLoader::ObjectUnder(const Transform* parent, size_t index) const {
+  return parent != nullptr ? parent->GetChild(static_cast<int>(index))->gameObject() : *scene_->roots()[index];
+}
+
+const Json& SceneLoader::DeferredObject(const Json& included, LoadContext& ctx) {
+  if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
+    ctx.Fail("expected an object with only \"objects\": [...]");
+  }
+  ctx.Push("objects");
+  const Json& objects = included["objects"];
+  if (!objects.is_array() || objects.size() != 1) ctx.Fail("a deferred include holds exactly one object");
+  ctx.Push("0");
+  const Json& top = objects[0];
+  if (!top.is_object() || top.contains("include") || top.contains("prefab")) {
+    ctx.Fail("a deferred include's object is made here, not by an include or a prefab");
+  }
+  if (top.contains("set")) ctx.Fail("a deferred include's object cannot set fields of children not yet built");
+  return top;
+}
+
 void SceneLoader::BuildDeferredInclude(const std::filesystem::path& file, Transform* parent, LoadContext& inner,
                                        int depth) {
   // Only the object's own part is read into a tree now: its children are what is put off.
   const FileText read = ReadInputFile(file);
   if (!read) throw ContentError(Format("{}: {}", DisplayPathOf(file), read.problem));
   const Json included = ParseJsonTextSkipping(read.text, DisplayPathOf(file), {"children", 3});
-  if (!included.is_object() || !included.contains("objects") || included.size() != 1) {
-    inner.Fail("expected an object with only \"objects\": [...]");
-  }
-  inner.Push("objects");
-  const Json& objects = included["objects"];
-  if (!objects.is_array() || objects.size() != 1) inner.Fail("a deferred include holds exactly one object");
-  inner.Push("0");
-  const Json& top = objects[0];
-  if (!top.is_object() || top.contains("include") || top.contains("prefab")) {
-    inner.Fail("a deferred include's object is made here, not by an include or a prefab");
-  }
-  if (top.contains("set")) inner.Fail("a deferred include's object cannot set fields of children not yet built");
-  const size_t before = parent != nullptr ? parent->children().size() : scene_->roots().size();
+  const Json& top = DeferredObject(included, inner);
+  const size_t before = CountUnder(parent);
   BuildObject(top, parent, inner, depth + 1, /*withChildren=*/false);
-  GameObject& object =
-      parent != nullptr ? parent->GetChild(static_cast<int>(before))->gameObject() : *scene_->roots()[before];
+  GameObject& object = ObjectUnder(parent, before);
   object.SetActive(false);
   inner.Pop();
   inner.Pop();
@@ -190,29 +202,22 @@ void SceneLoader::BuildDeferredChildren(GameObject& object, const std::filesyste
   const size_t before = object.transform().children().size();
   try {
     LoadContext ctx(DisplayPathOf(file));
-    const Json& included = ReadCached(file);
-    const Json* top = included.is_object() && included.contains("objects") && included["objects"].is_array() &&
-                              included["objects"].size() == 1
-                          ? &included["objects"][0]
-                          : nullptr;
-    if (top == nullptr || !top->is_object()) ctx.Fail("expected an object with only \"objects\": [{...}]");
-    ctx.Push("objects");
-    ctx.Push("0");
-    if (top->contains("children")) {
+    // Read again, whole this time: the file is checked as at the load, in case it changed since.
+    const Json& top = DeferredObject(ReadCached(file), ctx);
+    if (top.contains("children")) {
       ctx.Push("children");
-      BuildObjects((*top)["children"], &object.transform(), ctx, 2);
+      BuildObjects(top["children"], &object.transform(), ctx, 2);
       ctx.Pop();
     }
     ResolvePending(ctx);
     fileRoots_.emplace_back(&object, ctx.file());
     RunChecks();
   } catch (const ContentError&) {
-    std::vector<GameObject*> built;
+    // Never woken: marked for the end of the frame (they stay among the children until then), they stay asleep
+    // when the object is shown.
     for (int i = static_cast<int>(before); i < object.transform().childCount(); ++i) {
-      built.push_back(&object.transform().GetChild(i)->gameObject());
+      object.scene().Destroy(object.transform().GetChild(i)->gameObject());
     }
-    // Never woken: marked for the end of the frame, they stay asleep when the object is shown.
-    for (GameObject* o : built) object.scene().Destroy(*o);
     throw;
   }
 }
@@ -221,13 +226,11 @@ void SceneLoader::BuildObjects(const Json& list, Transform* parent, LoadContext&
   if (!list.is_array()) ctx.Fail("expected an array of objects");
   for (size_t i = 0; i < list.size(); ++i) {
     ctx.Push(std::to_string(i));
-    const size_t before = parent != nullptr ? parent->children().size() : scene_->roots().size();
+    const size_t before = CountUnder(parent);
     BuildObject(list[i], parent, ctx, depth);
     // An include records its own file's objects.
     if (fileTop && !(list[i].is_object() && list[i].contains("include"))) {
-      GameObject* built =
-          parent != nullptr ? &parent->GetChild(static_cast<int>(before))->gameObject() : scene_->roots()[before];
-      fileRoots_.emplace_back(built, ctx.file());
+      fileRoots_.emplace_back(&ObjectUnder(parent, before), ctx.file());
     }
     ctx.Pop();
   }
@@ -287,17 +290,16 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
       inner.Fail("expected an object with only \"object\": {...}");
     }
     inner.Push("object");
-    const auto count = [&] { return parent != nullptr ? parent->children().size() : scene_->roots().size(); };
-    const size_t before = count();
+    const size_t before = CountUnder(parent);
     chain_.push_back(entry["prefab"].get<std::string>());
     BuildObject(prefab["object"], parent, inner, depth + 1);
     chain_.pop_back();
     // The overrides and fields below apply to the prefab's one object; an include may bring none or several.
-    if (count() != before + 1) {
-      inner.Fail(Format("a prefab is one object, but this one brings {}", count() - before));
+    if (CountUnder(parent) != before + 1) {
+      inner.Fail(Format("a prefab is one object, but this one brings {}", CountUnder(parent) - before));
     }
     for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
-    object = parent != nullptr ? &parent->GetChild(static_cast<int>(before))->gameObject() : scene_->roots()[before];
+    object = &ObjectUnder(parent, before);
     ApplyObjectFields(*object, entry, ctx);
   } else {
     if (!entry.contains("name") || !entry["name"].is_string()) ctx.Fail("expected \"name\": string");

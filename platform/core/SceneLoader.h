@@ -52,6 +52,11 @@ class SceneLoader {
   // {"include": FILE, "deferred": true}: the file's one object now, inactive and without its children, which the
   // scene builds the first time the object is activated.
   void BuildDeferredInclude(const std::filesystem::path& file, Transform* parent, LoadContext& inner, int depth);
+  // The one object of a deferred include's file, checked; the context is left at its place (/objects/0).
+  static const Json& DeferredObject(const Json& included, LoadContext& ctx);
+  // The objects made so far under `parent` (the scene's roots when null), and one of them by its index.
+  size_t CountUnder(const Transform* parent) const;
+  GameObject& ObjectUnder(const Transform* parent, size_t index) const;
   void ResolvePending(LoadContext& ctx) const;
   void ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx);
   void AddComponents(GameObject& object, const Json& list, LoadContext& ctx);
