@@ -44,7 +44,8 @@ class AudioSystem : public Subsystem {
   bool OpenDevice();
   void CloseDevice();
   // Starts rendering every clip on worker threads (OpenDevice does it too). Without a device, a clip asked for
-  // before its turn is waited for, so its length and loop are the same as when rendered on demand.
+  // before it is ready is rendered by the caller, or waited for while a worker has it, so its length and loop are
+  // known at once, as when rendered on demand.
   void RenderClipsAhead();
   bool deviceOpen() const { return deviceOpen_; }
 
