@@ -140,6 +140,7 @@ void LoadDesktopSettings() {
   store.path.clear();
   if (engine != nullptr && !engine->options().dataDir.empty()) {
     store.path = engine->options().dataDir / kDesktopSettingsFileName;
+    rw::RemoveDeadWritersTemporaries(engine->options().dataDir, kDesktopSettingsFileName);
   }
   std::error_code ec;
   if (store.path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(store.path, ec))) {

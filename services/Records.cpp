@@ -41,6 +41,7 @@ Store& TheStore() {
   if (engine == nullptr || engine->options().dataDir.empty()) return store;
   const std::filesystem::path& dir = engine->options().dataDir;
   store.path = dir / Records::kFileName;
+  rw::RemoveDeadWritersTemporaries(dir, Records::kFileName);
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(store.path, ec))) return store;
   const rw::FileText file = rw::ReadInputFile(store.path, 1 << 20);

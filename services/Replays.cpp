@@ -144,7 +144,9 @@ bool BestRuns::Keep(int level, std::string_view replayText) {
 std::optional<GameReplay> BestRuns::Of(int level) {
   const std::filesystem::path file = PathOf(level);
   std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+  if (file.empty()) return std::nullopt;
+  rw::RemoveDeadWritersTemporaries(file.parent_path(), file.filename().string());
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
   const rw::Engine& engine = rw::Engine::Get();
   const rw::FileText text = rw::ReadInputFile(file, kMaxReplayBytes);
   ParsedGameReplay parsed;

@@ -3,12 +3,18 @@
 // and the level select showing them when the game is played.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "services/DesktopSettings.h"
 #include "services/Records.h"
+#include "services/Replays.h"
 #include "tests/ScriptedRun.h"
 #include "tests/ServicesTestUtil.h"
 
@@ -142,6 +148,39 @@ TEST_F(RecordsStore, ADamagedFileIsKeptAsideAndWhatCouldBeReadGoesOnWithThePrefs
   Records::Submit(4, 61, 0);
   Start();
   EXPECT_EQ(Records::Of(4), (LevelRecord{61, 0}));
+}
+
+// A process killed between writing a temporary and renaming it leaves "<file>.tmp.<pid>" behind; the next run
+// clears a dead writer's for each file it reads, and never a live one's or another file's.
+TEST_F(RecordsStore, EachSavedFileClearsTheTemporariesItsDeadWritersLeft) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string deadPid = std::to_string(dead), livePid = std::to_string(::getppid());
+  struct Case {
+    const char* what;
+    std::function<fs::path()> file;
+    std::function<void()> read;
+  };
+  const Case cases[] = {
+      {"records", [&] { return File(); }, [] { Records::Of(1); }},
+      {"settings", [&] { return dir.path() / kDesktopSettingsFileName; }, [] { LoadDesktopSettings(); }},
+      {"best run", [] { return BestRuns::PathOf(3); }, [] { BestRuns::Of(3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    const fs::path file = c.file();
+    fs::create_directories(file.parent_path());
+    const fs::path deadOne = file.string() + ".tmp." + deadPid, liveOne = file.string() + ".tmp." + livePid;
+    const fs::path otherFile = file.parent_path() / ("other.json.tmp." + deadPid);
+    const fs::path notAPid = file.string() + ".tmp.x" + deadPid;
+    for (const fs::path& p : {deadOne, liveOne, otherFile, notAPid}) WriteWhole(p, "{\"version\": 1, \"lev");
+    c.read();
+    EXPECT_FALSE(fs::exists(deadOne));
+    for (const fs::path& p : {liveOne, otherFile, notAPid}) EXPECT_TRUE(fs::exists(p)) << p;
+  }
 }
 
 // ---- played ----

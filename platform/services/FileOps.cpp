@@ -2,9 +2,11 @@
 #include "platform/services/FileOps.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -89,6 +91,22 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
     Log::Debug("cannot sync {}: {}", file.parent_path().string(), *problem);
   }
   return std::nullopt;
+}
+
+void RemoveDeadWritersTemporaries(const std::filesystem::path& dir, std::string_view fileName) {
+  std::error_code ec;
+  const std::string prefix = std::string(fileName) + std::string(kTemporaryInfix);
+  // Stepped with an error code: a range-for would throw from the middle of the listing.
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    int pid = 0;
+    const char* first = name.data() + prefix.size();
+    const auto [stop, err] = std::from_chars(first, name.data() + name.size(), pid);
+    if (err != std::errc() || stop != name.data() + name.size() || pid <= 0) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace rw

@@ -32,5 +32,9 @@ inline constexpr std::string_view kTemporaryInfix = ".tmp.";
 // it, then the directory synced. Returns what failed, naming the step and the file; the old file is untouched then.
 std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::string_view text);
 
+// Removes the temporaries ReplaceFile left in dir for fileName when their writer died mid-write; a live writer's may
+// be in the middle of its rename and stays.
+void RemoveDeadWritersTemporaries(const std::filesystem::path& dir, std::string_view fileName);
+
 
 }  // namespace rw

@@ -3,13 +3,11 @@
 #include "platform/services/FilePrefsStore.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <system_error>
 
@@ -136,7 +134,7 @@ class PrefsLock {
 
 FilePrefsStore::FilePrefsStore(const std::filesystem::path& dataDir, StartMode mode)
     : dir_(dataDir), path_(dataDir / kFileName), lockPath_(dataDir / kLockFileName) {
-  RemoveStaleTemporaries();
+  RemoveDeadWritersTemporaries(dir_, kFileName);
   if (mode == StartMode::Reset) {
     Reset();
     return;
@@ -180,24 +178,6 @@ void FilePrefsStore::ReportProblems(const ParsedPrefs& parsed) const {
   }
   if (parsed.problems.size() > kMaxProblemsLogged) {
     Log::Warn("prefs: {}: {} more problems not shown", path_.string(), parsed.problems.size() - kMaxProblemsLogged);
-  }
-}
-
-void FilePrefsStore::RemoveStaleTemporaries() const {
-  std::error_code ec;
-  const std::string prefix = std::string(kFileName) + std::string(kTemporaryInfix);
-  // Stepped with an error code: a range-for would throw from the middle of the listing.
-  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::filesystem::directory_entry& entry = *it;
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    int pid = 0;
-    const char* first = name.data() + prefix.size();
-    const auto [stop, err] = std::from_chars(first, name.data() + name.size(), pid);
-    if (err != std::errc() || stop != name.data() + name.size() || pid <= 0) continue;
-    // A temporary of a live process may be in the middle of its rename; only a dead writer's is left over.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    ::unlink(entry.path().c_str());
   }
 }
 

@@ -46,7 +46,6 @@ class FilePrefsStore : public MemoryPrefsStore {
 
  private:
   void Load();
-  void RemoveStaleTemporaries() const;
   bool Persist();
   // Under the lock: the values in the file now, once a damaged or unreadable one is safely aside. False (and
   // reported) when the file may not be replaced yet.
