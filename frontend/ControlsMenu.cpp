@@ -82,7 +82,10 @@ void ControlsMenu::ResetDefaults() {
 }
 
 void ControlsMenu::Update() {
-  if (!waiting_) return;
+  if (!waiting_) {
+    if (!(ActiveDesktopSettings().controls == shown_)) Refresh();
+    return;
+  }
   rw::BindingCapture& capture = rw::BindingCapture::Active();
   if (capture.waiting()) return;
   const Cell cell = *waiting_;
@@ -121,6 +124,7 @@ void ControlsMenu::SetMessage(const std::string& text) {
 void ControlsMenu::Refresh() {
   if (!rows) return;
   const ControlBindings& controls = ActiveDesktopSettings().controls;
+  shown_ = controls;
   for (size_t i = 0; i < kControlActions; ++i) {
     const auto action = static_cast<ControlAction>(i);
     for (int kind = 0; kind < 2; ++kind) {

@@ -42,4 +42,6 @@ class ControlsMenu : public rw::Component {
   void Finish(const Cell& cell, const rw::BindingCapture::Press& press);
 
   std::optional<Cell> waiting_;
+  // What the cells show, so a change made elsewhere while the page is up (a script's bind) shows at once.
+  ControlBindings shown_;
 };

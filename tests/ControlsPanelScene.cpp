@@ -101,6 +101,12 @@ TEST_F(ControlsPanelTest, EscapeKeepsTheKeyAndGoesNowhereTheResetBringsTheDefaul
   EXPECT_EQ(Label("rollLeft", "Key1"), "Left");
   EXPECT_EQ(Message(), "The default controls are back.");
 
+  // A remapping made elsewhere while the page is up (a script's bind) shows in its cell on the next frame.
+  ASSERT_EQ(BindControlKey(ActiveDesktopSettings().controls, ControlAction::Jump, 1, rw::Key::K), "");
+  ControlsChanged();
+  engine.RunFrame();
+  EXPECT_EQ(Label("jump", "Key1"), "K");
+
   ASSERT_TRUE(Tap("Capture", "jump/keys/0"));
   ASSERT_TRUE(Tap("SetActive", false));
   EXPECT_FALSE(Shown(kPanel));
