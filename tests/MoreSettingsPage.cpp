@@ -142,7 +142,9 @@ TEST_F(MoreSettingsPageTest, ThePageFitsWideAndTallScreensAtEveryInterfaceScale)
       EXPECT_TRUE(canvas.Contains(frame.min) && canvas.Contains(frame.max)) << "the window inside the screen";
       EXPECT_GE(canvas.size().x, 1080 - 0.01f) << "as wide as the menus' rows, at any scale";
       if (screen.x > screen.y) {
-        EXPECT_NEAR(canvas.size().y, 1080 * 100.0f / static_cast<float>(scale), 0.5f) << "the full scale when wide";
+        const float full = 1080 * 100.0f / static_cast<float>(scale);
+        EXPECT_NEAR(canvas.size().y, std::max(full, rw::CanvasOf(window)->minimumHeight), 0.5f)
+            << "the full scale when wide, as far as the menus' screens keep apart";
       }
       for (const rw::Transform* child : Find(kPage).transform().children()) {
         const rw::GameObject& part = child->gameObject();

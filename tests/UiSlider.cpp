@@ -150,4 +150,38 @@ TEST_F(UiSliderTest, TheInterfaceScaleMovesAndSizesEveryHitAreaWithTheDrawing) {
   EXPECT_TRUE(log.Contains("interface scale 4 is outside 0.75..1.5; using 1.5"));
 }
 
+// A larger interface grows each canvas only while it stays as wide as the reference is tall and as tall as its
+// layouts need; a smaller one always shrinks it.
+TEST(InterfaceScaleLimits, ACanvasGrowsOnlyWhileItKeepsTheRoomItsLayoutsNeed) {
+  rw::EngineOptions options;
+  options.headless = true;
+  rw::Engine engine(options);
+  struct Case {
+    Vec2 screen;
+    float scale;
+    float minimumHeight;
+    Vec2 canvas;  // in canvas units
+  };
+  const Case cases[] = {
+      {{1280, 720}, 1.0f, 940, {1920, 1080}},
+      {{1280, 720}, 1.5f, 0, {1280, 720}},         // nothing asked: the full scale
+      {{1280, 720}, 1.1f, 940, {1745.45f, 981.82f}},  // still taller than it needs
+      {{1280, 720}, 1.5f, 940, {1671.11f, 940}},   // held where its height runs out
+      {{1280, 720}, 0.75f, 940, {2560, 1440}},
+      {{720, 1280}, 1.5f, 0, {1080, 1920}},        // a tall window: held by its width
+      {{720, 1280}, 1.5f, 2000, {1080, 1920}},     // never below the designed size
+      {{2560, 1080}, 1.5f, 760, {1801.48f, 760}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) + " at " + std::to_string(c.scale) +
+                 ", at least " + std::to_string(c.minimumHeight));
+    rw::Canvas canvas;
+    canvas.minimumHeight = c.minimumHeight;
+    rw::SetInterfaceScale(c.scale);
+    const Vec2 size = canvas.CanvasRect(c.screen).size();
+    EXPECT_NEAR(size.x, c.canvas.x, 0.05f);
+    EXPECT_NEAR(size.y, c.canvas.y, 0.05f);
+  }
+}
+
 }  // namespace

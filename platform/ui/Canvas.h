@@ -15,9 +15,13 @@ class Canvas : public Component {
   RW_FIELD(float, matchWidthOrHeight, 0.5f);
   RW_FIELD(int, sortingOrder, 0);
   RW_FIELD(Ref<Camera>, renderCamera);
+  // Canvas units the layouts need from bottom to top; 0 when anything fits. A canvas whose screens spread over
+  // most of its height sets it, so a larger interface never stacks them on each other in a wide window.
+  RW_FIELD(float, minimumHeight, 0);
 
   // Screen pixels per canvas unit for a screen of this size, times the interface scale; a scale above 1 is held
-  // back as far as needed to keep the canvas at least as wide as the reference is tall.
+  // back as far as needed to keep the canvas at least as wide as the reference is tall, and at least
+  // minimumHeight tall.
   float ScaleFactor(const Vec2& screenSize) const;
   // The canvas rectangle in canvas units.
   Rect CanvasRect(const Vec2& screenSize) const;

@@ -71,9 +71,11 @@ float Canvas::ScaleFactor(const Vec2& screenSize) const {
   const float scale = InterfaceScale();
   if (scale <= 1) return designed * scale;
   // Layouts fit a tall screen as wide as the reference is tall (1080 units of 1920x1080), so a larger interface
-  // stops where the canvas would grow narrower than that: a tall window keeps every row on screen.
-  const float widest = std::max(screenSize.x, 1.0f) / std::min(ref.x, ref.y);
-  return std::min(designed * scale, std::max(designed, widest));
+  // stops where the canvas would grow narrower than that: a tall window keeps every row on screen. It stops too
+  // where the canvas would grow shorter than its layouts need: a wide window keeps its screens apart.
+  float largest = std::max(screenSize.x, 1.0f) / std::min(ref.x, ref.y);
+  if (minimumHeight > 0) largest = std::min(largest, std::max(screenSize.y, 1.0f) / minimumHeight);
+  return std::min(designed * scale, std::max(designed, largest));
 }
 
 Rect Canvas::CanvasRect(const Vec2& screenSize) const {
