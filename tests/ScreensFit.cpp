@@ -1,14 +1,17 @@
 // Every screen of the shipped scenes, in a wide and a tall window at every interface scale: its buttons and texts
-// inside the window, no two buttons on top of each other, and no text under a button it is not part of.
+// inside the window, no two buttons on top of each other, and no text under a button it is not part of. The hints
+// shown while playing cover nothing of the heads-up display, nor each other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "tests/FrontendFixture.h"
 #include "tests/GameplaySceneLoad.h"
@@ -41,6 +44,7 @@ bool Under(const rw::GameObject& object, const rw::GameObject& ancestor) {
 struct Screen {
   const char* scene;
   std::vector<const char*> shown;  // made active, in this order; what is checked lies under them
+  bool apart = false;              // nothing drawn under one of them covers anything drawn under another
 };
 
 class ScreensFitTest : public FrontendSceneTest {
@@ -52,6 +56,22 @@ class ScreensFitTest : public FrontendSceneTest {
       engine.RunFrame();
     } else {
       Load(scene);
+    }
+  }
+
+  void CheckApart(const std::vector<const char*>& shown, const Vec2& screen) {
+    std::vector<std::pair<size_t, const rw::GameObject*>> drawn;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      for (const rw::Graphic* g : Find(shown[i]).GetComponentsInChildren<rw::Graphic>()) {
+        if (rw::GroupAlpha(g->gameObject()) > 0) drawn.emplace_back(i, &g->gameObject());
+      }
+    }
+    for (size_t a = 0; a < drawn.size(); ++a) {
+      for (size_t b = a + 1; b < drawn.size(); ++b) {
+        if (drawn[a].first == drawn[b].first) continue;
+        EXPECT_FALSE(Overlap(OnScreen(*drawn[a].second, screen), OnScreen(*drawn[b].second, screen)))
+            << drawn[a].second->Path() << " covers " << drawn[b].second->Path();
+      }
     }
   }
 
@@ -108,10 +128,12 @@ TEST_F(ScreensFitTest, EveryScreenFitsWideAndTallWindowsAtEveryInterfaceScale) {
       {kGameplay, {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/StartEngine"}},
       {kGameplay, {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/Acceleration"}},
       {kGameplay, {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/Brake"}},
-      {kGameplay, {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/HandBrake"}},
-      {kGameplay, {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/GearSwitching"}},
-      {kGameplay, {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/Gear"}},
-      {kGameplay, {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/PauseButton"}},
+      // The last four are shown together while the player rolls on.
+      {kGameplay,
+       {"/Canvas", "/RccCanvas", "/Levels_Container/Level01/Tutorial/HandBrake",
+        "/Levels_Container/Level01/Tutorial/GearSwitching", "/Levels_Container/Level01/Tutorial/Gear",
+        "/Levels_Container/Level01/Tutorial/PauseButton"},
+       true},
       {kGameplay, {"/PanelsCanvas/LevelComplete"}},
       {kGameplay, {"/PanelsCanvas/GameOver"}},
       {kGameplay, {"/PanelsCanvas/PausePanel"}},
@@ -131,6 +153,7 @@ TEST_F(ScreensFitTest, EveryScreenFitsWideAndTallWindowsAtEveryInterfaceScale) {
         rw::SetScreenSize(size);
         rw::SetInterfaceScale(static_cast<float>(scale) / 100);
         Check(s.shown, size);
+        if (s.apart) CheckApart(s.shown, size);
       }
     }
     rw::SetInterfaceScale(1);
