@@ -1,6 +1,7 @@
 // The content of the menu scenes: every reference set and every picture there; the shown balls inert; each
 // controller registered as its scene is created; in every panel the keyboard and pad reach exactly the buttons a
-// player sees, and everything fits a wide and a tall window; the consent accepted with the keyboard alone.
+// player sees, and everything fits wide and tall windows at every interface scale; the consent accepted with the
+// keyboard alone.
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "tests/FrontendFixture.h"
+#include "tests/LayoutFit.h"
 
 namespace {
 
@@ -129,34 +131,17 @@ TEST_P(FrontendPanelTest, KeyboardAndPadReachExactlyTheButtonsShown) {
   EXPECT_EQ(Focusable(), GetParam().buttons);
 }
 
-TEST_P(FrontendPanelTest, EverythingShownFitsAWideAndATallWindowWithoutButtonsOverlapping) {
-  for (const rw::Vec2 screen : {rw::Vec2(1280, 720), rw::Vec2(720, 1280)}) {
-    SCOPED_TRACE(screen.x);
-    rw::SetScreenSize(screen);
+TEST_P(FrontendPanelTest, EverythingShownFitsWideAndTallWindowsAtEveryInterfaceScale) {
+  for (const rw::Vec2& window : layout_fit::Windows()) {
+    rw::SetScreenSize(window);
     Open();
-    EXPECT_EQ(Focusable(), GetParam().buttons) << "the same buttons in either shape";
-    for (rw::GameObject* root : engine.scene().roots()) {
-      for (const rw::Graphic* g : root->GetComponentsInChildren<rw::Graphic>()) {
-        const rw::Canvas* canvas = rw::CanvasOf(g->gameObject());
-        if (canvas == nullptr || !g->isActiveAndEnabled()) continue;
-        const rw::Rect area = canvas->CanvasRect(screen);
-        const rw::Rect r = rw::LayoutRect(g->gameObject(), screen);
-        const float slack = 0.5f;
-        EXPECT_TRUE(r.min.x >= area.min.x - slack && r.min.y >= area.min.y - slack && r.max.x <= area.max.x + slack &&
-                    r.max.y <= area.max.y + slack)
-            << g->gameObject().Path() << " leaves the " << area.max.x << "x" << area.max.y << " canvas";
-      }
+    EXPECT_EQ(Focusable(), GetParam().buttons) << "the same buttons in every shape";
+    for (const int scale : layout_fit::kScales) {
+      SCOPED_TRACE(layout_fit::Describe(window, scale));
+      rw::SetInterfaceScale(static_cast<float>(scale) / 100);
+      layout_fit::ExpectLayoutFits(engine.scene(), window);
     }
-    std::vector<rw::Button*> buttons;
-    rw::FocusableButtons(engine.scene(), buttons);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-      for (size_t j = i + 1; j < buttons.size(); ++j) {
-        const rw::Rect a = rw::LayoutRect(buttons[i]->gameObject(), screen);
-        const rw::Rect b = rw::LayoutRect(buttons[j]->gameObject(), screen);
-        const bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
-        EXPECT_TRUE(apart) << buttons[i]->gameObject().Path() << " overlaps " << buttons[j]->gameObject().Path();
-      }
-    }
+    rw::SetInterfaceScale(1);
   }
 }
 
@@ -190,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"MoreSettings", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/MoreSettingsPanel"); },
                   {"MusicSlider", "SoundSlider", "ScaleSlider", "FullscreenSwitch", "VsyncSwitch", "ColourSafeSwitch",
                    "GhostSwitch", "ControlsButton", "BackButton"}},
+        PanelCase{"Controls", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/ControlsPanel"); },
+                  {"Key0", "Key1", "Button0", "Button1", "ResetButton", "BackButton"}},
         PanelCase{"ExitPopUp", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/ExitPopUp"); },
                   {"QuitButton", "StayButton"}},
         PanelCase{"LevelSelectFirstPage", "MainMenu", [](FrontendContentTest&) { ToLevelSelect(0); },

@@ -1,0 +1,111 @@
+// What a player sees of a scene's interface, checked at one window size and the interface scale set: everything
+// drawn stays inside its canvas, no two buttons a player can reach lie on each other, and no text lies under a
+// button of its own screen that it is not part of.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusNavigation.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+
+namespace layout_fit {
+
+inline bool Overlap(const rw::Rect& a, const rw::Rect& b) {
+  const rw::Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max, b.max);
+  return hi.x - lo.x > 1 && hi.y - lo.y > 1;  // edges that touch are apart
+}
+
+inline bool Under(const rw::GameObject& object, const rw::GameObject& ancestor) {
+  for (const rw::Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (&t->gameObject() == &ancestor) return true;
+  }
+  return false;
+}
+
+// The screen an element belongs to: the child of its canvas it lies under.
+inline const rw::GameObject* ScreenOf(const rw::GameObject& object) {
+  for (const rw::Transform* t = &object.transform(); t->parent() != nullptr; t = t->parent()) {
+    if (t->parent()->gameObject().GetComponent<rw::Canvas>() != nullptr) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+// In screen pixels, so that elements of different canvases compare.
+inline rw::Rect OnScreen(const rw::GameObject& object, const rw::Vec2& screen) {
+  const rw::Canvas& canvas = *rw::CanvasOf(object);
+  const rw::Rect r = rw::LayoutRect(object, screen);
+  const rw::Vec2 a = rw::CanvasToScreen(canvas, r.min, screen), b = rw::CanvasToScreen(canvas, r.max, screen);
+  return {glm::min(a, b), glm::max(a, b)};
+}
+
+inline void ExpectLayoutFits(rw::Scene& scene, const rw::Vec2& screen) {
+  std::vector<const rw::Text*> texts;
+  for (rw::GameObject* root : scene.roots()) {
+    for (const rw::Graphic* g : root->GetComponentsInChildren<rw::Graphic>()) {
+      const rw::Canvas* canvas = rw::CanvasOf(g->gameObject());
+      if (canvas == nullptr || !g->isActiveAndEnabled() || rw::GroupAlpha(g->gameObject()) <= 0) continue;
+      const rw::Rect area = canvas->CanvasRect(screen);
+      const rw::Rect r = rw::LayoutRect(g->gameObject(), screen);
+      const float slack = 0.5f;
+      EXPECT_TRUE(r.min.x >= area.min.x - slack && r.min.y >= area.min.y - slack && r.max.x <= area.max.x + slack &&
+                  r.max.y <= area.max.y + slack)
+          << g->gameObject().Path() << " leaves the " << area.max.x << "x" << area.max.y << " canvas";
+      if (const auto* t = dynamic_cast<const rw::Text*>(g); t != nullptr && !t->text.empty()) texts.push_back(t);
+    }
+  }
+  std::vector<rw::Button*> buttons;
+  rw::FocusableButtons(scene, buttons);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const rw::GameObject& a = buttons[i]->gameObject();
+    for (size_t j = i + 1; j < buttons.size(); ++j) {
+      const rw::GameObject& b = buttons[j]->gameObject();
+      EXPECT_FALSE(Overlap(OnScreen(a, screen), OnScreen(b, screen))) << a.Path() << " overlaps " << b.Path();
+    }
+    for (const rw::Text* t : texts) {
+      const rw::GameObject& text = t->gameObject();
+      if (Under(text, a) || ScreenOf(text) != ScreenOf(a)) continue;
+      EXPECT_FALSE(Overlap(OnScreen(a, screen), OnScreen(text, screen)))
+          << text.Path() << " (\"" << t->text << "\") lies under " << a.Path();
+    }
+  }
+}
+
+// Nothing drawn under one of the roots covers anything drawn under another: hints shown while the game runs on.
+inline void ExpectApart(const std::vector<const rw::GameObject*>& roots, const rw::Vec2& screen) {
+  std::vector<std::pair<size_t, const rw::GameObject*>> drawn;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    for (const rw::Graphic* g : roots[i]->GetComponentsInChildren<rw::Graphic>()) {
+      if (rw::GroupAlpha(g->gameObject()) > 0) drawn.emplace_back(i, &g->gameObject());
+    }
+  }
+  for (size_t a = 0; a < drawn.size(); ++a) {
+    for (size_t b = a + 1; b < drawn.size(); ++b) {
+      if (drawn[a].first == drawn[b].first) continue;
+      EXPECT_FALSE(Overlap(OnScreen(*drawn[a].second, screen), OnScreen(*drawn[b].second, screen)))
+          << drawn[a].second->Path() << " covers " << drawn[b].second->Path();
+    }
+  }
+}
+
+// The window shapes and interface scales every screen is checked at.
+inline const std::vector<rw::Vec2>& Windows() {
+  static const std::vector<rw::Vec2> windows = {{1280, 720}, {720, 1280}, {2560, 1080}};
+  return windows;
+}
+inline constexpr int kScales[] = {75, 100, 125, 150};
+
+inline std::string Describe(const rw::Vec2& screen, int scale) {
+  return std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) + " at " +
+         std::to_string(scale) + "%";
+}
+
+}  // namespace layout_fit
