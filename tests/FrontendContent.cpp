@@ -15,10 +15,8 @@
 #include "frontend/PurchasingSelection.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputDevices.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "tests/FrontendFixture.h"
 #include "tests/LayoutFit.h"
@@ -136,12 +134,7 @@ TEST_P(FrontendPanelTest, EverythingShownFitsWideAndTallWindowsAtEveryInterfaceS
     rw::SetScreenSize(window);
     Open();
     EXPECT_EQ(Focusable(), GetParam().buttons) << "the same buttons in every shape";
-    for (const int scale : layout_fit::kScales) {
-      SCOPED_TRACE(layout_fit::Describe(window, scale));
-      rw::SetInterfaceScale(static_cast<float>(scale) / 100);
-      layout_fit::ExpectLayoutFits(engine.scene(), window);
-    }
-    rw::SetInterfaceScale(1);
+    layout_fit::AtEveryScale(window, [&] { layout_fit::ExpectLayoutFits(engine.scene(), window); });
   }
 }
 

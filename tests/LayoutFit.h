@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -96,16 +98,24 @@ inline void ExpectApart(const std::vector<const rw::GameObject*>& roots, const r
   }
 }
 
-// The window shapes and interface scales every screen is checked at.
+// The window shapes every screen is checked in.
 inline const std::vector<rw::Vec2>& Windows() {
   static const std::vector<rw::Vec2> windows = {{1280, 720}, {720, 1280}, {2560, 1080}};
   return windows;
 }
-inline constexpr int kScales[] = {75, 100, 125, 150};
 
-inline std::string Describe(const rw::Vec2& screen, int scale) {
-  return std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)) + " at " +
-         std::to_string(scale) + "%";
+// Runs `check` in a window of this size at each interface scale the settings offer a stop of, then puts the scale
+// back as designed.
+template <class Check>
+void AtEveryScale(const rw::Vec2& window, Check&& check) {
+  rw::SetScreenSize(window);
+  for (const int scale : {75, 100, 125, 150}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(window.x)) + "x" + std::to_string(static_cast<int>(window.y)) +
+                 " at " + std::to_string(scale) + "%");
+    rw::SetInterfaceScale(static_cast<float>(scale) / 100);
+    check();
+  }
+  rw::SetInterfaceScale(1);
 }
 
 }  // namespace layout_fit

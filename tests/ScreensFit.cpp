@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Screen.h"
 #include "tests/FrontendFixture.h"
 #include "tests/GameplaySceneLoad.h"
 #include "tests/LayoutFit.h"
@@ -39,16 +38,13 @@ TEST_F(FrontendSceneTest, EveryScreenOfALevelFitsWideAndTallWindowsAtEveryInterf
       Find(path).SetActive(true);
       roots.push_back(&Find(path));
     }
+    SCOPED_TRACE(s.shown.back());
     for (const rw::Vec2& window : layout_fit::Windows()) {
-      for (const int scale : layout_fit::kScales) {
-        SCOPED_TRACE(s.shown.back() + " in " + layout_fit::Describe(window, scale));
-        rw::SetScreenSize(window);
-        rw::SetInterfaceScale(static_cast<float>(scale) / 100);
+      layout_fit::AtEveryScale(window, [&] {
         layout_fit::ExpectLayoutFits(engine.scene(), window);
         if (s.apart) layout_fit::ExpectApart(roots, window);
-      }
+      });
     }
-    rw::SetInterfaceScale(1);
   }
 }
 

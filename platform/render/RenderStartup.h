@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/Math.h"
-
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 namespace rw {
 
