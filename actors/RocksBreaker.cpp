@@ -1,4 +1,5 @@
-// RocksBreaker: hanging (no body) → 1.5 s → falling (a body, rotation frozen) → 5 s → hanging at its start.
+// RocksBreaker: hanging (no body) → 1.5 s → falling (a body, rotation frozen) → 5 s → hanging at its start; a
+// respawn stands every brick again at once.
 #include "actors/RocksBreaker.h"
 
 #include "platform/core/Engine.h"
@@ -13,6 +14,7 @@ rw::Ref<RocksBreaker> RocksBreaker::Instance;
 void RocksBreaker::Start() {
   if (!Instance) Instance = this;
   startPosition = transform().localPosition();
+  started_.Join();
 }
 
 void RocksBreaker::OnCollisionEnter(const rw::Collision& collision) {
@@ -37,5 +39,16 @@ rw::Routine RocksBreaker::RocksBreaker_Co() {
 
 void RocksBreaker::ResetRockBricksPositions() {
   rw::Log::Info("Reset");
-  StartRoutine(RocksBreaker_Co());
+  // Restoring only this brick, 5 s later, left the bridge the ball fell from open beside its respawn point.
+  for (RocksBreaker* brick : rw::InstanceList<RocksBreaker>::All()) brick->StandAgain();
+}
+
+void RocksBreaker::StandAgain() {
+  StopAllRoutines();
+  transform().SetLocalPosition(startPosition);
+  rw::Rigidbody* body = GetComponent<rw::Rigidbody>();
+  if (body == nullptr) return;
+  // A respawn comes inside a physics step: held still, the brick falls no further in the frame's later steps.
+  body->isKinematic = true;
+  rw::Destroy(*body);
 }

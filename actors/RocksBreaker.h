@@ -1,7 +1,9 @@
-// A rock brick that drops 1.5 s after the ball touches it and hangs back in its place 5 s after it started falling.
+// A rock brick that drops 1.5 s after the ball touches it and hangs back in its place 5 s after it started falling,
+// or at once when the ball respawns.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/InstanceList.h"
 #include "platform/core/Routine.h"
 
 class RocksBreaker : public rw::Component {
@@ -18,9 +20,17 @@ class RocksBreaker : public rw::Component {
   void Start() override;
   void OnCollisionEnter(const rw::Collision& collision) override;
 
-  // Called on the registered brick after each respawn.
+  // Called on the registered brick after each respawn: every brick of the level stands again at once, so the ball
+  // never comes back beside the hole its fall opened.
   void ResetRockBricksPositions();
 
   rw::Routine DropNow();
   rw::Routine RocksBreaker_Co();
+
+ private:
+  // Back in its place, hanging, with no drop or restore pending.
+  void StandAgain();
+
+  // The bricks that have started: those of the level in play.
+  rw::InstanceList<RocksBreaker> started_{this, false};
 };

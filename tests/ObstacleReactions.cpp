@@ -1,5 +1,5 @@
-// The reacting pieces: the rock brick's drop and return, its registered instance and reset, the bounce pad's
-// contact normal, and the hurdle that only records its pose.
+// The reacting pieces: the rock brick's drop and return, its registered instance and the reset of every brick, the
+// bounce pad's contact normal, and the hurdle that only records its pose.
 #include <gtest/gtest.h>
 
 #include "actors/Bounce.h"
@@ -79,27 +79,46 @@ TEST_F(ObstacleReactionTest, OnlyThePlayerSetsTheBrickOff) {
   EXPECT_EQ(brick->transform().position(), rw::Vec3(0, 5, 0));
 }
 
-TEST_F(ObstacleReactionTest, FirstBrickRegistersAndItsResetRestoresItFiveSecondsLater) {
+TEST_F(ObstacleReactionTest, FirstBrickRegistersAndItsResetStandsEveryBrickAgainAtOnce) {
   auto* first = Brick("First", {0, 5, 0});
-  Brick("Second", {10, 5, 0});
+  auto* falling = Brick("Falling", {10, 5, 0});
+  auto* touched = Brick("Touched", {20, 5, 0});
   engine.RunFrame();
   ASSERT_EQ(RocksBreaker::Instance.get(), first->GetComponent<RocksBreaker>());
 
-  rw::LogCapture log;
+  // One brick has dropped and fallen a long way, another was touched and is about to drop.
+  Ball({10, 5.76f, 0});
+  engine.RunFrame();
+  RunUntil(rw::Time::Now(), 3);
+  ASSERT_NE(falling->GetComponent<rw::Rigidbody>(), nullptr);
+  ASSERT_LT(falling->transform().position().y, 0);
+  auto* second = Ball({20, 5.76f, 0});
+  engine.RunFrame();
+  engine.scene().Destroy(*second);
   first->transform().SetPosition({0, -20, 3});
-  const double asked = rw::Time::Now();
+
+  rw::LogCapture log;
   RocksBreaker::Instance->ResetRockBricksPositions();
   EXPECT_EQ(log.Count("Reset"), 1);
-  RunUntil(asked, 5 - 2 * kFrame);
-  EXPECT_EQ(first->transform().position(), rw::Vec3(0, -20, 3));
-  RunUntil(asked, 5 + kFrame);
-  EXPECT_EQ(first->transform().position(), rw::Vec3(0, 5, 0));
+  for (auto* brick : {first, falling, touched}) {
+    SCOPED_TRACE(brick->name);
+    EXPECT_EQ(brick->transform().localPosition(), brick->GetComponent<RocksBreaker>()->startPosition);
+  }
+  engine.RunFrame();
+  EXPECT_EQ(falling->GetComponent<rw::Rigidbody>(), nullptr) << "hanging again, not falling on";
+  // Nothing pending drops them later, nor moves them back from where they hang.
+  RunUntil(rw::Time::Now(), 6);
+  for (auto* brick : {first, falling, touched}) {
+    SCOPED_TRACE(brick->name);
+    EXPECT_EQ(brick->GetComponent<rw::Rigidbody>(), nullptr);
+    EXPECT_EQ(brick->transform().localPosition(), brick->GetComponent<RocksBreaker>()->startPosition);
+  }
 
   // A destroyed brick counts as none: the next brick that starts takes its place.
   engine.scene().Destroy(*first);
   engine.RunFrame();
   EXPECT_FALSE(RocksBreaker::Instance);
-  auto* third = Brick("Third", {20, 5, 0});
+  auto* third = Brick("Third", {30, 5, 0});
   engine.RunFrame();
   EXPECT_EQ(RocksBreaker::Instance.get(), third->GetComponent<RocksBreaker>());
 }
