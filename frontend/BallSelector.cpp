@@ -25,9 +25,12 @@ void BallSelector::Start() {
 }
 
 void BallSelector::BallSelector_Func() {
-  const int chosen = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
+  const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
+  // A stored ball outside 0..3 shows the first, as the lobby's arrows and the levels take it (the menu names the
+  // value in its log); showing none left the stand empty.
+  const int chosen = stored >= 0 && stored < kBallCount ? stored : 0;
   const rw::Ref<rw::GameObject>* const balls[] = {&Ball1, &Ball2, &Ball3, &Ball4};
-  if (chosen < 0 || chosen >= kBallCount || !*balls[chosen]) return;
+  if (!*balls[chosen]) return;
   rw::GameObject& ball = **balls[chosen];
   ball.SetActive(true);
   if (const rw::Transform* place = transform().GetChild(kPlaceChild)) ball.transform().SetPosition(place->position());

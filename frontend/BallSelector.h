@@ -16,6 +16,7 @@ class BallSelector : public rw::Component {
   RW_FIELD(rw::Ref<rw::GameObject>, Ball4);
 
   void Start() override;
-  // Activates the stored ball and moves it to the fifth child; the other balls are left as they are.
+  // Activates the stored ball (the first for a value outside 0..3) and moves it to the fifth child; the other balls
+  // are left as they are.
   void BallSelector_Func();
 };

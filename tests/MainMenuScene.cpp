@@ -354,6 +354,10 @@ TEST_F(MainMenuSceneTest, StoredBallOutsideTheFourIsNamedAndTheBrowserStartsOnTh
     Load(kMenu);
     EXPECT_TRUE(log.Contains("MainMenuGame: model " + std::to_string(stored) + " is outside 0..3; showing model 0"));
     EXPECT_EQ(Menu().modelShown(), 0);
+    // The stand shows the ball the log names, not only its index.
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Menu().AllCars[i]->activeInHierarchy(), i == 0) << "the stand shows " << i;
+    }
     EXPECT_FALSE(Menu().backMaterial->interactable);
     EXPECT_TRUE(Menu().nextMaterial->interactable);
     EXPECT_EQ(BackgroundSprite(), "bg_ball1") << "the scene's own picture stays";
