@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
 #include "services/AnalyticsReporter.h"
+#include "services/GameScenes.h"
 #include "services/PrefKeys.h"
 
 namespace {
@@ -85,5 +86,5 @@ rw::Routine MainMenuGame::SelectButtonForGameplay_Co() {
 void MainMenuGame::SelectLevel() {
   AnalyticsReporter::EventReport(analyticsScenes::LevelsSelection, analyticsGameEvents::MainMenuToGamePlay);
   rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, WhichLevelLoad);
-  rw::SceneManager::LoadScene(isBallSelection ? kBallSelectionScene : kGameplayScene);
+  GameScenes::Load(isBallSelection ? kBallSelectionScene : kGameplayScene);
 }

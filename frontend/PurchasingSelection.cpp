@@ -11,6 +11,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "services/AnalyticsReporter.h"
 #include "services/GamePrefs.h"
+#include "services/GameScenes.h"
 #include "services/PrefKeys.h"
 
 rw::Ref<PurchasingSelection> PurchasingSelection::Instance;
@@ -130,7 +131,7 @@ rw::Routine PurchasingSelection::SelectButtonForGameplay_Co() {
 void PurchasingSelection::SelectLevel() {
   AnalyticsReporter::EventReport(analyticsScenes::BallSelection, analyticsGameEvents::BallSelectedForGameplay,
                                  GamePrefs::BallNumberText());
-  rw::SceneManager::LoadScene(kMenuScene);
+  GameScenes::Load(kMenuScene);
 }
 
 // ---- watch a video for coins ----

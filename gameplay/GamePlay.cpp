@@ -300,6 +300,14 @@ void GamePlay::ControlsActive(bool Needed) {
   rw::Input::ReleaseHeld();
 }
 
-void GamePlay::TimeScale(bool timeScale) { rw::Time::SetTimeScale(timeScale ? 0.0f : 1.0f); }
+void GamePlay::TimeScale(bool timeScale) { SettingTimeScale(timeScale ? 0.0f : 1.0f); }
 
-void GamePlay::SettingTimeScale(float timescale) { rw::Time::SetTimeScale(timescale); }
+void GamePlay::SettingTimeScale(float timescale) {
+  // Behind the loading screen the level is over: what it still runs (a tutorial card's stop, due 2 s in) must not
+  // stop the time the next scene starts with.
+  if (leaving_ && timescale != 1) {
+    rw::Log::Info("GamePlay: the level is being left; its request to stop game time is ignored");
+    return;
+  }
+  rw::Time::SetTimeScale(timescale);
+}

@@ -12,6 +12,7 @@
 #include "platform/ui/UiQuery.h"
 #include "services/AnalyticsReporter.h"
 #include "services/GamePrefs.h"
+#include "services/GameScenes.h"
 #include "services/PrefKeys.h"
 
 namespace {
@@ -46,10 +47,7 @@ void GamePlay::Restart() {
 
 void GamePlay::RestartForPausedAndLevelFailed() { ReloadLevel(); }
 
-void GamePlay::ReloadLevel() {
-  rw::Time::SetTimeScale(1);
-  rw::SceneManager::LoadScene(rw::SceneManager::GetActiveScene().buildIndex());
-}
+void GamePlay::ReloadLevel() { GameScenes::Reload(); }
 
 // ---- next level ----
 
@@ -71,7 +69,7 @@ void GamePlay::NextLevel() {
   rw::Time::SetTimeScale(1);
   ReportWithLevel(analyticsGameEvents::NextLevelClicked);
   // Takes effect at the end of the frame, after NextLevelOrMainMenu has stored the level it loads.
-  rw::SceneManager::LoadScene(rw::SceneManager::GetActiveScene().buildIndex());
+  GameScenes::Reload();
 }
 
 void GamePlay::NextLevelOrMainMenu() { StoreNextLevel(currentLevelIndex); }
@@ -103,7 +101,7 @@ void GamePlay::LeaveForMainMenu() {
 rw::Routine GamePlay::MainMenu() {
   co_await rw::WaitRealSeconds{kLoadingSeconds};
   if (isInternetAvailable) co_await rw::WaitRealSeconds{kLoadingSeconds};
-  rw::SceneManager::LoadScene(kMenuScene);
+  GameScenes::Load(kMenuScene);
 }
 
 // ---- the loading screen ----

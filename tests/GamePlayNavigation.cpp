@@ -3,10 +3,12 @@
 // button, P and the back key, held input let go, the controls hidden for a second, and the quit report.
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GamePlaySceneRun.h"
+#include "actors/TutorialScripts.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/input/InputDevices.h"
 #include "platform/ui/Joystick.h"
@@ -168,6 +170,27 @@ TEST_F(GamePlayNavigationTest, NothingBehindTheLoadingScreenCanFailTheLevelOrHol
     EXPECT_TRUE(Reported("LevelFailed").empty());
     rw::Time::SetTimeScale(1);
   }
+}
+
+TEST_F(GamePlayNavigationTest, ATutorialStopDueBehindTheLoadingScreenLeavesGameTimeRunning) {
+  SetOnline(false);
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, 0);
+  LoadGameplayScene(engine, /*withTutorial=*/true);
+  RunGameSeconds(0.5);
+  ASSERT_NE(rw::FindObjectOfType<TutorialScripts>(), nullptr) << "level 1 carries the tutorial";
+  // Left through the pause panel before the first card's stop, due 2 s of game time in.
+  ASSERT_TRUE(Press("PauseButtonHit"));
+  ASSERT_TRUE(Press("GameplayToMainMenu"));
+  float slowest = 1;
+  const double until = rw::Time::RealNow() + 3;
+  while (engine.scene().name() != "MainMenu" && rw::Time::RealNow() < until) {
+    engine.RunFrame();
+    slowest = std::min(slowest, rw::Time::TimeScale());
+  }
+  ASSERT_EQ(engine.scene().name(), "MainMenu");
+  EXPECT_EQ(slowest, 1.0f) << "game time stopped behind the loading screen";
+  EXPECT_TRUE(log.Contains("GamePlay: the level is being left; its request to stop game time is ignored"));
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
 }
 
 // ---- pause and resume ----
