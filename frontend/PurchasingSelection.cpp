@@ -143,25 +143,21 @@ void PurchasingSelection::WatchAdToGetMoreCoins() {
     return;
   }
   // The video ends after this scene may be gone: a callback that finds its controller destroyed is dropped.
-  const rw::Ref<PurchasingSelection> self = this;
-  const auto dropped = [](const char* outcome) {
-    rw::Log::Info("PurchasingSelection: the coins video {} after its scene was left; dropped", outcome);
+  const auto deliver = [self = rw::Ref<PurchasingSelection>(this)](void (PurchasingSelection::*step)(),
+                                                                   const char* outcome) {
+    return [self, step, outcome] {
+      if (PurchasingSelection* selection = self.get()) {
+        (selection->*step)();
+        return;
+      }
+      rw::Log::Info("PurchasingSelection: the coins video {} after its scene was left; dropped", outcome);
+    };
   };
-  rw::Ads::ShowRewardedVideo(
-      [self, dropped] {
-        if (self) {
-          self->DoubleReward_Now();
-        } else {
-          dropped("succeeded");
-        }
-      },
-      [self, dropped] {
-        if (self) {
-          self->ActiveLevelComplete();
-        } else {
-          dropped("failed");
-        }
-      });
+  // A video closed before its reward gives no coins, as one that could not be shown: the player gets the selection
+  // panel back with the notice, instead of the offer's pop-up left open over nothing.
+  rw::Ads::ShowRewardedVideo(deliver(&PurchasingSelection::DoubleReward_Now, "succeeded"),
+                             deliver(&PurchasingSelection::ActiveLevelComplete, "failed"),
+                             deliver(&PurchasingSelection::ActiveLevelComplete, "was closed"));
 }
 
 void PurchasingSelection::DoubleReward_Now() {

@@ -177,6 +177,7 @@ void GamePlay::Start() {
 }
 
 void GamePlay::Update() {
+  HoldPlayForVideo();
   if (LivesText) LivesText->text = std::to_string(Lives);
   if (rw::Joystick::AnyDragged() && StartTeleportPoint) StartTeleportPoint->SetActive(false);
   UpdateFade();

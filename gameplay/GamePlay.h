@@ -222,12 +222,20 @@ class GamePlay : public rw::Component {
 
   // ---- rewarded offers ----
   using Callback = void (GamePlay::*)();
-  void OfferRewardedVideo(Callback onReward, Callback onNoReward);
+  // `onClosed` runs when the player closes the video before its reward; null leaves everything as it stands.
+  void OfferRewardedVideo(Callback onReward, Callback onNoReward, Callback onClosed);
+  void ContinueVideoClosed();
   void RespawnBall();
+  // While a video or its offer is up, game time stands still and nothing held steers; afterwards the time scale is
+  // what it was, unless a callback set it meanwhile.
+  bool VideoOrItsOfferShown() const;
+  void HoldPlayForVideo();
 
   Result result_ = Result::None;
   bool leaving_ = false;
   // The creation step honoured the restart mark: the first frame stores the index it plays.
   bool replaying_ = false;
   bool lastLevelReported_ = false;
+  bool heldForVideo_ = false;
+  float timeScaleBeforeVideo_ = 1;
 };

@@ -1,10 +1,12 @@
 // The gameplay controller's rewarded offers: continue a failed level, double the coins, three extra lives.
+#include <functional>
 #include <string>
 
 #include "actors/Checkpoint.h"
 #include "actors/TimerGame.h"
 #include "gameplay/GamePlay.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/Ads.h"
@@ -38,20 +40,28 @@ void SetInteractable(const rw::Ref<rw::GameObject>& holder, bool interactable) {
 
 // ---- the three offers ----
 
-void GamePlay::Reward() { OfferRewardedVideo(&GamePlay::Access, &GamePlay::FailedReward); }
+void GamePlay::Reward() {
+  OfferRewardedVideo(&GamePlay::Access, &GamePlay::FailedReward, &GamePlay::ContinueVideoClosed);
+}
 
-void GamePlay::DoubleReward() { OfferRewardedVideo(&GamePlay::DoubleReward_Now, &GamePlay::ActiveLevelComplete); }
+// A doubling or extra-lives video closed early leaves the game as it stood: the panel, or play once the hold ends.
+void GamePlay::DoubleReward() {
+  OfferRewardedVideo(&GamePlay::DoubleReward_Now, &GamePlay::ActiveLevelComplete, nullptr);
+}
 
-void GamePlay::WatchAdForHealth() { OfferRewardedVideo(&GamePlay::GiveFullHealth, &GamePlay::RemainSameHealth); }
+void GamePlay::WatchAdForHealth() {
+  OfferRewardedVideo(&GamePlay::GiveFullHealth, &GamePlay::RemainSameHealth, nullptr);
+}
 
-void GamePlay::OfferRewardedVideo(Callback onReward, Callback onNoReward) {
+void GamePlay::OfferRewardedVideo(Callback onReward, Callback onNoReward, Callback onClosed) {
   if (!rw::DeviceServices::IsInternetReachable()) {
     SetShown(NoInternetConnection, true);
     StartRoutine(NoInternetConnection_CO());
     return;
   }
   // The video may end after the player has left the scene: then its result finds no controller and is dropped.
-  const auto deliver = [self = rw::Ref<GamePlay>(this)](Callback callback) {
+  const auto deliver = [self = rw::Ref<GamePlay>(this)](Callback callback) -> std::function<void()> {
+    if (callback == nullptr) return {};
     return [self, callback] {
       GamePlay* game = self.get();
       if (game == nullptr) {
@@ -61,7 +71,30 @@ void GamePlay::OfferRewardedVideo(Callback onReward, Callback onNoReward) {
       game->RunHook("rewarded video", [game, callback] { (game->*callback)(); });
     };
   };
-  rw::Ads::ShowRewardedVideo(deliver(onReward), deliver(onNoReward));
+  rw::Ads::ShowRewardedVideo(deliver(onReward), deliver(onNoReward), deliver(onClosed));
+  // Stopped from this frame on, not the next: the video covers the level at once.
+  HoldPlayForVideo();
+}
+
+// ---- the game behind a video ----
+
+bool GamePlay::VideoOrItsOfferShown() const {
+  return rw::Ads::IsShowingVideo() || (DoYouReallyWannaWatchAd && DoYouReallyWannaWatchAd->activeInHierarchy());
+}
+
+void GamePlay::HoldPlayForVideo() {
+  const bool shown = VideoOrItsOfferShown();
+  if (shown == heldForVideo_) return;
+  heldForVideo_ = shown;
+  // Nothing held before the video steers after it, nor anything pressed while it played.
+  rw::Input::ReleaseHeld();
+  if (shown) {
+    timeScaleBeforeVideo_ = rw::Time::TimeScale();
+    rw::Time::SetTimeScale(0);
+    return;
+  }
+  // A callback that set the time itself (the continue, a failed continue) has the last word.
+  if (rw::Time::TimeScale() == 0) rw::Time::SetTimeScale(timeScaleBeforeVideo_);
 }
 
 rw::Routine GamePlay::NoInternetConnection_CO() {
@@ -90,6 +123,9 @@ rw::Routine GamePlay::RewardAdDelay() {
   SetShown(TimerUI, true);
   SetShown(Timer, true);
   SetShown(LivesGameObject, true);
+  // Back with play too: without the reset button a crate wedged after a continue could never be freed.
+  SetShown(LevelNumber, true);
+  SetShown(ResetButton, true);
   Lives = kStartLives;
   // The next attempt begins: from here on an outcome call decides it.
   result_ = Result::None;
@@ -127,6 +163,12 @@ void GamePlay::RespawnBall() {
   Checkpoint::Respawn();
 }
 
+void GamePlay::ContinueVideoClosed() {
+  // No reward, as a video that could not be shown; but the player chose it, so no pop-up says so.
+  AnalyticsReporter::EventReportAds(analyticsScenes::GamePlay, analyticsAdsEvents::RewardFail);
+  rw::Log::Info("GamePlay: the continue's video was closed before its reward; the failure panel stays");
+}
+
 void GamePlay::FailedReward() {
   AnalyticsReporter::EventReportAds(analyticsScenes::GamePlay, analyticsAdsEvents::RewardFail);
   rw::Log::Info("FailedReward inside");
@@ -160,7 +202,11 @@ void GamePlay::GiveFullHealth() {
   if (LivesText) LivesText->text = std::to_string(Lives);
 }
 
-void GamePlay::RemainSameHealth() { SetShown(DoYouReallyWannaWatchAd, true); }
+void GamePlay::RemainSameHealth() {
+  SetShown(DoYouReallyWannaWatchAd, true);
+  // Held before the next frame's physics steps, as the video that failed to come would have held it.
+  HoldPlayForVideo();
+}
 
 // ---- the reward button's tap guard ----
 

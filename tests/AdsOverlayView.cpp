@@ -25,11 +25,12 @@ class AdsOverlayView : public EngineTest {
 
   void Request() {
     rw::ActiveServices().ads->Initialize();
-    rw::ActiveServices().ads->ShowRewardedVideo([this] { ++successes; }, [this] { ++failures; });
+    rw::ActiveServices().ads->ShowRewardedVideo([this] { ++successes; }, [this] { ++failures; }, [this] { ++closes; });
   }
 
   int successes = 0;
   int failures = 0;
+  int closes = 0;
   rw::ScopedServices scope_;
 };
 
@@ -50,7 +51,7 @@ TEST_F(AdsOverlayView, ShowsTheCountdownWhileAVideoPlaysAndSurvivesASceneLoad) {
   EXPECT_FALSE(view->panel->activeSelf());
 }
 
-TEST_F(AdsOverlayView, TheCloseButtonEndsTheVideoWithNeitherCallback) {
+TEST_F(AdsOverlayView, TheCloseButtonEndsTheVideoWithItsClosedCallbackAlone) {
   rw::RewardedOverlayView::Create(engine.scene());
   engine.LoadBuildList();
   engine.LoadNow("MainMenu");
@@ -59,6 +60,7 @@ TEST_F(AdsOverlayView, TheCloseButtonEndsTheVideoWithNeitherCallback) {
   engine.RunSeconds(5);
   EXPECT_EQ(successes, 0);
   EXPECT_EQ(failures, 0);
+  EXPECT_EQ(closes, 1);
   EXPECT_EQ(engine.exitStatus(), 0) << "the close button was found and pressed";
 }
 

@@ -1,4 +1,5 @@
-// Rewarded videos: each outcome's callback, run only from Tick; closing early grants nothing; consent on requests.
+// Rewarded videos: each outcome's callback, run only from Tick; closing early grants nothing and says so; consent on
+// requests.
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -31,7 +32,7 @@ class AdsRewardedVideo : public ::testing::Test {
   rw::Device& device() { return *scope_.set().device; }
 
   void Request() {
-    ads().ShowRewardedVideo([this] { ++successes; }, [this] { ++failures; });
+    ads().ShowRewardedVideo([this] { ++successes; }, [this] { ++failures; }, [this] { ++closes; });
   }
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) ads().Tick(kFrame);
@@ -39,6 +40,7 @@ class AdsRewardedVideo : public ::testing::Test {
 
   int successes = 0;
   int failures = 0;
+  int closes = 0;
 
  private:
   rw::ScopedServices scope_;
@@ -52,17 +54,18 @@ struct OutcomeCase {
   Player player;
   int successes;
   int failures;
+  int closes;
   bool overlayShown;
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 const OutcomeCase kOutcomes[] = {
-    {"FillWatchedToTheEnd", AdOutcome::Fill, Player::Watches, 1, 0, true},
-    {"FillClosedEarly", AdOutcome::Fill, Player::ClosesAtOneSecond, 0, 0, true},
-    {"FillSkippedByAScript", AdOutcome::Fill, Player::SkipsToEnd, 1, 0, true},
-    {"NoFill", AdOutcome::NoFill, Player::Watches, 0, 1, false},
-    {"Fail", AdOutcome::Fail, Player::Watches, 0, 1, false},
+    {"FillWatchedToTheEnd", AdOutcome::Fill, Player::Watches, 1, 0, 0, true},
+    {"FillClosedEarly", AdOutcome::Fill, Player::ClosesAtOneSecond, 0, 0, 1, true},
+    {"FillSkippedByAScript", AdOutcome::Fill, Player::SkipsToEnd, 1, 0, 0, true},
+    {"NoFill", AdOutcome::NoFill, Player::Watches, 0, 1, 0, false},
+    {"Fail", AdOutcome::Fail, Player::Watches, 0, 1, 0, false},
 };
 
 class AdsOutcomes : public AdsRewardedVideo, public ::testing::WithParamInterface<OutcomeCase> {};
@@ -72,13 +75,14 @@ TEST_P(AdsOutcomes, CallsTheRightCallbackOnceAndNeverInsideTheRequest) {
   ads().Initialize();
   ads().SetOutcome(c.outcome);
   Request();
-  EXPECT_EQ(successes + failures, 0) << "callbacks must wait for the frame loop";
+  EXPECT_EQ(successes + failures + closes, 0) << "callbacks must wait for the frame loop";
   EXPECT_EQ(ads().Overlay()->IsShowing(), c.overlayShown);
   switch (c.player) {
     case Player::Watches: break;
     case Player::ClosesAtOneSecond:
       Run(1);
       ads().Overlay()->CloseEarly();
+      EXPECT_EQ(closes, 0) << "closing runs its callback from the next tick";
       break;
     case Player::SkipsToEnd:
       ads().Overlay()->SkipToEnd();
@@ -88,6 +92,7 @@ TEST_P(AdsOutcomes, CallsTheRightCallbackOnceAndNeverInsideTheRequest) {
   Run(kVideoSeconds + 2);
   EXPECT_EQ(successes, c.successes);
   EXPECT_EQ(failures, c.failures);
+  EXPECT_EQ(closes, c.closes);
   EXPECT_FALSE(ads().Overlay()->IsShowing());
 }
 
@@ -169,7 +174,7 @@ TEST_F(AdsRewardedVideo, ACallbackThatRequestsAgainIsAnsweredOnALaterTick) {
   ads().Initialize();
   ads().SetOutcome(AdOutcome::NoFill);
   int nested = 0;
-  ads().ShowRewardedVideo({}, [&] { ads().ShowRewardedVideo({}, [&] { ++nested; }); });
+  ads().ShowRewardedVideo({}, [&] { ads().ShowRewardedVideo({}, [&] { ++nested; }, {}); }, {});
   ads().Tick(kFrame);
   EXPECT_EQ(nested, 0);
   ads().Tick(kFrame);

@@ -143,13 +143,27 @@ TEST_F(BallSelectionSceneTest, WatchedCoinsVideoAddsOneHundredShownByTheNextFram
   EXPECT_EQ(Events(), (Events_t{{"BallSelection", "RewardGiven=None"}}));
 }
 
-TEST_F(BallSelectionSceneTest, FailedCoinsVideoGivesNothingAndShowsTheNoVideoNotice) {
+TEST_F(BallSelectionSceneTest, FailedOrClosedCoinsVideoGivesNothingAndShowsTheNoVideoNotice) {
+  struct Way {
+    const char* name;
+    rw::AdOutcome outcome;
+    bool closedEarly;
+  };
+  const Way ways[] = {{"no video", rw::AdOutcome::NoFill, false},
+                      {"failed to show", rw::AdOutcome::Fail, false},
+                      {"closed before its reward", rw::AdOutcome::Fill, true}};
   SetPref(PrefKeys::kCoins, 250);
   LoadSelection();
   OpenOffer();
-  for (const rw::AdOutcome outcome : {rw::AdOutcome::NoFill, rw::AdOutcome::Fail}) {
-    services.set().ads->SetOutcome(outcome);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    services.set().ads->SetOutcome(way.outcome);
     ASSERT_TRUE(Tap("WatchAdToGetMoreCoins"));
+    if (way.closedEarly) {
+      engine.RunSeconds(1);
+      ASSERT_TRUE(Video().IsShowing());
+      Video().CloseEarly();
+    }
     engine.RunFrames(2);
     EXPECT_EQ(Pref(PrefKeys::kCoins), 250);
     EXPECT_FALSE(Shown("/UICanvas/DoubleRewardConfirmation"));
@@ -162,7 +176,9 @@ TEST_F(BallSelectionSceneTest, FailedCoinsVideoGivesNothingAndShowsTheNoVideoNot
     OpenOffer();
   }
   EXPECT_EQ(EconomySystem::Instance->CoinsText->text, "250");
-  EXPECT_EQ(Events(), (Events_t{{"BallSelection", "RewardFail=None"}, {"BallSelection", "RewardFail=None"}}));
+  EXPECT_EQ(Events(), (Events_t{{"BallSelection", "RewardFail=None"},
+                                {"BallSelection", "RewardFail=None"},
+                                {"BallSelection", "RewardFail=None"}}));
 }
 
 TEST_F(BallSelectionSceneTest, VideoThatEndsAfterTheSceneIsGoneIsDropped) {

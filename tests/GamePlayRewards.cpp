@@ -6,6 +6,8 @@
 
 #include "GamePlaySceneRun.h"
 #include "actors/Checkpoint.h"
+#include "platform/core/Input.h"
+#include "platform/services/RewardedOverlay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/JumpButton.h"
 
@@ -83,13 +85,13 @@ TEST_P(GamePlayContinueTest, AVideoContinuesTheLevelWithThreeLivesAndOneHundredF
   EXPECT_TRUE(log.Contains("Watch Ads Function called"));
   EXPECT_TRUE(gp.FadeCheck);
   EXPECT_FALSE(gp.TimerSound->mute);
+  // The reset button comes back with play, or a crate wedged after a continue could never be freed.
   for (const auto* back : {&gp.PauseButton, &gp.TimerUI, &gp.Timer, &gp.LivesGameObject, &gp.RccCanvas,
-                           &gp.WatchAdButton}) {
+                           &gp.WatchAdButton, &gp.LevelNumber, &gp.ResetButton}) {
     EXPECT_TRUE(Shown(*back)) << (*back)->name;
   }
-  for (const auto* hidden : {&gp.LevelNumber, &gp.ResetButton, &gp.StandardCamera}) {
-    EXPECT_FALSE(Shown(*hidden)) << (*hidden)->name << " stays as the failure left it";
-  }
+  EXPECT_TRUE(rw::FindButtonFor(engine.scene(), "ResetButtonFunc", nullptr) != nullptr) << "a player can tap it";
+  EXPECT_FALSE(Shown(gp.StandardCamera)) << "stays as the failure left it";
 
   // The next failure is an outcome of its own, and can be continued again.
   Fail(true);
@@ -219,6 +221,108 @@ TEST_F(GamePlayRewardsTest, ExtraLivesOnlyCountWhileTheAttemptGoesOn) {
   RunRealSeconds(kVideoSeconds);
   EXPECT_EQ(gp.Lives, 0) << "a video ending after the failure gives nothing";
   EXPECT_FALSE(Shown(gp.WatchAdButton));
+}
+
+// ---- the game behind a video ----
+
+enum class VideoEnd { Watched, ClosedEarly, NoVideoThenNo };
+
+struct HoldCase {
+  const char* name;
+  rw::AdOutcome outcome;
+  VideoEnd end;
+  int livesAfter;
+};
+
+class GamePlayVideoHoldTest : public GamePlayRewardsTest, public ::testing::WithParamInterface<HoldCase> {
+ protected:
+  rw::RewardedOverlay& Video() { return *rw::ActiveServices().ads->Overlay(); }
+};
+
+TEST_P(GamePlayVideoHoldTest, TheExtraLivesVideoStopsTheGameAndPlayGoesOnWhereItStood) {
+  const HoldCase& c = GetParam();
+  GamePlay& gp = Play();
+  gp.Lives = 1;
+  TimerGame& countdown = Countdown();
+  // Less than the video lasts: the clock used to run out under it.
+  countdown.currentTimeLeft = 2;
+  rw::GameObject* ball = rw::FindWithTag("Player");
+  ASSERT_NE(ball, nullptr);
+  AdsWill(c.outcome);
+  ASSERT_TRUE(Press("WatchAdForHealth"));
+  // The frame of the tap: a video stops the game at once, a failed one's offer when its answer comes.
+  engine.RunFrame();
+  const rw::Vec3 stood = ball->transform().position();
+  const float left = countdown.currentTimeLeft;
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  // A key held while the video is up rolls nothing, then or afterwards.
+  engine.input().SetAxis(rw::InputSource::Script, "Vertical", 1);
+  RunRealSeconds(1);
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  EXPECT_EQ(countdown.currentTimeLeft, left);
+  EXPECT_LT(glm::distance(ball->transform().position(), stood), 1e-3f);
+
+  switch (c.end) {
+    case VideoEnd::Watched:
+      for (int frame = 0; frame < 300 && Video().IsShowing(); ++frame) engine.RunFrame();
+      engine.RunFrames(2);
+      break;
+    case VideoEnd::ClosedEarly:
+      ASSERT_TRUE(Video().IsShowing());
+      Video().CloseEarly();
+      engine.RunFrames(2);
+      break;
+    case VideoEnd::NoVideoThenNo:
+      ASSERT_TRUE(Shown(gp.DoYouReallyWannaWatchAd));
+      RunRealSeconds(2);
+      EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the offer to try again holds the game too";
+      EXPECT_EQ(countdown.currentTimeLeft, left);
+      ASSERT_TRUE(rw::FindByPath("/PanelsCanvas/DoYouReallyWannaWatchAd/Window/NoButton")
+                      ->GetComponent<rw::Button>()
+                      ->Click());
+      engine.RunFrames(2);
+      break;
+  }
+  EXPECT_EQ(gp.Lives, c.livesAfter);
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  EXPECT_NEAR(countdown.currentTimeLeft, left, 0.05f) << "the clock goes on from where it stood";
+  EXPECT_FALSE(countdown.LevelFailedCheck);
+  EXPECT_FALSE(Shown(gp.GameOver));
+  EXPECT_EQ(rw::Input::GetAxis("Vertical"), 0.0f) << "what was held under the video is let go";
+  EXPECT_TRUE(Reported("RewardFail").empty()) << "the extra lives send no report";
+  RunGameSeconds(0.5);
+  EXPECT_LT(countdown.currentTimeLeft, left - 0.4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, GamePlayVideoHoldTest,
+    ::testing::Values(HoldCase{"Watched", rw::AdOutcome::Fill, VideoEnd::Watched, 4},
+                      HoldCase{"ClosedEarly", rw::AdOutcome::Fill, VideoEnd::ClosedEarly, 1},
+                      HoldCase{"NoVideoThenNotAgain", rw::AdOutcome::NoFill, VideoEnd::NoVideoThenNo, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GamePlayRewardsTest, AContinueVideoClosedEarlyReportsNoRewardAndLeavesTheFailurePanelAsItWas) {
+  GamePlay& gp = Play();
+  Fail(false);
+  AdsWill(rw::AdOutcome::Fill);
+  ASSERT_TRUE(Press("Reward"));
+  RunRealSeconds(1);
+  rw::ActiveServices().ads->Overlay()->CloseEarly();
+  RunRealSeconds(2);
+  EXPECT_EQ(Reported("RewardFail"), std::vector<std::string>{"None"});
+  EXPECT_TRUE(Reported("RewardGiven").empty());
+  EXPECT_TRUE(Shown(gp.GameOver));
+  EXPECT_FALSE(Shown(gp.NoAdAvailable)) << "the player closed it: no pop-up says no video was found";
+  EXPECT_FALSE(Shown(gp.CoverRewardedWellDone));
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the panel keeps game time stopped";
+  EXPECT_EQ(gp.Lives, 0);
+
+  // The offer stands: a video watched to its end continues the level.
+  ASSERT_TRUE(Press("Reward"));
+  RunRealSeconds(kVideoSeconds + 1.1);
+  EXPECT_FALSE(Shown(gp.GameOver));
+  EXPECT_EQ(gp.Lives, 3);
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
 }
 
 // ---- no internet ----

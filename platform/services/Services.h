@@ -51,9 +51,11 @@ class Advertising {
   // Calls after the first are ignored.
   virtual void Initialize() = 0;
   virtual bool IsInitialized() const = 0;
-  // Success runs when the reward was earned, failure when no video could be shown; a video closed early runs
-  // neither. Both run later, on the main thread, inside the frame loop.
-  virtual void ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) = 0;
+  // Success runs when the reward was earned, failure when no video could be shown, closed when the player closed
+  // the video before its reward (each caller decides what that means to it; an empty one does nothing). Each runs
+  // later, on the main thread, inside the frame loop.
+  virtual void ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure,
+                                 std::function<void()> onClosed) = 0;
   virtual void OpenStoreRating() = 0;
   virtual void SetOutcome(AdOutcome outcome) = 0;
   virtual const std::vector<AdRequest>& Requests() const = 0;

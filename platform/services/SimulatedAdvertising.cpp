@@ -29,7 +29,8 @@ void SimulatedAdvertising::TryInitialize() {
   Log::Info("ads: initialised (simulated, outcome {})", AdOutcomeName(settings_.outcome));
 }
 
-void SimulatedAdvertising::ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) {
+void SimulatedAdvertising::ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure,
+                                             std::function<void()> onClosed) {
   const bool nonPersonalised = PlayerPrefs::GetInt(kConsentKey) != 1;
   requests_.push_back({nonPersonalised});
   Log::Info("ads: rewarded video requested ({})", nonPersonalised ? "non-personalised" : "personalised");
@@ -42,12 +43,19 @@ void SimulatedAdvertising::ShowRewardedVideo(std::function<void()> onSuccess, st
     case AdOutcome::Fill: break;
   }
   pendingSuccess_ = std::move(onSuccess);
+  pendingClosed_ = std::move(onClosed);
   overlay_.Begin(settings_.rewardedSeconds);
 }
 
 void SimulatedAdvertising::Fail(const char* why, std::function<void()> onFailure) {
   Log::Info("ads: rewarded video not shown: {}", why);
   if (onFailure) due_.push_back(std::move(onFailure));
+}
+
+void SimulatedAdvertising::Settle(std::function<void()> ending) {
+  if (ending) due_.push_back(std::move(ending));
+  pendingSuccess_ = nullptr;
+  pendingClosed_ = nullptr;
 }
 
 void SimulatedAdvertising::OpenStoreRating() {
@@ -61,12 +69,11 @@ void SimulatedAdvertising::Tick(double realDelta) {
   switch (overlay_.TakeEnding()) {
     case RewardedOverlay::Phase::Watched:
       Log::Info("ads: rewarded video watched to the end");
-      if (pendingSuccess_) due_.push_back(std::move(pendingSuccess_));
-      pendingSuccess_ = nullptr;
+      Settle(std::move(pendingSuccess_));
       break;
     case RewardedOverlay::Phase::Closed:
       Log::Info("ads: rewarded video closed early; no reward");
-      pendingSuccess_ = nullptr;
+      Settle(std::move(pendingClosed_));
       break;
     case RewardedOverlay::Phase::Hidden:
     case RewardedOverlay::Phase::Playing:

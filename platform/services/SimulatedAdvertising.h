@@ -22,7 +22,8 @@ class SimulatedAdvertising : public Advertising {
   // Offline, the first call is remembered and initialising completes on the first frame that is online.
   void Initialize() override;
   bool IsInitialized() const override { return initialized_; }
-  void ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure) override;
+  void ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailure,
+                         std::function<void()> onClosed) override;
   void OpenStoreRating() override;
   void SetOutcome(AdOutcome outcome) override { settings_.outcome = outcome; }
   const std::vector<AdRequest>& Requests() const override { return requests_; }
@@ -35,12 +36,16 @@ class SimulatedAdvertising : public Advertising {
  private:
   void TryInitialize();
   void Fail(const char* why, std::function<void()> onFailure);
+  // The showing video has ended: its ending's callback is due, the other is dropped.
+  void Settle(std::function<void()> ending);
 
   AdSettings settings_;
   std::string storePage_;
   RewardedOverlay overlay_;
   std::vector<AdRequest> requests_;
+  // The showing video's callbacks for its two endings.
   std::function<void()> pendingSuccess_;
+  std::function<void()> pendingClosed_;
   // Callbacks due on the next tick, in the order they became due.
   std::vector<std::function<void()>> due_;
   bool initializeCalled_ = false;
