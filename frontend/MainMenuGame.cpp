@@ -77,7 +77,7 @@ void MainMenuGame::Awake() {
 }
 
 void MainMenuGame::Start() {
-  if (GamePrefs::HasConsent()) rw::Ads::Initialize();
+  GamePrefs::StartAdsIfConsented();
   PrepareLevelSelect();
   OpenFirstPanel();
   BikeMaterialNumber = MenuSteps::Within(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue, BikeMaterialNumber),

@@ -64,6 +64,7 @@ void PurchasingSelection::Awake() {
 
 // The carousel starts on the scene's own index, whatever was chosen before.
 void PurchasingSelection::Start() {
+  GamePrefs::StartAdsIfConsented();
   MenuSettings::ApplyStored(*this);
   const int count = static_cast<int>(Balls.size());
   BikeMaterialNumber = MenuSteps::Within(BikeMaterialNumber, count, "PurchasingSelection", "ball");

@@ -158,6 +158,8 @@ void GamePlay::Awake() {
 }
 
 void GamePlay::Start() {
+  // A run may start here (--level, a replay), without the menu that starts the service otherwise.
+  GamePrefs::StartAdsIfConsented();
   SetShown(StartTeleportPoint, true);
   Lives = kStartLives;
 

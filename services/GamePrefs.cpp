@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/core/Log.h"
+#include "platform/services/Ads.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/SimulatedAdvertising.h"
 #include "services/PrefKeys.h"
@@ -53,3 +54,7 @@ std::string GamePrefs::LevelNumberText() { return IndexPlusOne(PrefKeys::kSaveLe
 std::string GamePrefs::BallNumberText() { return IndexPlusOne(PrefKeys::kSaveBikeValue); }
 
 bool GamePrefs::HasConsent() { return rw::PlayerPrefs::GetInt(PrefKeys::kConsentSet) == 1; }
+
+void GamePrefs::StartAdsIfConsented() {
+  if (HasConsent()) rw::Ads::Initialize();
+}

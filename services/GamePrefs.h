@@ -29,4 +29,7 @@ class GamePrefs {
   static std::string BallNumberText();
 
   static bool HasConsent();
+  // Starts the advertising service once the player has consented; every scene asks as it starts, since a run may
+  // begin in any of them, and the service ignores all but the first call.
+  static void StartAdsIfConsented();
 };

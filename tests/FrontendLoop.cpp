@@ -51,6 +51,27 @@ TEST_F(FrontendLoopTest, SettingsSwitchedInTheMenuHoldInTheBallSelectionAndTheLe
   EXPECT_FALSE(MainMenuGame::Instance->LobbySound->isPlaying());
 }
 
+TEST_F(FrontendLoopTest, ARunStartingInAnySceneStartsTheAdvertisingServiceOnceConsentIsStored) {
+  struct Case {
+    const char* scene;
+    bool consented;
+  };
+  const Case cases[] = {{kMenu, true}, {kSelection, true}, {kGameplay, true}, {kGameplay, false}, {kSelection, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + (c.consented ? " with consent" : " without consent"));
+    // Each case is a fresh run: saves and a service of its own, never initialised yet.
+    rw::ScopedServices run;
+    log.Clear();
+    if (c.consented) Consented();
+    Load(c.scene);
+    EXPECT_EQ(rw::Ads::IsInitialized(), c.consented);
+    // Once per run, however often a scene starts.
+    Load(c.scene);
+    Load(kGameplay);
+    EXPECT_EQ(log.Count("ads: initialised (simulated, outcome fill)"), c.consented ? 1 : 0);
+  }
+}
+
 TEST_F(FrontendLoopTest, CoinsShowInEveryMenuScene) {
   Consented();
   rw::Ads::Initialize();
