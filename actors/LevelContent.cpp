@@ -8,6 +8,7 @@
 
 #include "actors/Checkpoint.h"
 #include "actors/LevelRoot.h"
+#include "actors/RocksBreaker.h"
 #include "actors/TimerGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -147,6 +148,48 @@ void CheckCheckpoints(const Objects& objects, const std::string& level, const rw
   }
 }
 
+// A level's box in its root's space, where the course runs along +z.
+Box RootBounds(const Box& world, const rw::Transform& root) {
+  Box out;
+  for (int i = 0; i < 8; ++i) {
+    out.Add(root.InverseTransformPoint(rw::Vec3(i & 1 ? world.max.x : world.min.x, i & 2 ? world.max.y : world.min.y,
+                                                i & 4 ? world.max.z : world.min.z)));
+  }
+  return out;
+}
+
+// The next falling brick ahead of a checkpoint (one in a block puzzle included) must start kCheckpointClearance
+// further on, so a respawn there is not right beside the gap a fall opened.
+void CheckCheckpointClearance(const Objects& objects, const rw::Transform& root, const std::string& level,
+                              Problems& problems) {
+  struct Brick {
+    const rw::GameObject* object;
+    Box bounds;
+  };
+  std::vector<Brick> bricks;
+  for (const rw::GameObject* o : objects) {
+    if (o->GetComponent<RocksBreaker>() == nullptr) continue;
+    const Box bounds = SolidBounds(*o);
+    if (!bounds.empty()) bricks.push_back({o, RootBounds(bounds, root)});
+  }
+  for (const rw::GameObject* o : objects) {
+    if (o->GetComponent<Checkpoint>() == nullptr) continue;
+    const float z = root.InverseTransformPoint(o->transform().position()).z;
+    const Brick* next = nullptr;
+    for (const Brick& brick : bricks) {
+      if (brick.bounds.max.z > z && (next == nullptr || brick.bounds.min.z < next->bounds.min.z)) next = &brick;
+    }
+    if (next == nullptr) continue;
+    const float gap = next->bounds.min.z - z;
+    // The levels' numbers are written to a tenth; this only forgives the sums' rounding.
+    if (gap < kCheckpointClearance - 1e-3f) {
+      problems.push_back(rw::Format("{}: checkpoint '{}' is {} units before the falling brick '{}' (at least {})",
+                                    level, o->Path(), std::round(gap * 100) / 100, next->object->Path(),
+                                    kCheckpointClearance));
+    }
+  }
+}
+
 void CheckFinish(const Objects& objects, const std::string& level, Problems& problems) {
   const bool found = std::any_of(objects.begin(), objects.end(), [](const rw::GameObject* o) {
     return o->CompareTag("Level Complete") && HasTrigger(*o);
@@ -208,6 +251,7 @@ std::vector<std::string> CheckLevelContent(rw::GameObject& levelRoot, const rw::
   Problems problems;
   CheckCountdown(objects, level, problems);
   CheckCheckpoints(objects, level, spawnPoint, problems);
+  CheckCheckpointClearance(objects, levelRoot.transform(), level, problems);
   CheckFinish(objects, level, problems);
   CheckFalls(objects, level, problems);
   return problems;

@@ -1,9 +1,11 @@
 // The 25 level files: each loads on its own and passes the content check; a level that lacks a countdown, a
-// checkpoint around the spawn point, a finish or a dead zone under every fall is refused with its file named.
+// checkpoint around the spawn point, a finish, a dead zone under every fall or a checkpoint clear of the next falling
+// brick is refused with its file named.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "actors/LevelContent.h"
 #include "actors/LevelRoot.h"
@@ -29,6 +31,8 @@ struct LevelText {
   bool deadZone = true;
   rw::Vec3 deadZoneAt{0, -10, 10};
   rw::Vec3 deadZoneScale{50, 2, 60};
+  std::optional<float> brickAt = std::nullopt;  // a falling brick's centre (2 long), in a bridge group at bridgeAt
+  float bridgeAt = 0;
 
   static std::string Array(const rw::Vec3& v) { return rw::Format("[{}, {}, {}]", v.x, v.y, v.z); }
 
@@ -50,6 +54,12 @@ struct LevelText {
       add(R"({"name": "DeadZone", "tag": "Dead", "position": )" + Array(deadZoneAt) + R"(, "scale": )" +
           Array(deadZoneScale) + R"(,
               "components": [{"type": "BoxCollider", "isTrigger": true}]})");
+    }
+    if (brickAt) {
+      add(R"({"name": "Bridge", "position": [0, -0.25, )" + rw::Format("{}", bridgeAt) + R"(],
+              "children": [{"name": "Brick", "position": [0, 0, )" + rw::Format("{}", *brickAt - bridgeAt) + R"(],
+                            "components": [{"type": "BoxCollider", "size": [2, 0.5, 2]},
+                                           {"type": "RocksBreaker"}]}]})");
     }
     return R"({"objects": [{"name": "Level99", "components": [{"type": "LevelRoot"}], "children": [)" + pieces + "]}]}";
   }
@@ -103,6 +113,14 @@ TEST_F(EngineTest, LevelContentCheckNamesWhatIsMissing) {
       {"dead zone that stops short of the far end", {.deadZoneAt = {0, -10, 3}},
        "Level99: no dead zone under '/Level99/Floor' at (-12, -0.5, 34)"},
       {"dead zone above the floor", {.deadZoneAt = {0, 5, 10}}, "Level99: no dead zone under '/Level99/Floor'"},
+      // The checkpoint stands at z 0; the brick's near edge is 1 short of its centre.
+      {"falling brick 3 units past a checkpoint", {.brickAt = 4},
+       "Level99: checkpoint '/Level99/Checkpoint' is 3 units before the falling brick '/Level99/Bridge/Brick' (at "
+       "least 8)"},
+      {"falling brick placed by its bridge, 3 units past", {.brickAt = 4, .bridgeAt = 10},
+       "Level99: checkpoint '/Level99/Checkpoint' is 3 units before the falling brick '/Level99/Bridge/Brick'"},
+      {"falling brick 8 units past a checkpoint", {.brickAt = 9}, ""},
+      {"falling brick behind the checkpoint", {.brickAt = -2.5f, .bridgeAt = 10}, ""},
   };
   rw::testing::TempDir dir;
   for (const Case& c : cases) {
