@@ -3,6 +3,7 @@
 // camera moving over to the new ball, and one fall or finish per ball however many volumes it meets in one step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "actors/BallCollision.h"
 #include "actors/CameraRig.h"
 #include "actors/Checkpoint.h"
+#include "actors/RocksBreaker.h"
 #include "gameplay/GamePlay.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -123,6 +125,46 @@ TEST_F(BallContactsScene, TwoFallsRespawnTheChosenBallAtTheCheckpointAndTheThird
        {gp.Ball1DontDestroy.get(), gp.Ball2DontDestroy.get(), gp.Ball3DontDestroy.get(), gp.Ball4DontDestroy.get()}) {
     EXPECT_FALSE(t->activeInHierarchy()) << t->Path() << ": the templates stay out of play";
   }
+}
+
+TEST_F(BallContactsScene, AFallThroughTheBridgeAfterACheckpointRespawnsBeforeAWholeBridgeThatTheBallThenCrosses) {
+  // Level 14: a checkpoint on the pad before a single-file bridge of six bricks that drop once touched.
+  GamePlay& gp = Load(13);
+  const std::string level = "/Levels_Container/Level14";
+  const rw::Transform& checkpoint = Find(level + "/Checkpoint2").transform();
+  std::vector<rw::GameObject*> bricks;
+  for (int i = 1; i <= 6; ++i) bricks.push_back(&Find(level + "/Brick" + std::to_string(i)));
+  const float bridgeStart = bricks.front()->transform().position().z - 1;
+  const float bridgeEnd = bricks.back()->transform().position().z + 1;
+  ASSERT_GE(bridgeStart - checkpoint.position().z, 8.0f) << "the checkpoint stands clear of the bridge";
+
+  PutBall(checkpoint.position() - rw::Vec3(0, 1, 0));
+  engine.RunFrames(5);
+  ASSERT_EQ(Checkpoint::lastPoint.get(), &checkpoint);
+  // The ball stops on the bridge: the bricks under it drop, and it falls with them.
+  PutBall(bricks[1]->transform().position() + rw::Vec3(0, 0.8f, 0));
+  bool respawned = false;
+  for (int frame = 0; frame < 400 && !respawned; ++frame) {
+    engine.RunFrame();
+    respawned = gp.Lives == GamePlay::kStartLives - 1;
+  }
+  ASSERT_TRUE(respawned) << "the fall through the bridge cost a life";
+  engine.RunFrame();
+  for (rw::GameObject* brick : bricks) {
+    SCOPED_TRACE(brick->name);
+    EXPECT_EQ(brick->GetComponent<rw::Rigidbody>(), nullptr) << "hanging again";
+    EXPECT_EQ(brick->transform().localPosition(), brick->GetComponent<RocksBreaker>()->startPosition);
+  }
+
+  // Straight on from the respawn, over the whole bridge without stopping.
+  engine.input().SetAxis(rw::InputSource::Script, "Vertical", 1);
+  float furthest = 0;
+  for (int frame = 0; frame < 600 && furthest < bridgeEnd + 2; ++frame) {
+    engine.RunFrame();
+    if (rw::GameObject* ball = BallCollision::BallInPlay()) furthest = std::max(furthest, ball->transform().position().z);
+  }
+  EXPECT_GT(furthest, bridgeEnd + 2) << "across the bridge";
+  EXPECT_EQ(gp.Lives, GamePlay::kStartLives - 1) << "no second life lost";
 }
 
 TEST_F(BallContactsScene, TheRespawnCopiesTheStoredBallsTemplateWhateverBallWasInPlay) {
