@@ -1,17 +1,23 @@
 // Files that are not what they claim: a FIFO, a directory, a device or a giant where content, settings or a script
-// should be, a symbolic link or a device where a dump should go, and a working directory that is gone. Each is
+// should be, a symbolic link or a device where a dump should go, a device, FIFO or socket where a saved file is
+// replaced, and a working directory that is gone. Each is
 // refused at once, by name, with a non-zero status where the run cannot do what it was asked.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/FileIo.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/services/FileOps.h"
 #include "platform/services/Settings.h"
 #include "tests/GameBinary.h"
 #include "tests/ServicesTestUtil.h"
@@ -95,6 +101,45 @@ TEST(HostileFiles, AWriteRefusesALinkOrADeviceInTheFilesPlace) {
   EXPECT_EQ(*device, "it is not a regular file");
 
   EXPECT_FALSE(rw::WriteWholeFile(dir / "fine.json", "{}").has_value());
+  EXPECT_EQ(rw::testing::ReadWhole(dir / "fine.json"), "{}");
+}
+
+// A rename puts a regular file where a device was (as root, /dev/null itself): a replace leaves each special file in
+// its place, says what it is, and leaves no temporary behind. The device is a copy of /dev/null's node made here.
+TEST(HostileFiles, AReplaceLeavesADeviceAFifoOrASocketInTheFilesPlace) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    fs::file_type type;
+    const char* problem;
+  };
+  std::vector<Case> cases = {{"fifo", fs::file_type::fifo, "it is a FIFO, not a regular file"},
+                             {"socket", fs::file_type::socket, "it is a socket, not a regular file"},
+                             {"folder", fs::file_type::directory, "it is a directory, not a regular file"}};
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_directory(dir / "folder");
+  if (::mknod((dir / "device").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0) {
+    cases.push_back({"device", fs::file_type::character, "it is a device, not a regular file"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto refused = rw::ReplaceFile(dir / c.name, "{}");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(*refused, c.problem);
+    EXPECT_EQ(fs::symlink_status(dir / c.name).type(), c.type) << "left in its place";
+    EXPECT_TRUE(dir.Entries(std::string(c.name) + ".tmp.").empty());
+  }
+  ::close(sock);
+
+  EXPECT_FALSE(rw::ReplaceFile(dir / "fine.json", "{}").has_value());
   EXPECT_EQ(rw::testing::ReadWhole(dir / "fine.json"), "{}");
 }
 

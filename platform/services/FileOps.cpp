@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,7 +62,38 @@ std::filesystem::path UniqueBackupPath(const std::filesystem::path& file, std::s
   return candidate;
 }
 
+std::optional<std::string> SpecialFileInPlace(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) return "it is a directory, not a regular file";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device, not a regular file";
+  if (S_ISFIFO(info.st_mode)) return "it is a FIFO, not a regular file";
+  if (S_ISSOCK(info.st_mode)) return "it is a socket, not a regular file";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReplaceTargetProblem(const std::filesystem::path& file) {
+  if (file.empty() || !file.has_filename()) return std::string("it names a directory, not a file");
+  if (auto special = SpecialFileInPlace(file)) return special;
+  struct stat info {};
+  // ENOTDIR: a file where its directory should be, which the look at the directory below names.
+  if (::lstat(file.c_str(), &info) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    return Format("it cannot be looked at: {}", std::strerror(errno));
+  }
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (::stat(dir.c_str(), &info) != 0) {
+    return errno == ENOENT ? Format("its directory {} does not exist", dir.string())
+                           : Format("its directory {} cannot be looked at: {}", dir.string(), std::strerror(errno));
+  }
+  if (!S_ISDIR(info.st_mode)) return Format("{} is not a directory", dir.string());
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    return Format("its directory {} cannot be written: {}", dir.string(), std::strerror(errno));
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::string_view text) {
+  if (auto special = SpecialFileInPlace(file)) return special;
   const std::filesystem::path temp = file.string() + std::string(kTemporaryInfix) + std::to_string(::getpid());
   // Whatever has our name is a leftover of ours (the directory is nobody else's): a fresh file is made in its place.
   ::unlink(temp.c_str());
@@ -77,6 +109,13 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
   if (::close(fd) != 0 && !failure) {
     failure = std::strerror(errno);
     step = "closing " + temp.string();
+  }
+  // Again, since the file's place may have been taken while the temporary was written.
+  if (!failure) {
+    if (auto special = SpecialFileInPlace(file)) {
+      failure = std::move(special);
+      step = "renaming " + temp.string() + " over " + file.string();
+    }
   }
   if (!failure && ::rename(temp.c_str(), file.c_str()) != 0) {
     failure = std::strerror(errno);

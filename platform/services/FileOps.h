@@ -28,8 +28,19 @@ bool SetAsideDamaged(const std::filesystem::path& file, std::string_view salvage
 // ReplaceFile writes "<file>.tmp.<pid>" before its rename; a dead writer's may be left over.
 inline constexpr std::string_view kTemporaryInfix = ".tmp.";
 
+// What stands in file's place that a rename must not replace: a directory, a device, a FIFO or a socket (as root, a
+// rename leaves a regular file where /dev/null was). None for a regular file, nothing, or a link, which the rename
+// replaces without touching what it points to.
+std::optional<std::string> SpecialFileInPlace(const std::filesystem::path& file);
+
+// SpecialFileInPlace, and file's directory must be there and writable: checked before a run whose output is written
+// only at its end, so that it is refused before the run rather than lost after it.
+std::optional<std::string> ReplaceTargetProblem(const std::filesystem::path& file);
+
 // Replaces file with text as one step a crash cannot tear: a temporary beside it, written, synced and renamed over
-// it, then the directory synced. Returns what failed, naming the step and the file; the old file is untouched then.
+// it, then the directory synced. Returns what failed, naming the step and the file; the old file is untouched then,
+// and so is a directory, device, FIFO or socket in its place (looked at before the temporary is made and again
+// before the rename).
 std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::string_view text);
 
 // Removes the temporaries ReplaceFile left in dir for fileName when their writer died mid-write; a live writer's may
