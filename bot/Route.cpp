@@ -72,6 +72,10 @@ class RouteReader {
       Problem("/waypoints", "expected a list of at least one waypoint");
       return;
     }
+    if (it->size() > kMaxRouteWaypoints) {
+      Problem("/waypoints", rw::Format("{} waypoints, more than the {} a route may have", it->size(), kMaxRouteWaypoints));
+      return;
+    }
     std::set<std::string> names;
     for (size_t i = 0; i < it->size(); ++i) {
       const std::string place = rw::Format("/waypoints/{}", i);
@@ -121,8 +125,13 @@ class RouteReader {
       return;
     }
     for (int i = 0; i < 3; ++i) {
-      if (!value[i].is_number() || !std::isfinite(value[i].get<double>())) {
+      if (!value[i].is_number()) {
         Problem(at, "expected three numbers");
+        return;
+      }
+      // Compared as doubles: 1e300 is a finite double but no float at all.
+      if (!(std::abs(value[i].get<double>()) <= kMaxRouteCoordinate)) {
+        Problem(at, rw::Format("expected three numbers, each from {} to {}", -kMaxRouteCoordinate, kMaxRouteCoordinate));
         return;
       }
       out[i] = value[i].get<float>();

@@ -10,6 +10,11 @@
 
 #include "platform/core/Math.h"
 
+// A level's routes have a few dozen waypoints and lie within a few hundred units of the level root; the reader
+// refuses far more of either, which the bot and the overview would spend every frame on or overflow a float with.
+inline constexpr size_t kMaxRouteWaypoints = 1000;
+inline constexpr double kMaxRouteCoordinate = 100000;
+
 struct RouteWaypoint {
   std::string name;
   rw::Vec3 at{0};     // in the level root's space

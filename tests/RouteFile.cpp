@@ -17,6 +17,16 @@ std::string Problems(const RouteRead& read) {
   return all;
 }
 
+// `count` waypoints in a row along +z, named w0, w1...
+std::string Waypoints(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    list += (i == 0 ? "" : ", ") + std::string(R"({"name": "w)") + std::to_string(i) + R"(", "at": [0, 0, )" +
+            std::to_string(i) + "]}";
+  }
+  return list;
+}
+
 }  // namespace
 
 TEST(RouteFile, AGoodRouteIsReadWithItsDefaults) {
@@ -76,6 +86,12 @@ TEST(RouteFile, EachBadInputIsRefusedWithTheFileAndThePlace) {
        "/waypoints/0/at: expected three numbers"},
       {"a word among the numbers", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, "up", 1]}]})",
        "/waypoints/0/at: expected three numbers"},
+      {"a coordinate no float can hold", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 1e300, 1]}]})",
+       "/waypoints/0/at: expected three numbers, each from -100000 to 100000"},
+      {"a coordinate far off the level", "{" + level + R"(, "waypoints": [{"name": "a", "at": [-2e5, 0, 1]}]})",
+       "/waypoints/0/at: expected three numbers, each from -100000 to 100000"},
+      {"far too many waypoints", "{" + level + ", \"waypoints\": [" + Waypoints(300000) + "]}",
+       "level05.route.json: /waypoints: 300000 waypoints, more than the 1000 a route may have"},
       {"a radius of zero", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "radius": 0}]})",
        "/waypoints/0/radius: expected a radius"},
       {"jump as a number", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "jump": 1}]})",
@@ -132,4 +148,15 @@ TEST(RouteFile, ALevelFileMissingBesideTheRouteIsRefused) {
   read = LoadRoute(content.path(), 8);
   ASSERT_FALSE(read.route);
   EXPECT_NE(Problems(read).find("level08.route.json: cannot be read"), std::string::npos) << Problems(read);
+}
+
+TEST(RouteFile, TheLongestAndWidestRouteAllowedIsRead) {
+  const std::string level = R"({"level": "levels/level05.json", "waypoints": [)";
+  const RouteRead longest = ReadRoute(level + Waypoints(1000) + "]}", kFile);
+  ASSERT_TRUE(longest.route) << Problems(longest).substr(0, 400);
+  EXPECT_EQ(longest.route->waypoints.size(), 1000u);
+  EXPECT_FALSE(ReadRoute(level + Waypoints(1001) + "]}", kFile).route);
+  const RouteRead widest = ReadRoute(level + R"({"name": "far", "at": [100000, -100000, 0.5]}]})", kFile);
+  ASSERT_TRUE(widest.route) << Problems(widest);
+  EXPECT_EQ(widest.route->waypoints[0].at, rw::Vec3(100000, -100000, 0.5f));
 }
