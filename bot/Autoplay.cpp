@@ -62,6 +62,8 @@ rw::GameObject* ShownLevelRoot() {
   return root != nullptr && root->activeInHierarchy() ? root : nullptr;
 }
 
+bool LevelLeftEmpty(const rw::GameObject& levelRoot) { return levelRoot.transform().childCount() == 0; }
+
 bool Autoplay::Ready() {
   if (!GamePlay::Instance) return false;
   // Once the level ran, its root stays the bot's frame even when a panel hides it.
@@ -84,6 +86,10 @@ float Autoplay::CountdownLeft() const {
 
 void Autoplay::PollInput(rw::InputState& input) {
   if (done_ || !Ready()) return;
+  if (LevelLeftEmpty(*levelRoot_)) {
+    Finish(1, rw::Format("autoplay: level {} failed: {} could not be built", options_.level, route_.level));
+    return;
+  }
   GamePlay& game = *GamePlay::Instance;
   const double now = rw::Engine::Get().time().scaledNow;
   if (startedAt_ < 0) {

@@ -69,6 +69,9 @@ class Autoplay : public rw::Subsystem {
 
 // The root of the level on screen in the gameplay scene, or null while none is shown.
 rw::GameObject* ShownLevelRoot();
+// A shown level root with nothing under it: its file could not be built (the loader logged why, and shows the
+// level empty rather than end a player's game).
+bool LevelLeftEmpty(const rw::GameObject& levelRoot);
 
 // Installs the bot for --autoplay: reads the level's route; returns the problems (each naming the file and the
 // place) when the route cannot be played, and installs nothing then.

@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
+#include "services/Replays.h"
 
 namespace {
 
@@ -27,12 +28,24 @@ constexpr rw::Color kWaitColor{0.2f, 0.8f, 1, 1};
 void Overview::PollInput(rw::InputState& input) {
   (void)input;
   if (!levelRoot_) levelRoot_ = ShownLevelRoot();
-  if (!levelRoot_ || !levelRoot_->activeInHierarchy()) return;
+  if (refused_ || !levelRoot_ || !levelRoot_->activeInHierarchy()) return;
+  if (LevelLeftEmpty(*levelRoot_)) {
+    Refuse(*levelRoot_);
+    return;
+  }
   if (!camera_) Frame(*levelRoot_);
   // The panels and the tutorial's cards come and go with the play: each frame, none is shown.
   for (rw::GameObject* root : rw::Engine::Get().scene().roots()) {
     for (rw::Canvas* canvas : root->GetComponentsInChildren<rw::Canvas>()) canvas->gameObject().SetActive(false);
   }
+}
+
+void Overview::Refuse(const rw::GameObject& levelRoot) {
+  refused_ = true;
+  rw::Log::Error("overview: level {} ({}) could not be built: {} holds nothing, and no picture is saved", level_,
+                 LevelFileOf(level_).string(), levelRoot.Path());
+  renderer_.CancelScreenshotAtFrame();
+  rw::Engine::Get().RequestQuit(1);
 }
 
 void Overview::Frame(rw::GameObject& levelRoot) {
@@ -73,7 +86,7 @@ void Overview::AddLines(const rw::AddLine& add) const {
 void InstallOverview(rw::Engine& engine, rw::Renderer& renderer, int number) {
   RouteRead read = LoadRoute(engine.options().contentDir, number);
   for (const std::string& problem : read.problems) rw::Log::Warn("overview without a route: {}", problem);
-  auto owned = std::make_unique<Overview>(std::move(read.route));
+  auto owned = std::make_unique<Overview>(number, std::move(read.route), renderer);
   const Overview* overview = owned.get();
   engine.AddSubsystem(std::move(owned));
   renderer.AddLineSource([overview](const rw::AddLine& add) { overview->AddLines(add); });

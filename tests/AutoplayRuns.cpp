@@ -108,6 +108,34 @@ TEST_F(AutoplayRuns, ABrokenRouteStopsTheGameBeforeItStarts) {
   EXPECT_NE(run.output.find("levels/level03.route.json: cannot be read"), std::string::npos) << run.output;
 }
 
+// Level 3 with a piece the loader does not know: the game shows it empty (a player's game goes on), and the bot and
+// the overview, which would have nothing to play or draw, say so by the level's file and fail.
+TEST_F(AutoplayRuns, ALevelThatCannotBeBuiltIsRefusedByItsFile) {
+  const rw::FileText level = rw::ReadInputFile(std::filesystem::path(ROLLWAY_CONTENT_DIR) / "levels/level03.json");
+  ASSERT_TRUE(level) << level.problem;
+  const std::string children = "\"children\": [";
+  const size_t at = level.text.find(children);
+  ASSERT_NE(at, std::string::npos);
+  std::string broken = level.text;
+  broken.insert(at + children.size(), R"({"name": "Broken", "components": [{"type": "Pendullum"}]}, )");
+  Write("level03.json", broken);
+
+  GameRun run = Autoplay();
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("unknown component type 'Pendullum'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("autoplay: level 3 failed: levels/level03.json could not be built"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("stuck"), std::string::npos) << run.output;
+
+  const std::filesystem::path picture = data / "overview.png";
+  run = RunGameBinary("--overview 3 --frames 5 --content " + content.path().string() + " --data-dir " +
+                      data.path().string() + " --screenshot " + picture.string());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("overview: level 3 (levels/level03.json) could not be built"), std::string::npos)
+      << run.output;
+  EXPECT_FALSE(std::filesystem::exists(picture)) << "no picture of an empty level";
+}
+
 // Pixels of the colour the overview draws the route's legs in.
 int RouteLegPixels(const std::filesystem::path& picture) {
   const rw::ImagePixels image = rw::ReadImageFile(picture);

@@ -70,6 +70,8 @@ class Renderer : public Subsystem {
   void RequestScreenshot(std::filesystem::path file);
   // Saves the frame of this number (Time::FrameCount); if the file cannot be written the run ends with status 1.
   void ScreenshotAtFrame(std::filesystem::path file, uint64_t frame);
+  // The run has found it has nothing worth a picture: the frame asked for is not saved.
+  void CancelScreenshotAtFrame() { shotAtFrame_.reset(); }
   // Keeps a copy of the next frame in capturedFrame() (tests, benchmarks).
   void CaptureNextFrame() { captureNext_ = true; }
   const FrameImage& capturedFrame() const { return captured_; }
