@@ -1,11 +1,16 @@
 // Parsing of the game's command line.
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "platform/core/FileIo.h"
+#include "platform/services/FileOps.h"
 
 namespace {
 
@@ -29,6 +34,77 @@ long long ToInt(const std::string& option, const std::string& text, long long mi
                                 std::to_string(max) + ", not '" + rw::Excerpt(text) + "'");
   }
   return v;
+}
+
+// Options that cannot go together: `option` given with any of `with` is refused, saying why.
+struct Conflict {
+  const char* option;
+  std::vector<const char*> with;
+  const char* why;
+};
+
+const std::vector<Conflict>& Conflicts() {
+  static const std::vector<Conflict> conflicts = {
+      {"--replay",
+       {"--record", "--script", "--autoplay", "--soak", "--overview", "--level", "--ball", "--scene", "--seed",
+        "--fixed-dt", "--width", "--height"},
+       "plays the recorded run alone, on its own level, screen, seed and frame time"},
+      {"--soak",
+       {"--autoplay", "--overview", "--level", "--ball", "--scene", "--script", "--record", "--frames", "--seconds"},
+       "plays the whole game through its menus, to its end"},
+      {"--autoplay", {"--level", "--scene"}, "plays its own level in the gameplay scene"},
+      {"--overview", {"--level", "--scene"}, "draws its own level in the gameplay scene"},
+  };
+  return conflicts;
+}
+
+bool Given(const std::vector<std::string>& given, std::string_view option) {
+  return std::find(given.begin(), given.end(), option) != given.end();
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+// Each refusal is one line naming the options: an option the run would ignore, or one that would cut short a run
+// whose result comes only at its end, is a mistake to be told of before the run, not after it.
+void RefuseConflicts(const CommandLine& cl, const std::vector<std::string>& given) {
+  if (!cl.tidy.empty()) {
+    for (const std::string& option : given) {
+      if (option != "--tidy" && option != "--content" && option != "--help") {
+        throw std::invalid_argument("--tidy rewrites its file and exits: not with " + option +
+                                    " (only --content goes with it)");
+      }
+    }
+  }
+  for (const Conflict& conflict : Conflicts()) {
+    if (!Given(given, conflict.option)) continue;
+    for (const char* other : conflict.with) {
+      if (Given(given, other)) {
+        throw std::invalid_argument(std::string(conflict.option) + " " + conflict.why + ": not with " + other);
+      }
+    }
+  }
+  if (cl.autoplay && cl.overview && *cl.autoplay != *cl.overview) {
+    throw std::invalid_argument("--autoplay " + std::to_string(*cl.autoplay) + " and --overview " +
+                                std::to_string(*cl.overview) + " name different levels");
+  }
+  if (Given(given, "--autoplay-delay") && !cl.autoplay) {
+    throw std::invalid_argument("--autoplay-delay delays the bot: it needs --autoplay");
+  }
+  if ((cl.level || cl.ball) && !cl.engine.startScene.empty() && cl.engine.startScene != kGameplaySceneName) {
+    throw std::invalid_argument(std::string(cl.level ? "--level" : "--ball") + " starts the gameplay scene ('" +
+                                kGameplaySceneName + "'): not with --scene '" + rw::Excerpt(cl.engine.startScene) +
+                                "'");
+  }
+  if (!cl.record.empty()) {
+    for (const auto& [option, file] : {std::pair{"--dump-state", &cl.dumpState}, {"--screenshot", &cl.screenshot}}) {
+      if (!file->empty() && SamePath(cl.record, *file)) {
+        throw std::invalid_argument(std::string("--record and ") + option + " name the same file, " +
+                                    rw::Excerpt(cl.record));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -80,12 +156,16 @@ const char* CommandLineHelp() {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  std::vector<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw std::invalid_argument(rw::Excerpt(a) + " needs a value");
+      // An empty value is a slip (an unset variable in a script), never a way of leaving the option out.
+      if (args[i + 1].empty()) throw std::invalid_argument(rw::Excerpt(a) + " needs a value, not an empty one");
       return args[++i];
     };
+    given.push_back(a == "-h" ? "--help" : a);
     if (a == "--headless") {
       cl.engine.headless = true;
     } else if (a == "--fixed-dt") {
@@ -154,9 +234,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option '" + rw::Excerpt(a) + "' (see --help)");
     }
   }
-  if (!cl.replay.empty() && (!cl.record.empty() || !cl.script.empty() || cl.autoplay || cl.level || cl.ball)) {
-    throw std::invalid_argument(
-        "--replay plays the recorded run alone: not with --record, --script, --autoplay, --level or --ball");
+  RefuseConflicts(cl, given);
+  if (!cl.record.empty()) {
+    // Refused now, not after the run: the file is written only when the level ends or the game quits.
+    if (const auto problem = rw::ReplaceTargetProblem(cl.record)) {
+      throw std::invalid_argument("--record " + rw::Excerpt(cl.record) + ": " + *problem);
+    }
   }
   return cl;
 }

@@ -7,6 +7,9 @@
 
 #include "platform/core/Engine.h"
 
+// The scene --level and --ball start in, as the menu's play button does.
+inline constexpr const char* kGameplaySceneName = "Ball Balancing";
+
 struct CommandLine {
   rw::EngineOptions engine;
   std::string script;
@@ -31,6 +34,7 @@ struct CommandLine {
   bool help = false;
 };
 
-// Throws std::invalid_argument with a message naming the option.
+// Throws std::invalid_argument with one line naming the option: a malformed or empty value, options that cannot
+// go together, or a --record file that could not be written in the end.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 const char* CommandLineHelp();

@@ -38,7 +38,6 @@ namespace {
 // The gameplay pause button's operation: P and a gamepad's Start press the button that calls it.
 constexpr const char* kPauseOperation = "PauseButtonHit";
 constexpr double kAutoplayFrameSeconds = 1.0 / 60;
-constexpr const char* kGameplayScene = "Ball Balancing";
 
 // --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
 void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
@@ -47,7 +46,7 @@ void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
   if (level) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, *level - 1);
   if (cl.ball) rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, *cl.ball - 1);
   rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 0);
-  options.startScene = kGameplayScene;
+  options.startScene = kGameplaySceneName;
 }
 
 // --replay: the recorded run's screen, seed and preferences (kept in memory), started in the level as the
@@ -58,7 +57,7 @@ void PrepareReplay(const GameReplay& replay, rw::EngineOptions& options) {
   options.height = replay.replay.height;
   options.seed = replay.replay.seed;
   options.fixedDt.reset();
-  options.startScene = kGameplayScene;
+  options.startScene = kGameplaySceneName;
 }
 
 void UseReplayPrefs(const GameReplay& replay, rw::ServiceSet& set) {
@@ -237,6 +236,9 @@ int RunGame(const CommandLine& cl) {
   rw::Log::Info("{}", kGameReadyLine);
   int status = engine.Run();
   recording.Finish();
+  // Each of these has logged why: the run did not do what was asked of it.
+  if (recording.RecordFailed() && status == 0) status = 1;
+  if (const Soak* soak = engine.Find<Soak>(); soak != nullptr && soak->ReportCutShort() && status == 0) status = 1;
   if (!cl.dumpState.empty() && !engine.WriteDump(cl.dumpState) && status == 0) status = 1;
   rw::Log::Info("exit {}", status);
   return status;

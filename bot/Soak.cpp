@@ -2,6 +2,7 @@
 // data directory's files read back at the end.
 #include "bot/Soak.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -326,6 +327,14 @@ void Soak::End(int status) {
   Say(rw::Format("soak: {}", status == 0 ? "passed" : "failed"));
   rw::Input::ReleaseHeld();
   rw::Engine::Get().RequestQuit(status);
+}
+
+bool Soak::ReportCutShort() const {
+  if (done_) return false;
+  const int pass = next_ < steps_.size() ? steps_[next_].pass : passes_;
+  Say(rw::Format("soak: failed: the run ended before the soak did, in pass {} of {} (step {})", std::max(pass, 1),
+                 passes_, next_));
+  return true;
 }
 
 void Soak::Say(const std::string& line) {

@@ -25,6 +25,9 @@ class Soak : public rw::Subsystem {
   Soak(std::vector<Route> routes, int passes);
   void PollInput(rw::InputState& input) override;
   int Priority() const override { return 100; }  // with the scripts and the bot: after the devices
+  // The run ended before the soak did (a signal, the window closed): says so, where it was, and returns true; a soak
+  // not played to its end has proved nothing.
+  bool ReportCutShort() const;
 
  private:
   enum class Kind { Press, Play, LoseToClock, PassDone };
@@ -45,7 +48,7 @@ class Soak : public rw::Subsystem {
   void PassDone(int pass);
   void Next();
   void End(int status);
-  void Say(const std::string& line);
+  static void Say(const std::string& line);
 
   std::vector<Route> routes_;  // level 1 first
   int passes_ = 0;

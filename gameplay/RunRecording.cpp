@@ -95,8 +95,10 @@ void RunRecording::WriteRecordFile() {
   if (options_.file.empty() || recorder == nullptr || !recorder->recording()) return;
   if (const auto problem = WriteReplayFile(options_.file, recorder->Text())) {
     rw::Log::Error("record: cannot write {}: {}", options_.file.string(), *problem);
+    recordFailed_ = true;
     return;
   }
+  recordFailed_ = false;
   if (!written_) rw::Log::Info("record: the run is written to {}", options_.file.string());
   written_ = true;
 }

@@ -26,6 +26,8 @@ class RunRecording : public rw::Subsystem {
   static void RunFinished(const RunResult& result);
   // The process ends: the run so far is written to --record's file.
   void Finish();
+  // The last write of --record's file failed (it was logged): the run ends with a non-zero status.
+  bool RecordFailed() const { return recordFailed_; }
 
   void SceneUnloading() override;
   void SceneLoaded() override;
@@ -39,5 +41,6 @@ class RunRecording : public rw::Subsystem {
   std::map<std::string, int> prefsAtLoad_;
   bool inGameplay_ = false;
   bool written_ = false;
+  bool recordFailed_ = false;
   int level_ = 0;
 };
