@@ -123,14 +123,17 @@ const char* CommandLineHelp() {
   --autoplay-delay S    the bot sets off S seconds later than it would
   --soak PASSES         play the whole game PASSES times in one run, through the menus, every level (some
                         lost to the clock, then continued or restarted), the memory written after each pass
-                        and the data directory's files read back at the end; exits 1 if any of it went wrong
+                        and the data directory's files read back at the end; exits 1 if any of it went wrong,
+                        or if the run ends (a signal) before the soak does
   --run-figures         at exit, log the frame times (median, 99th percentile) and the peak memory
   --overview N          draw level N whole, from above and at an angle, with its route (needs a window;
                         with --screenshot FILE)
   --script FILE         play a script of timed inputs (see README)
   --dump-state FILE     write the state as JSON when the run ends
   --record FILE         record the run in the level (its input, frame times and the ball's track) and write
-                        it to FILE when the level ends or the game quits
+                        it to FILE when the level ends or the game quits; refused at once when FILE's directory is
+                        missing or cannot be written or FILE is a directory, device or FIFO; exits 1 when the write
+                        fails at the end
   --replay FILE         play a recorded run again, windowed or headless: it starts the level directly and
                         ends after the recorded last frame; one made by another version, or on a level whose
                         file has changed since, is refused
@@ -151,6 +154,9 @@ const char* CommandLineHelp() {
                         and theirs untagged, with non-convex MeshColliders; objects with a gameplay tag are
                         left alone. The file is rewritten: comments inside its JSON are dropped
   --help                this text
+An empty value, and options that cannot go together (--soak with --autoplay, --replay, --level, --scene, --script,
+--record, --frames or --seconds; --replay with --seed, --fixed-dt or the screen size; --autoplay or --overview with
+--level or --scene; --tidy with anything but --content), are refused with status 2 and one line saying which.
 )";
 }
 
