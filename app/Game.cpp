@@ -230,7 +230,10 @@ int RunGame(const CommandLine& cl) {
       engine.LoadNow(options.startScene);
     }
   } catch (const rw::ContentError& e) {
-    return RefusedContent(e);
+    const int status = RefusedContent(e);
+    // A signal during the first load has cut the soak short too.
+    const Soak* soak = engine.Find<Soak>();
+    return status == 0 && soak != nullptr && soak->ReportCutShort() ? 1 : status;
   }
 
   rw::Log::Info("{}", kGameReadyLine);
