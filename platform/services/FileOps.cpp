@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,13 @@
 #include "platform/core/Log.h"
 
 namespace rw {
+namespace {
+
+// Another instance holds a lock only while it writes a few hundred bytes; one that holds it longer is stuck.
+constexpr int kLockAttempts = 200;
+constexpr useconds_t kLockRetryMicros = 10000;
+
+}  // namespace
 
 std::optional<std::string> SyncDirectory(const std::filesystem::path& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -146,6 +154,60 @@ void RemoveDeadWritersTemporaries(const std::filesystem::path& dir, std::string_
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     ::unlink(it->path().c_str());
   }
+}
+
+FileLock::FileLock(const std::filesystem::path& lockFile) {
+  fd_ = OpenForWriting(lockFile, O_WRONLY | O_CREAT, problem_, 0600);
+  if (fd_ < 0) return;
+  int error = 0;
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      locked_ = true;
+      return;
+    }
+    error = errno;
+    if (error != EWOULDBLOCK && error != EINTR) break;
+    if (error == EWOULDBLOCK) ::usleep(kLockRetryMicros);
+  }
+  problem_ = error == EWOULDBLOCK ? "another instance of the game holds it" : std::strerror(error);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+KeptFile ReadKeptFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return {KeptFile::State::Unreadable, {}, Format("cannot be read: {}", std::strerror(errno))};
+  }
+  // Looked at before reading, so that a huge file is not read to be refused.
+  if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    return {KeptFile::State::TooLarge, {}, Format("is larger than {} bytes ({} bytes)", maxBytes, info.st_size)};
+  }
+  FileText read = ReadInputFile(file, maxBytes);
+  if (!read) return {KeptFile::State::Unreadable, {}, std::move(read.problem)};
+  return {KeptFile::State::Read, std::move(read.text), {}};
+}
+
+std::optional<std::string> SubdirectoryProblem(const std::filesystem::path& dir) {
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return std::strerror(errno);
+  }
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link, which is not followed";
+  if (!S_ISDIR(info.st_mode)) return "it is not a directory";
+  return std::nullopt;
+}
+
+std::optional<std::string> MakeSubdirectory(const std::filesystem::path& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Format("it cannot be made: {}", std::strerror(errno));
+  }
+  return SubdirectoryProblem(dir);
 }
 
 }  // namespace rw

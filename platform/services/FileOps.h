@@ -47,5 +47,50 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
 // be in the middle of its rename and stays.
 void RemoveDeadWritersTemporaries(const std::filesystem::path& dir, std::string_view fileName);
 
+// The exclusive lock of a lock file beside a file of the player's, held while one instance of the game reads the
+// file and replaces it, so that two instances never undo each other's changes. Released when it goes.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& lockFile);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  explicit operator bool() const { return locked_; }
+  // Why it could not be taken.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+  std::string problem_;
+};
+
+// What is at the place of a file the game keeps for the player.
+struct KeptFile {
+  enum class State {
+    Absent,
+    Read,
+    // Readable, but larger than any the game writes: damage, kept aside like a damaged text.
+    TooLarge,
+    // Cannot be read (no permission, a directory or a device in its place): no damage, so it is left where it is
+    // and nothing is written over it.
+    Unreadable,
+  };
+  State state = State::Absent;
+  std::string text;
+  std::string problem;  // for TooLarge and Unreadable: why, as "<file> <problem>" reads
+};
+
+KeptFile ReadKeptFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Why dir, a folder of the data directory, cannot be used: a symbolic link, which is never followed (the game's
+// files would go wherever it points, and its sweeps remove files there), or no directory. None when it is a
+// directory or absent.
+std::optional<std::string> SubdirectoryProblem(const std::filesystem::path& dir);
+// Makes dir, a folder of the data directory, private to this user when it is missing; returns why it cannot be
+// used (SubdirectoryProblem, or why it could not be made).
+std::optional<std::string> MakeSubdirectory(const std::filesystem::path& dir);
+
 
 }  // namespace rw

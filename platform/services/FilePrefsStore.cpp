@@ -3,7 +3,6 @@
 #include "platform/services/FilePrefsStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +17,6 @@ namespace rw {
 namespace {
 
 constexpr std::size_t kMaxProblemsLogged = 10;
-// Another instance holds the lock only while it writes a few hundred bytes; one that holds it longer is stuck.
-constexpr int kLockAttempts = 200;
-constexpr useconds_t kLockRetryMicros = 10000;
 
 // What is at the file's place now.
 struct DiskFile {
@@ -96,39 +92,6 @@ DiskFile ReadDisk(const std::filesystem::path& path) {
   ::close(fd);
   return out;
 }
-
-// The exclusive lock of the lock file, released when it goes.
-class PrefsLock {
- public:
-  explicit PrefsLock(const std::filesystem::path& file) {
-    fd_ = OpenForWriting(file, O_WRONLY | O_CREAT, problem_, 0600);
-    if (fd_ < 0) return;
-    int error = 0;
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        locked_ = true;
-        return;
-      }
-      error = errno;
-      if (error != EWOULDBLOCK && error != EINTR) break;
-      if (error == EWOULDBLOCK) ::usleep(kLockRetryMicros);
-    }
-    problem_ = error == EWOULDBLOCK ? "another instance of the game holds it" : std::strerror(error);
-  }
-  ~PrefsLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PrefsLock(const PrefsLock&) = delete;
-  PrefsLock& operator=(const PrefsLock&) = delete;
-
-  explicit operator bool() const { return locked_; }
-  const std::string& problem() const { return problem_; }
-
- private:
-  int fd_ = -1;
-  bool locked_ = false;
-  std::string problem_;
-};
 
 }  // namespace
 
@@ -269,7 +232,7 @@ void FilePrefsStore::Reset() {
   refusedKeys_.clear();
   repairPending_ = false;
   resetPending_ = true;
-  const PrefsLock lock(lockPath_);
+  const FileLock lock(lockPath_);
   if (!lock) {
     ReportWriteFailure(Format("resetting: cannot lock {}: {}", lockPath_.string(), lock.problem()));
     return;
@@ -298,7 +261,7 @@ void FilePrefsStore::SetInt(const std::string& key, int value) {
 
 bool FilePrefsStore::Persist() {
   if (IsSaved()) return true;
-  const PrefsLock lock(lockPath_);
+  const FileLock lock(lockPath_);
   if (!lock) {
     ReportWriteFailure(Format("cannot lock {}: {}", lockPath_.string(), lock.problem()));
     return false;
