@@ -1,8 +1,10 @@
 // Fuzzes the records file reader: any bytes are read without a crash, every problem stays on one line, and what
-// it keeps is written back and read again the same, without a problem.
+// it keeps is written back and read again the same, without a problem, and written again to the same text: what
+// the game writes, its next start reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "services/Records.h"
@@ -14,11 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (problem.find('\n') != std::string::npos) std::abort();
   }
   for (const auto& [level, record] : parsed.records) {
-    if (level < 1 || level > Records::kLevelCount || !(record.bestSeconds > 0) || record.fewestLivesLost < 0) {
+    if (level < 1 || level > Records::kLevelCount || !(record.bestSeconds >= 0) || record.fewestLivesLost < 0) {
       std::abort();
     }
   }
-  const ParsedRecords again = ParseRecords(SerialiseRecords(parsed.records), "records.json");
+  const std::string written = SerialiseRecords(parsed.records);
+  const ParsedRecords again = ParseRecords(written, "records.json");
   if (!again.problems.empty() || again.records != parsed.records) std::abort();
+  if (SerialiseRecords(again.records) != written) std::abort();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FileIo.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kFormatVersion = 1;
 // No level takes longer than its countdown; this only keeps a hand-edited number sane.
 constexpr double kLongestSeconds = 24 * 3600;
+constexpr int kMostLivesLost = 1000000;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr int kMaxProblemsLogged = 20;
 
 bool IsLevelKey(const std::string& key, int& level) {
@@ -26,12 +29,79 @@ bool IsLevelKey(const std::string& key, int& level) {
 
 double Hundredths(double seconds) { return std::round(seconds * 100) / 100; }
 
+// Each field of a record on its own: the faster time and the fewer lives lost of the two.
+LevelRecord Better(const LevelRecord& a, const LevelRecord& b) {
+  return {std::min(a.bestSeconds, b.bestSeconds), std::min(a.fewestLivesLost, b.fewestLivesLost)};
+}
+
 struct Store {
   bool loaded = false;
   std::filesystem::path path;
+  std::filesystem::path lockPath;
   RecordTable records;
+  // Levels whose record this run improved since the last save: all it lays over what the file holds then.
+  std::set<int> changed;
   std::optional<RunResult> lastRun;
+  bool saveFailing = false;
 };
+
+void LogProblems(const ParsedRecords& parsed) {
+  for (size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
+    rw::Log::Warn("records: {}", parsed.problems[i]);
+  }
+}
+
+// What a kept file's text or its size says, as the reader names it.
+ParsedRecords ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
+  if (file.state == rw::KeptFile::State::Read) return ParseRecords(file.text, path.string());
+  ParsedRecords parsed;
+  if (file.state == rw::KeptFile::State::TooLarge) parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
+  return parsed;
+}
+
+bool SaveFailed(Store& store, const std::string& why) {
+  if (!store.saveFailing) {
+    rw::Log::Error("records: cannot save {}: {}; the records are kept in memory for this run and saving is tried "
+                   "again with the next one", store.path.string(), why);
+  }
+  store.saveFailing = true;
+  return false;
+}
+
+// Under the lock, this run's new records over what the file holds now, so a second instance of the game keeps its
+// own; the table in memory takes the other's in.
+bool Save(Store& store) {
+  const rw::FileLock lock(store.lockPath);
+  if (!lock) return SaveFailed(store, rw::Format("cannot lock {}: {}", store.lockPath.string(), lock.problem()));
+  const rw::KeptFile file = rw::ReadKeptFile(store.path, kMaxFileBytes);
+  if (file.state == rw::KeptFile::State::Unreadable) {
+    return SaveFailed(store, rw::Format("it {}, and it is left as it is", file.problem));
+  }
+  const ParsedRecords disk = ParseKept(file, store.path);
+  RecordTable merged = disk.records;
+  for (const int level : store.changed) {
+    const auto mine = store.records.find(level);
+    if (mine == store.records.end()) continue;
+    const auto theirs = merged.find(level);
+    merged[level] = theirs == merged.end() ? mine->second : Better(theirs->second, mine->second);
+  }
+  const std::string text = SerialiseRecords(merged);
+  if (!disk.problems.empty()) {
+    LogProblems(disk);
+    if (!rw::SetAsideDamaged(store.path, text, "records",
+                             rw::Format("{} level(s) could be read", disk.records.size()))) {
+      store.saveFailing = true;
+      return false;
+    }
+  } else if (const auto problem = rw::ReplaceFile(store.path, text)) {
+    return SaveFailed(store, *problem);
+  }
+  if (store.saveFailing) rw::Log::Info("records: saving to {} works again", store.path.string());
+  store.saveFailing = false;
+  store.records = std::move(merged);
+  store.changed.clear();
+  return true;
+}
 
 Store& TheStore() {
   Store& store = *rw::EngineLocal<Store>();
@@ -41,21 +111,20 @@ Store& TheStore() {
   if (engine == nullptr || engine->options().dataDir.empty()) return store;
   const std::filesystem::path& dir = engine->options().dataDir;
   store.path = dir / Records::kFileName;
+  store.lockPath = dir / Records::kLockFileName;
   rw::RemoveDeadWritersTemporaries(dir, Records::kFileName);
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(store.path, ec))) return store;
-  const rw::FileText file = rw::ReadInputFile(store.path, 1 << 20);
-  ParsedRecords parsed;
-  if (file) {
-    parsed = ParseRecords(file.text, store.path.string());
-  } else {
-    parsed.problems.push_back(rw::Format("{}: {}", store.path.string(), file.problem));
+  const rw::KeptFile file = rw::ReadKeptFile(store.path, kMaxFileBytes);
+  if (file.state == rw::KeptFile::State::Absent) return store;
+  if (file.state == rw::KeptFile::State::Unreadable) {
+    // Not damage: the records in it are still the player's, so nothing is written over it.
+    rw::Log::Error("records: {} {}; it is left as it is, and this run starts on no records, kept in memory until "
+                   "it can be read", store.path.string(), file.problem);
+    return store;
   }
+  const ParsedRecords parsed = ParseKept(file, store.path);
   store.records = parsed.records;
   if (parsed.problems.empty()) return store;
-  for (size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
-    rw::Log::Warn("records: {}", parsed.problems[i]);
-  }
+  LogProblems(parsed);
   // The damaged file is kept whole for the player; what could be read goes on in its place.
   if (!rw::SetAsideDamaged(store.path, SerialiseRecords(store.records), "records",
                            rw::Format("{} level(s) could be read", store.records.size()))) {
@@ -101,12 +170,14 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
     }
     const rw::Json* time = entry.contains("bestTime") ? &entry["bestTime"] : nullptr;
     const rw::Json* lives = entry.contains("fewestLivesLost") ? &entry["fewestLivesLost"] : nullptr;
-    if (time == nullptr || !time->is_number() || !(time->get<double>() > 0) || time->get<double>() > kLongestSeconds) {
-      problem(rw::Format("{}/bestTime", where), "expected a number of seconds above 0");
+    // From 0: a run is kept to the hundredth, so one under 0.005 s is kept as 0.
+    if (time == nullptr || !time->is_number() || !(time->get<double>() >= 0) || time->get<double>() > kLongestSeconds) {
+      problem(rw::Format("{}/bestTime", where), rw::Format("expected a number of seconds from 0 to {}", kLongestSeconds));
       continue;
     }
-    if (lives == nullptr || !lives->is_number_integer() || lives->get<long long>() < 0 || lives->get<long long>() > 1000000) {
-      problem(rw::Format("{}/fewestLivesLost", where), "expected a whole number from 0");
+    if (lives == nullptr || !lives->is_number_integer() || lives->get<long long>() < 0 ||
+        lives->get<long long>() > kMostLivesLost) {
+      problem(rw::Format("{}/fewestLivesLost", where), rw::Format("expected a whole number from 0 to {}", kMostLivesLost));
       continue;
     }
     for (const auto& [field, unused] : entry.items()) {
@@ -144,7 +215,9 @@ std::optional<LevelRecord> Records::Of(int level) {
 
 RunResult Records::Submit(int level, double seconds, int livesLost) {
   Store& store = TheStore();
-  RunResult run{level, Hundredths(std::max(0.0, seconds)), std::max(0, livesLost)};
+  // Kept within what the file's reader accepts, so what is written is read back.
+  const double kept = seconds > 0 ? std::min(seconds, kLongestSeconds) : 0;
+  RunResult run{level, Hundredths(kept), std::clamp(livesLost, 0, kMostLivesLost)};
   if (level < 1 || level > kLevelCount) {
     rw::Log::Warn("records: level {} is not one of the {}; the run is not kept", level, kLevelCount);
     store.lastRun = run;
@@ -160,10 +233,8 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
   store.lastRun = run;
   if (!run.newBestTime && !run.newFewestLivesLost) return run;
   store.records[level] = record;
-  if (store.path.empty()) return run;
-  if (const auto problem = rw::ReplaceFile(store.path, SerialiseRecords(store.records))) {
-    rw::Log::Error("records: cannot save {}: {}; the record is kept for this run", store.path.string(), *problem);
-  }
+  store.changed.insert(level);
+  if (!store.path.empty()) Save(store);
   return run;
 }
 

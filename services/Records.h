@@ -1,6 +1,7 @@
 // The player's records: for every level finished, its best time (the countdown time used, to a hundredth of a
 // second) and the fewest lives lost in a finished run. Kept in records.json in the data directory, apart from the
-// preferences: replaced whole on every change, a damaged file reported, kept aside and salvaged.
+// preferences: each change merged under a lock with what other instances of the game wrote, a damaged file reported,
+// kept aside and salvaged, an unreadable one left where it is.
 #pragma once
 
 #include <map>
@@ -43,6 +44,8 @@ struct RunResult {
 class Records {
  public:
   static constexpr const char* kFileName = "records.json";
+  // Beside the file; held while a run reads the file and replaces it.
+  static constexpr const char* kLockFileName = "records.json.lock";
   static constexpr int kLevelCount = 25;
 
   // The record of level `level` (1 to 25), if it has been finished.

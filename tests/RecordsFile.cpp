@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <limits>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -129,7 +131,7 @@ TEST_F(RecordsStore, ADamagedFileIsKeptAsideAndWhatCouldBeReadGoesOnWithThePrefs
   Start();
   EXPECT_EQ(Records::Of(1), (LevelRecord{30, 0}));
   EXPECT_FALSE(Records::Of(2));
-  EXPECT_TRUE(log.Contains(File().string() + ": /levels/2/bestTime: expected a number of seconds above 0"));
+  EXPECT_TRUE(log.Contains(File().string() + ": /levels/2/bestTime: expected a number of seconds from 0 to 86400"));
   int backups = 0;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     if (entry.path().filename().string().starts_with("records.json.damaged-")) {
@@ -148,6 +150,120 @@ TEST_F(RecordsStore, ADamagedFileIsKeptAsideAndWhatCouldBeReadGoesOnWithThePrefs
   Records::Submit(4, 61, 0);
   Start();
   EXPECT_EQ(Records::Of(4), (LevelRecord{61, 0}));
+}
+
+// A second instance of the game on the same directory, started while the first runs; it ends first.
+class RecordsTwoInstances : public RecordsStore {
+ protected:
+  void WithOther(const std::function<void()>& play) {
+    rw::EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir.path();
+    const auto other = std::make_unique<rw::Engine>(o);
+    play();
+  }
+};
+
+TEST_F(RecordsTwoInstances, EachKeepsTheOthersRecordsAndOfConflictingOnesTheBetterField) {
+  Start();
+  Records::Submit(3, 60, 0);
+  WithOther([] {
+    EXPECT_EQ(Records::Of(3), (LevelRecord{60, 0})) << "read as the first left it";
+    Records::Submit(2, 40, 1);
+    Records::Submit(3, 50, 2);  // faster, with more lives lost
+  });
+  EXPECT_FALSE(Records::Of(2)) << "the first run has not read the file again yet";
+  Records::Submit(1, 30, 0);
+  Records::Submit(3, 55, 0);  // a best of its own, slower than the other's, with fewer lives lost
+  EXPECT_EQ(Records::Of(2), (LevelRecord{40, 1})) << "a save takes the other's records in";
+  EXPECT_EQ(Records::Of(3), (LevelRecord{50, 0}));
+  Start();
+  EXPECT_EQ(Records::Of(1), (LevelRecord{30, 0}));
+  EXPECT_EQ(Records::Of(2), (LevelRecord{40, 1}));
+  EXPECT_EQ(Records::Of(3), (LevelRecord{50, 0})) << "the faster time of one, the fewer lives of the other";
+  EXPECT_FALSE(log.Contains("records:"));
+}
+
+// Whatever a finished run hands in, the file the game writes is one its next start reads without a word.
+TEST_F(RecordsStore, WhatTheGameKeepsOfAnyRunIsReadBackByTheNextStart) {
+  struct Case {
+    double seconds;
+    int livesLost;
+    LevelRecord kept;
+  };
+  const Case cases[] = {
+      {0.004, 0, {0, 0}},  // rounds to no time at all
+      {0, 0, {0, 0}},
+      {-3, -1, {0, 0}},
+      {std::numeric_limits<double>::quiet_NaN(), 0, {0, 0}},
+      {1e12, std::numeric_limits<int>::max(), {86400, 1000000}},
+      {std::numeric_limits<double>::infinity(), 2, {86400, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    fs::remove(File());
+    Start();
+    Records::Submit(5, c.seconds, c.livesLost);
+    EXPECT_EQ(Records::Of(5), c.kept);
+    Start();
+    EXPECT_EQ(Records::Of(5), c.kept) << ReadWhole(File());
+    EXPECT_FALSE(log.Contains("records:")) << log.Lines().front();
+    EXPECT_TRUE(dir.Entries("records.json.damaged-").empty());
+  }
+}
+
+// Unreadable is no damage: the file may hold every record of the player, so it is neither moved nor written over.
+TEST_F(RecordsStore, AnUnreadableFileIsLeftInPlaceAndTheRunsRecordsWaitInMemoryUntilItCanBeRead) {
+  const std::string theirs = SerialiseRecords({{1, {20, 0}}});
+  struct Case {
+    const char* name;
+    std::function<bool()> block;  // false: not possible for this user
+    const char* why;
+    std::function<void()> unblock;
+    bool holdsLevel1;  // once it can be read
+  };
+  const Case cases[] = {
+      {"a directory in its place", [&] { return fs::create_directory(File()); }, "is a directory",
+       [&] { fs::remove(File()); }, false},
+      {"no permission to read it",
+       [&] {
+         WriteWhole(File(), theirs);
+         fs::permissions(File(), fs::perms::none);
+         return ::access(File().c_str(), R_OK) != 0;
+       },
+       "Permission denied", [&] { fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(File());
+    log.Clear();
+    if (!c.block()) {
+      c.unblock();
+      std::cout << "skipped \"" << c.name << "\": permission bits do not stop this user (root)\n";
+      continue;
+    }
+    Start();
+    EXPECT_FALSE(Records::Of(1));
+    EXPECT_TRUE(log.Contains("records: " + File().string() + " ")) << "named";
+    EXPECT_TRUE(log.Contains(c.why)) << "with the reason";
+    EXPECT_TRUE(log.Contains("it is left as it is"));
+    Records::Submit(2, 40, 0);
+    Records::Submit(2, 39, 0);
+    EXPECT_EQ(Records::Of(2), (LevelRecord{39, 0})) << "kept in memory";
+    int cannotSave = 0;
+    for (const std::string& line : log.Lines()) cannotSave += line.starts_with("records: cannot save");
+    EXPECT_EQ(cannotSave, 1) << "said once";
+    EXPECT_TRUE(fs::exists(File())) << "left in place";
+    EXPECT_TRUE(dir.Entries("records.json.damaged-").empty()) << "not set aside as damaged";
+
+    c.unblock();
+    Records::Submit(4, 70, 1);
+    EXPECT_TRUE(log.Contains("records: saving to " + File().string() + " works again"));
+    const RecordTable saved = ParseRecords(ReadWhole(File()), "r").records;
+    EXPECT_EQ(saved.count(2), 1u) << "what waited in memory reaches the file";
+    EXPECT_EQ(saved.count(4), 1u);
+    EXPECT_EQ(saved.count(1), c.holdsLevel1 ? 1u : 0u) << "the file's own records stay";
+  }
 }
 
 // A process killed between writing a temporary and renaming it leaves "<file>.tmp.<pid>" behind; the next run
