@@ -1,5 +1,6 @@
 // Fuzzes the desktop settings file reader: any bytes are read without a crash, every problem and warning stays on
-// one line, every value it keeps is in range, and what it keeps is written back and read again the same, cleanly.
+// one line, every value it keeps is in range, and what it keeps is written back and read again the same, cleanly,
+// and written again to the same text: what the game writes, its next start reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       s.interfaceScale < kSmallestInterfaceScale || s.interfaceScale > kLargestInterfaceScale) {
     std::abort();
   }
-  const ParsedDesktopSettings again = ParseDesktopSettings(SerialiseDesktopSettings(s), "options.json");
+  const std::string written = SerialiseDesktopSettings(s);
+  const ParsedDesktopSettings again = ParseDesktopSettings(written, "options.json");
   if (!again.problems.empty() || !again.warnings.empty() || !(again.settings == s)) std::abort();
+  if (SerialiseDesktopSettings(again.settings) != written) std::abort();
   return 0;
 }

@@ -21,6 +21,10 @@ constexpr int kMaxProblemsLogged = 20;
 
 struct Store {
   std::filesystem::path path;
+  std::filesystem::path lockPath;
+  // The settings as this run last read or saved them: what differs from them is all it lays over the file.
+  DesktopSettings saved;
+  bool saveFailing = false;
 };
 
 Store& TheStore() { return *rw::EngineLocal<Store>(); }
@@ -75,12 +79,40 @@ class Reader {
 constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fullscreen", "vsync",
                                  "interfaceScale", "colourSafe", "ghost",    "controls"};
 
-// The file is kept whole for the player; what could be read goes on in its place.
-void SetAside(Store& store, const DesktopSettings& salvaged) {
-  if (!rw::SetAsideDamaged(store.path, SerialiseDesktopSettings(salvaged), "settings",
-                           "the entries above start on their defaults")) {
-    store.path.clear();
+void LogParsed(const ParsedDesktopSettings& parsed) {
+  for (const std::string& warning : parsed.warnings) rw::Log::Warn("settings: {}", warning);
+  for (size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
+    rw::Log::Warn("settings: {}", parsed.problems[i]);
   }
+}
+
+// What a kept file's text or its size says, as the reader names it.
+ParsedDesktopSettings ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
+  if (file.state == rw::KeptFile::State::Read) return ParseDesktopSettings(file.text, path.string());
+  ParsedDesktopSettings parsed;
+  if (file.state == rw::KeptFile::State::TooLarge) parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
+  return parsed;
+}
+
+// Setting by setting (the controls count as one, so no key ends up on two actions): this run's where it changed
+// one since it last read or saved the file, the file's where it did not, so another instance's change stays.
+DesktopSettings Merge(const DesktopSettings& file, const DesktopSettings& saved, const DesktopSettings& mine) {
+  const rw::Json before = rw::Json::parse(SerialiseDesktopSettings(saved));
+  const rw::Json ours = rw::Json::parse(SerialiseDesktopSettings(mine));
+  rw::Json merged = rw::Json::parse(SerialiseDesktopSettings(file));
+  for (const auto& [key, value] : ours.items()) {
+    if (before[key] != value) merged[key] = value;
+  }
+  return ParseDesktopSettings(merged.dump(), "").settings;
+}
+
+bool SaveFailed(Store& store, const std::string& why) {
+  if (!store.saveFailing) {
+    rw::Log::Error("settings: cannot save {}: {}; the settings hold for this run and saving is tried again with the "
+                   "next change", store.path.string(), why);
+  }
+  store.saveFailing = true;
+  return false;
 }
 
 // The settings as the file would hold them, and the interface scale in force, so a dump tells what a run kept.
@@ -116,7 +148,7 @@ ParsedDesktopSettings ParseDesktopSettings(std::string_view text, const std::str
   read.Percent("interfaceScale", s.interfaceScale, kSmallestInterfaceScale, kLargestInterfaceScale);
   read.Switch("colourSafe", s.colourSafe);
   read.Switch("ghost", s.ghost);
-  if (json.contains("controls")) s.controls = ParseControlBindings(json["controls"], fileName + ": /controls", out.problems);
+  if (json.contains("controls")) s.controls = ParseControlBindings(json["controls"], fileName, out.problems);
   return out;
 }
 
@@ -137,39 +169,59 @@ void LoadDesktopSettings() {
   Store& store = TheStore();
   DesktopSettings& active = ActiveDesktopSettings();
   const rw::Engine* engine = rw::Engine::Current();
-  store.path.clear();
+  store = Store{};
   if (engine != nullptr && !engine->options().dataDir.empty()) {
-    store.path = engine->options().dataDir / kDesktopSettingsFileName;
-    rw::RemoveDeadWritersTemporaries(engine->options().dataDir, kDesktopSettingsFileName);
+    const std::filesystem::path& dir = engine->options().dataDir;
+    store.path = dir / kDesktopSettingsFileName;
+    store.lockPath = dir / kDesktopSettingsLockFileName;
+    rw::RemoveDeadWritersTemporaries(dir, kDesktopSettingsFileName);
   }
-  std::error_code ec;
-  if (store.path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(store.path, ec))) {
-    ApplyDesktopSettings();
-    return;
+  const rw::KeptFile file =
+      store.path.empty() ? rw::KeptFile{} : rw::ReadKeptFile(store.path, kMaxFileBytes);
+  if (file.state == rw::KeptFile::State::Unreadable) {
+    // Not damage: the settings in it are still the player's, so nothing is written over it.
+    rw::Log::Error("settings: {} {}; it is left as it is, and this run starts on the default settings, kept in "
+                   "memory until it can be read", store.path.string(), file.problem);
   }
-  const rw::FileText file = rw::ReadInputFile(store.path, kMaxFileBytes);
-  ParsedDesktopSettings parsed;
-  if (file) {
-    parsed = ParseDesktopSettings(file.text, store.path.string());
-  } else {
-    parsed.problems.push_back(rw::Format("{}: {}", store.path.string(), file.problem));
-  }
+  const ParsedDesktopSettings parsed = ParseKept(file, store.path);
   active = parsed.settings;
-  for (const std::string& warning : parsed.warnings) rw::Log::Warn("settings: {}", warning);
-  for (size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
-    rw::Log::Warn("settings: {}", parsed.problems[i]);
+  store.saved = active;
+  LogParsed(parsed);
+  // The damaged file is kept whole for the player; what could be read goes on in its place.
+  if (!parsed.problems.empty() && !rw::SetAsideDamaged(store.path, SerialiseDesktopSettings(active), "settings",
+                                                       "the entries above start on their defaults")) {
+    store.path.clear();
   }
-  if (!parsed.problems.empty()) SetAside(store, active);
   ApplyDesktopSettings();
 }
 
 bool SaveDesktopSettings() {
-  const Store& store = TheStore();
+  Store& store = TheStore();
   if (store.path.empty()) return false;
-  if (const auto problem = rw::ReplaceFile(store.path, SerialiseDesktopSettings(ActiveDesktopSettings()))) {
-    rw::Log::Error("settings: cannot save {}: {}; the settings hold for this run", store.path.string(), *problem);
-    return false;
+  const rw::FileLock lock(store.lockPath);
+  if (!lock) return SaveFailed(store, rw::Format("cannot lock {}: {}", store.lockPath.string(), lock.problem()));
+  const rw::KeptFile file = rw::ReadKeptFile(store.path, kMaxFileBytes);
+  if (file.state == rw::KeptFile::State::Unreadable) {
+    return SaveFailed(store, rw::Format("it {}, and it is left as it is", file.problem));
   }
+  const DesktopSettings& active = ActiveDesktopSettings();
+  // With no file, this run's settings are all there is to keep.
+  const ParsedDesktopSettings disk = file.state == rw::KeptFile::State::Absent
+                                         ? ParsedDesktopSettings{active, {}, {}}
+                                         : ParseKept(file, store.path);
+  const std::string text = SerialiseDesktopSettings(Merge(disk.settings, store.saved, active));
+  if (!disk.problems.empty()) {
+    LogParsed(disk);
+    if (!rw::SetAsideDamaged(store.path, text, "settings", "the entries above take this run's settings")) {
+      store.saveFailing = true;
+      return false;
+    }
+  } else if (const auto problem = rw::ReplaceFile(store.path, text)) {
+    return SaveFailed(store, *problem);
+  }
+  if (store.saveFailing) rw::Log::Info("settings: saving to {} works again", store.path.string());
+  store.saveFailing = false;
+  store.saved = active;
   return true;
 }
 

@@ -28,6 +28,8 @@ struct DesktopSettings {
 DesktopSettings& ActiveDesktopSettings();
 
 inline constexpr const char* kDesktopSettingsFileName = "options.json";
+// Beside the file; held while a run reads the file and replaces it.
+inline constexpr const char* kDesktopSettingsLockFileName = "options.json.lock";
 inline constexpr int kSmallestInterfaceScale = 75;
 inline constexpr int kLargestInterfaceScale = 150;
 
@@ -45,10 +47,11 @@ std::string SerialiseDesktopSettings(const DesktopSettings& settings);
 
 // Reads options.json of the data directory into ActiveDesktopSettings() and applies what the command line does not
 // decide (the volumes and the interface scale). A damaged file is reported, kept aside and replaced by what could
-// be read; a missing one means defaults.
+// be read; a missing one means defaults, and so does an unreadable one, which is left where it is.
 void LoadDesktopSettings();
-// Writes ActiveDesktopSettings() to the file, whole, as one step a crash cannot tear. Call it after every change
-// (the settings page does; so does the controls page after a remapping). False when it could not (logged), or
+// Writes the settings this run changed to the file, under a lock, over what the file holds then (another instance's
+// changes stay), as one step a crash cannot tear. Call it after every change (the settings page does; so does the
+// controls page after a remapping). False when it could not (logged once; the changes wait for the next save), or
 // when the run keeps no data directory.
 bool SaveDesktopSettings();
 // Hands the volumes and the interface scale of ActiveDesktopSettings() to the audio and the interface.

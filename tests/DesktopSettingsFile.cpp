@@ -2,8 +2,11 @@
 // default, an out-of-range one clamped), the store that loads, applies and saves it in the data directory, a
 // damaged file kept aside with the preferences and records untouched, and the settings kept by a second launch.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -65,6 +68,11 @@ TEST(DesktopSettingsFormat, ABadEntryIsNamedByItsPlaceAndOnlyItTakesItsDefault) 
       {R"({"version": 1, "colour": true, "soundVolume": 40, "ghost": false})", "options.json: /colour: unknown key"},
       {R"({"version": 7, "soundVolume": 40, "ghost": false})", "options.json: /version: expected 1"},
       {R"({"soundVolume": 40, "ghost": false})", "options.json: /version: expected 1"},
+      // The place is named once, from the file's top.
+      {R"({"version": 1, "controls": {"jump": {"keys": ["Spce"]}}, "soundVolume": 40, "ghost": false})",
+       "options.json: /controls/jump/keys/0: no key named 'Spce'"},
+      {R"({"version": 1, "controls": [], "soundVolume": 40, "ghost": false})",
+       "options.json: /controls: an object of actions is expected; the default controls are used"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -172,6 +180,93 @@ TEST_F(DesktopSettingsStore, ADamagedFileIsNamedKeptAsideAndOnlyItsBadEntriesSta
   EXPECT_EQ(ActiveDesktopSettings().musicVolume, 100);
   EXPECT_TRUE(log.Contains("/musicVolume: 400 is outside 0 to 100; using 100"));
   EXPECT_EQ(dir.Entries("options.json.damaged-").size(), 1u);
+}
+
+TEST_F(DesktopSettingsStore, TwoInstancesOnOneDirectoryKeepEachOthersChanges) {
+  Start();
+  ActiveDesktopSettings().soundVolume = 70;
+  ASSERT_TRUE(SaveDesktopSettings());
+  {
+    // A second instance started while the first runs, and ended first.
+    rw::EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir.path();
+    const auto other = std::make_unique<rw::Engine>(o);
+    LoadDesktopSettings();
+    EXPECT_EQ(ActiveDesktopSettings().soundVolume, 70);
+    ActiveDesktopSettings().musicVolume = 20;
+    ASSERT_EQ(BindControlKey(ActiveDesktopSettings().controls, ControlAction::Jump, 0, rw::Key::J), "");
+    ASSERT_TRUE(SaveDesktopSettings());
+  }
+  EXPECT_EQ(ActiveDesktopSettings().musicVolume, 100) << "the first run goes on with its own";
+  ActiveDesktopSettings().ghost = false;
+  ActiveDesktopSettings().soundVolume = 60;
+  ASSERT_TRUE(SaveDesktopSettings());
+
+  Start();
+  DesktopSettings expected;
+  expected.musicVolume = 20;  // the other's, which this one never changed
+  expected.ghost = false;
+  expected.soundVolume = 60;  // changed by both: the last save's
+  expected.controls[ControlAction::Jump].keys = {rw::Key::J};
+  EXPECT_EQ(ActiveDesktopSettings(), expected) << ReadWhole(File());
+  EXPECT_FALSE(log.Contains("settings:"));
+}
+
+// Unreadable is no damage: the file may hold every setting of the player, so it is neither moved nor written over.
+TEST_F(DesktopSettingsStore, AnUnreadableFileIsLeftInPlaceAndTheRunsChangesWaitInMemoryUntilItCanBeRead) {
+  struct Case {
+    const char* name;
+    std::function<bool()> block;  // false: not possible for this user
+    const char* why;
+    std::function<void()> unblock;
+    bool holdsGhostOff;  // once it can be read
+  };
+  const Case cases[] = {
+      {"a directory in its place", [&] { return fs::create_directory(File()); }, "is a directory",
+       [&] { fs::remove(File()); }, false},
+      {"no permission to read it",
+       [&] {
+         WriteWhole(File(), R"({"version": 1, "ghost": false})");
+         fs::permissions(File(), fs::perms::none);
+         return ::access(File().c_str(), R_OK) != 0;
+       },
+       "Permission denied", [&] { fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(File());
+    log.Clear();
+    if (!c.block()) {
+      c.unblock();
+      std::cout << "skipped \"" << c.name << "\": permission bits do not stop this user (root)\n";
+      continue;
+    }
+    Start();
+    EXPECT_EQ(ActiveDesktopSettings(), DesktopSettings{});
+    EXPECT_TRUE(log.Contains("settings: " + File().string() + " ")) << "named";
+    EXPECT_TRUE(log.Contains(c.why)) << "with the reason";
+    EXPECT_TRUE(log.Contains("it is left as it is"));
+    ActiveDesktopSettings().musicVolume = 30;
+    EXPECT_FALSE(SaveDesktopSettings());
+    ActiveDesktopSettings().soundVolume = 10;
+    EXPECT_FALSE(SaveDesktopSettings());
+    int cannotSave = 0;
+    for (const std::string& line : log.Lines()) cannotSave += line.starts_with("settings: cannot save");
+    EXPECT_EQ(cannotSave, 1) << "said once";
+    EXPECT_TRUE(fs::exists(File())) << "left in place";
+    EXPECT_TRUE(dir.Entries("options.json.damaged-").empty()) << "not set aside as damaged";
+
+    c.unblock();
+    ActiveDesktopSettings().interfaceScale = 125;
+    EXPECT_TRUE(SaveDesktopSettings());
+    EXPECT_TRUE(log.Contains("settings: saving to " + File().string() + " works again"));
+    const DesktopSettings saved = ParseDesktopSettings(ReadWhole(File()), "options.json").settings;
+    EXPECT_EQ(saved.musicVolume, 30) << "what waited in memory reaches the file";
+    EXPECT_EQ(saved.soundVolume, 10);
+    EXPECT_EQ(saved.interfaceScale, 125);
+    EXPECT_EQ(saved.ghost, !c.holdsGhostOff) << "the file's own settings stay";
+  }
 }
 
 // ---- the game binary ----
