@@ -173,18 +173,24 @@ TEST(PrefsDataDirSafety, ADirectoryOfAnotherUserIsRefusedByName) {
                            std::to_string(kOtherUser)));
 }
 
-// Abandoning the player's own directory would lose the saves in it; taking the others' write permission keeps them.
-TEST(PrefsDataDirSafety, OurDirectoryThatOthersCanWriteIsTightenedAndKept) {
-  TempDir root;
-  const auto dir = root / "data";
-  std::filesystem::create_directory(dir);
-  WriteWhole(dir / "prefs.txt", "rollway-prefs 1\nCoins=50\n");
-  ::chmod(dir.c_str(), 0777);
-  rw::LogCapture log;
-  EXPECT_EQ(rw::ResolveDataDir(dir, [](const char*) { return nullptr; }), dir);
-  EXPECT_EQ(ModeOf(dir), 0755u);
-  EXPECT_TRUE(log.Contains("other users could write to " + dir.string() + "; changed its mode from 0777 to 0755"));
-  EXPECT_EQ(rw::FilePrefsStore(dir).GetInt("Coins", 0), 50);
+// The player's own directory, shared on purpose or not: its mode is theirs (as root, --data-dir /tmp once took the
+// others' write permission from the system's temporary directory). It is used, with one warning.
+TEST(PrefsDataDirSafety, OurExistingDirectoryThatOthersCanWriteKeepsItsModeWithOneWarning) {
+  for (const unsigned mode : {0777u, 01777u, 0775u}) {
+    SCOPED_TRACE(mode);
+    TempDir root;
+    const auto dir = root / "data";
+    std::filesystem::create_directory(dir);
+    WriteWhole(dir / "prefs.txt", "rollway-prefs 1\nCoins=50\n");
+    ::chmod(dir.c_str(), mode);
+    rw::LogCapture log;
+    EXPECT_EQ(rw::ResolveDataDir(dir, [](const char*) { return nullptr; }), dir);
+    EXPECT_EQ(ModeOf(dir), mode);
+    int warnings = 0;
+    for (const std::string& line : log.Lines()) warnings += line.find("other users can write to " + dir.string()) != std::string::npos;
+    EXPECT_EQ(warnings, 1) << "warned once";
+    EXPECT_EQ(rw::FilePrefsStore(dir).GetInt("Coins", 0), 50);
+  }
 }
 
 struct RuntimeCase {

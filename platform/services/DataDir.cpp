@@ -35,7 +35,8 @@ std::string Octal(mode_t mode) {
   return text;
 }
 
-// Each missing directory of the path is made private to this user, whatever the umask says.
+// Each missing directory of the path is made private to this user, whatever the umask says: mkdir's mode can only
+// lose bits to it. So only a directory that was there before can be open to others.
 std::optional<std::string> MakeDirectories(const std::filesystem::path& dir) {
   std::filesystem::path sofar;
   for (const std::filesystem::path& part : dir) {
@@ -62,13 +63,10 @@ Verdict Check(const std::filesystem::path& dir, const WriteCheck& canWrite) {
     return {Format("it belongs to user {}, not to this user ({})", info.st_uid, ::geteuid())};
   }
   if ((info.st_mode & kOthersWrite) != 0) {
-    // Ours, so the saves in it are the player's: taking the others' write permission keeps them, leaving would not.
-    const mode_t tightened = info.st_mode & 07777 & ~kOthersWrite;
-    if (::chmod(dir.c_str(), tightened) != 0) {
-      return {Format("other users can write to it, and its mode cannot be changed: {}", std::strerror(errno))};
-    }
-    Log::Warn("data directory: other users could write to {}; changed its mode from {} to {}", dir.string(),
-              Octal(info.st_mode), Octal(tightened));
+    // The player's own, and maybe shared on purpose (a 1777 directory): its mode is theirs to set, never ours. The
+    // saves in it are written through temporaries and renames that never follow a link, so it is used all the same.
+    Log::Warn("data directory: other users can write to {} (mode {}); its mode is left as it is", dir.string(),
+              Octal(info.st_mode));
   }
   if (canWrite(dir)) return {};
   if (::access(dir.c_str(), R_OK | X_OK) != 0) {
