@@ -16,6 +16,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/FileOps.h"
 #include "services/Replays.h"
 
 namespace {
@@ -31,6 +32,18 @@ std::string TwoDigits(int level) {
 
 // What level files refer to outside themselves, built first.
 constexpr const char* kStageFile = "scenes/LevelPictureStage.json";
+
+constexpr const char* kFolder = "pictures";
+constexpr std::size_t kHashDigits = 16;
+
+// "<prefix><16 lowercase hex digits>.png", the whole name.
+bool IsPictureName(std::string_view name, std::string_view prefix) {
+  constexpr std::string_view kExtension = ".png";
+  if (name.size() != prefix.size() + kHashDigits + kExtension.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(kExtension)) return false;
+  const std::string_view hash = name.substr(prefix.size(), kHashDigits);
+  return hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
 
 int MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return static_cast<int>(
@@ -77,7 +90,7 @@ uint64_t LevelPictures::PiecesHash(const std::filesystem::path& contentDir) {
 std::filesystem::path LevelPictures::FileFor(const std::filesystem::path& dataDir, int level, uint64_t hash) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return dataDir / "pictures" / ("level" + TwoDigits(level) + "-" + hex + ".png");
+  return dataDir / kFolder / ("level" + TwoDigits(level) + "-" + hex + ".png");
 }
 
 std::shared_ptr<const rw::ImagePixels> LevelPictures::Find(int level) const {
@@ -139,6 +152,7 @@ LevelPictures::Slot LevelPictures::ReadSlot(const LevelPictureOptions& options, 
   }
   slot.file = FileFor(options.dataDir, level, HashOf(text.text, pieces));
   std::error_code ec;
+  if (rw::SubdirectoryProblem(slot.file.parent_path())) return slot;
   if (!std::filesystem::exists(std::filesystem::symlink_status(slot.file, ec))) return slot;
   rw::ImagePixels image = rw::ReadImageFile(slot.file);
   if (!image) {
@@ -154,6 +168,11 @@ LevelPictures::Slot LevelPictures::ReadSlot(const LevelPictureOptions& options, 
 
 void LevelPictures::TakeRead(std::vector<Slot> slots) {
   read_ = true;
+  const std::filesystem::path folder = options_.dataDir / kFolder;
+  if (const auto problem = rw::SubdirectoryProblem(folder)) {
+    rw::Log::Warn("level pictures: {} is not used: {}; the pictures are drawn for this run only", folder.string(),
+                  *problem);
+  }
   int cached = 0;
   for (Slot& slot : slots) {
     if (slot.file.empty()) {
@@ -186,7 +205,9 @@ void LevelPictures::DrawNext() {
   }
   ++drawn_;
   // A picture that cannot be saved still shows in this run.
-  if (rw::WritePng(image, slot.file, "level picture")) RemoveOlder(slot);
+  if (!rw::MakeSubdirectory(slot.file.parent_path()) && rw::WritePng(image, slot.file, "level picture")) {
+    RemoveOlder(slot);
+  }
   auto picture = std::make_shared<rw::ImagePixels>();
   picture->width = image.width;
   picture->height = image.height;
@@ -202,13 +223,17 @@ void LevelPictures::DrawNext() {
   }
 }
 
-// The level's pictures of other versions of its file are of no more use.
+// The level's pictures of other versions of its file are of no more use. Only files named exactly as FileFor names
+// them go: anything else in the folder is the player's.
 void LevelPictures::RemoveOlder(const Slot& slot) const {
   const std::string prefix = "level" + TwoDigits(slot.level) + "-";
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(slot.file.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
-    if (entry.path() == slot.file || !name.starts_with(prefix) || entry.path().extension() != ".png") continue;
+    if (entry.path() == slot.file || !IsPictureName(name, prefix) ||
+        !std::filesystem::is_regular_file(entry.symlink_status(ec))) {
+      continue;
+    }
     std::filesystem::remove(entry.path(), ec);
   }
 }

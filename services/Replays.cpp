@@ -133,6 +133,10 @@ std::filesystem::path BestRuns::PathOf(int level) {
 bool BestRuns::Keep(int level, std::string_view replayText) {
   const std::filesystem::path file = PathOf(level);
   if (file.empty()) return false;
+  if (const auto problem = rw::MakeSubdirectory(file.parent_path())) {
+    rw::Log::Error("best run: cannot save {}: {} is not used: {}", file.string(), file.parent_path().string(), *problem);
+    return false;
+  }
   if (const auto problem = WriteReplayFile(file, replayText)) {
     rw::Log::Error("best run: cannot save {}: {}", file.string(), *problem);
     return false;
@@ -145,6 +149,11 @@ std::optional<GameReplay> BestRuns::Of(int level) {
   const std::filesystem::path file = PathOf(level);
   std::error_code ec;
   if (file.empty()) return std::nullopt;
+  // Through a link, the sweep and the backup below would reach files that are not the game's.
+  if (const auto problem = rw::SubdirectoryProblem(file.parent_path())) {
+    rw::Log::Warn("best run: {} is not used: {}; no ghost", file.parent_path().string(), *problem);
+    return std::nullopt;
+  }
   rw::RemoveDeadWritersTemporaries(file.parent_path(), file.filename().string());
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
   const rw::Engine& engine = rw::Engine::Get();

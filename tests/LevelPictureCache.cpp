@@ -177,6 +177,38 @@ TEST_F(LevelPictureCache, NothingIsReadOrDrawnWhileTheSceneHasNoLevelButtonsAndL
   EXPECT_EQ(Shown(1), std::make_pair(1, 2));
 }
 
+// A folder of the player's linked in as pictures/ is not the game's: nothing is read, written or removed there,
+// and the pictures are still drawn for the run.
+TEST_F(LevelPictureCache, ALinkedPicturesFolderIsRefusedWithALogLineAndLeftUntouched) {
+  rw::testing::TempDir theirs;
+  WriteWhole(theirs / "level01-holiday.png", "the player's own");
+  fs::create_directory_symlink(theirs.path(), data / "pictures");
+  rw::LogCapture log;
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Shown(1), std::make_pair(1, 1)) << "drawn for this run";
+  EXPECT_TRUE(log.Contains("level pictures: " + (data / "pictures").string() + " is not used: it is a symbolic link"));
+  EXPECT_EQ(theirs.Entries(), (std::vector<std::string>{"level01-holiday.png"})) << "nothing written there";
+  EXPECT_TRUE(fs::is_symlink(data / "pictures"));
+}
+
+// Of the files beside a new picture, only the level's old pictures go, named exactly as the game names them.
+TEST_F(LevelPictureCache, OnlyTheGamesOwnOldPicturesOfTheLevelAreRemoved) {
+  StartMenu();
+  const fs::path folder = data / "pictures";
+  const std::string old = "level01-0123456789abcdef.png";
+  const std::vector<std::string> kept = {
+      "level01-holiday.png",           "level01-0123456789ABCDEF.png", "level01-0123456789abcde.png",
+      "level01-0123456789abcdef0.png", "level01-0123456789abcdef.png.bak", "level01-0123456789abcdeg.png",
+      "level02-0123456789abcdef.png",
+  };
+  for (const std::string& name : kept) WriteWhole(folder / name, "the player's");
+  WriteWhole(folder / old, "an old picture");
+  WriteLevel(1, "{\"objects\": []}  // level 1, edited");
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1}));
+  EXPECT_FALSE(fs::exists(folder / old));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+}
+
 class LevelPicturesHeadless : public ScriptedRunTest {};
 
 TEST_F(LevelPicturesHeadless, TheLevelSelectOfAHeadlessRunHasNoPicturesAndDrawsNone) {
