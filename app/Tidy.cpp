@@ -2,9 +2,13 @@
 // a failure at any point leaves the original as it was.
 #include "app/Tidy.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <map>
 #include <ostream>
@@ -66,19 +70,29 @@ class ContentFiles {
   std::map<std::string, rw::OrderedJson> files_;
 };
 
-// Written next to the file and renamed over it: the original is replaced whole or not at all.
+// Written next to the file, with the file's own mode, and renamed over it: the original is replaced whole or not at
+// all, and stays as private or as shared as it was.
 std::string Replace(const fs::path& file, const std::string& text) {
   const fs::path temp = file.string() + ".tidy-" + std::to_string(::getpid());
-  if (const auto problem = rw::WriteWholeFile(temp, text)) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return "cannot write " + temp.string() + ": " + *problem;
+  struct stat info {};
+  const mode_t mode = ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
+  std::string problem;
+  // Private until it has the file's mode: the umask would otherwise decide who can read it meanwhile.
+  const int fd = rw::OpenForWriting(temp, O_WRONLY | O_CREAT | O_TRUNC, problem, 0600);
+  if (fd < 0) return "cannot write " + temp.string() + ": " + problem;
+  std::optional<std::string> failure;
+  if (::fchmod(fd, mode) != 0) failure = std::strerror(errno);
+  if (!failure) failure = rw::WriteAll(fd, text);
+  if (!failure && ::fsync(fd) != 0) failure = std::strerror(errno);
+  if (::close(fd) != 0 && !failure) failure = std::strerror(errno);
+  if (failure) {
+    ::unlink(temp.c_str());
+    return "cannot write " + temp.string() + ": " + *failure;
   }
   std::error_code ec;
   fs::rename(temp, file, ec);
   if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
+    ::unlink(temp.c_str());
     return "cannot replace it with " + temp.string() + ": " + ec.message();
   }
   return {};

@@ -117,6 +117,25 @@ TEST_F(TidyCommandTest, AFileThatCannotBeReplacedIsLeftAsItWasWithNoTemporary) {
   ExpectNoTemporary();
 }
 
+// Replaced through a temporary beside it, the file keeps its mode: a private level stays private, a shared one
+// stays writable by its group, whatever the umask says.
+TEST_F(TidyCommandTest, TheTidiedFileKeepsItsMode) {
+  const std::string original = ReadWhole(kLevel);
+  const fs::path copy = ContentWith(original);
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::group_write | fs::perms::others_read}) {
+    SCOPED_TRACE(static_cast<unsigned>(mode));
+    WriteWhole(copy, original);
+    fs::permissions(copy, mode);
+    const GameRun run = Tidy(copy);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(ReadWhole(copy), original) << "tidied";
+    EXPECT_EQ(fs::status(copy).permissions(), mode);
+    ExpectNoTemporary();
+  }
+}
+
 TEST(TidyOption, TheOptionTakesAFileAndTheHelpSaysWhatItDoesToComments) {
   EXPECT_EQ(ParseCommandLine({"--tidy", "levels/x.json"}).tidy, "levels/x.json");
   EXPECT_THROW(ParseCommandLine({"--tidy"}), std::invalid_argument);
