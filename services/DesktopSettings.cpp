@@ -11,20 +11,19 @@
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
 #include "platform/services/FileOps.h"
+#include "platform/services/SharedFile.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
 
 constexpr int kFormatVersion = 1;
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-constexpr int kMaxProblemsLogged = 20;
 
 struct Store {
-  std::filesystem::path path;
-  std::filesystem::path lockPath;
+  // None without a data directory, or when a damaged file could not be kept aside.
+  std::optional<rw::SharedFile> file;
   // The settings as this run last read or saved them: what differs from them is all it lays over the file.
   DesktopSettings saved;
-  bool saveFailing = false;
 };
 
 Store& TheStore() { return *rw::EngineLocal<Store>(); }
@@ -79,13 +78,6 @@ class Reader {
 constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fullscreen", "vsync",
                                  "interfaceScale", "colourSafe", "ghost",    "controls"};
 
-void LogParsed(const ParsedDesktopSettings& parsed) {
-  for (const std::string& warning : parsed.warnings) rw::Log::Warn("settings: {}", warning);
-  for (size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
-    rw::Log::Warn("settings: {}", parsed.problems[i]);
-  }
-}
-
 // What a kept file's text or its size says, as the reader names it.
 ParsedDesktopSettings ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
   if (file.state == rw::KeptFile::State::Read) return ParseDesktopSettings(file.text, path.string());
@@ -104,15 +96,6 @@ DesktopSettings Merge(const DesktopSettings& file, const DesktopSettings& saved,
     if (before[key] != value) merged[key] = value;
   }
   return ParseDesktopSettings(merged.dump(), "").settings;
-}
-
-bool SaveFailed(Store& store, const std::string& why) {
-  if (!store.saveFailing) {
-    rw::Log::Error("settings: cannot save {}: {}; the settings hold for this run and saving is tried again with the "
-                   "next change", store.path.string(), why);
-  }
-  store.saveFailing = true;
-  return false;
 }
 
 // The settings as the file would hold them, and the interface scale in force, so a dump tells what a run kept.
@@ -170,59 +153,40 @@ void LoadDesktopSettings() {
   DesktopSettings& active = ActiveDesktopSettings();
   const rw::Engine* engine = rw::Engine::Current();
   store = Store{};
-  if (engine != nullptr && !engine->options().dataDir.empty()) {
-    const std::filesystem::path& dir = engine->options().dataDir;
-    store.path = dir / kDesktopSettingsFileName;
-    store.lockPath = dir / kDesktopSettingsLockFileName;
-    rw::RemoveDeadWritersTemporaries(dir, kDesktopSettingsFileName);
+  if (engine == nullptr || engine->options().dataDir.empty()) {
+    active = DesktopSettings{};
+    ApplyDesktopSettings();
+    return;
   }
-  const rw::KeptFile file =
-      store.path.empty() ? rw::KeptFile{} : rw::ReadKeptFile(store.path, kMaxFileBytes);
-  if (file.state == rw::KeptFile::State::Unreadable) {
-    // Not damage: the settings in it are still the player's, so nothing is written over it.
-    rw::Log::Error("settings: {} {}; it is left as it is, and this run starts on the default settings, kept in "
-                   "memory until it can be read", store.path.string(), file.problem);
-  }
-  const ParsedDesktopSettings parsed = ParseKept(file, store.path);
+  const std::filesystem::path& dir = engine->options().dataDir;
+  store.file.emplace(dir / kDesktopSettingsFileName, "settings", kMaxFileBytes);
+  rw::RemoveDeadWritersTemporaries(dir, kDesktopSettingsFileName);
+  const ParsedDesktopSettings parsed = ParseKept(store.file->Read(), store.file->Path());
   active = parsed.settings;
   store.saved = active;
-  LogParsed(parsed);
+  for (const std::string& warning : parsed.warnings) rw::Log::Warn("settings: {}", warning);
+  store.file->LogProblems(parsed.problems);
   // The damaged file is kept whole for the player; what could be read goes on in its place.
-  if (!parsed.problems.empty() && !rw::SetAsideDamaged(store.path, SerialiseDesktopSettings(active), "settings",
-                                                       "the entries above start on their defaults")) {
-    store.path.clear();
+  if (!parsed.problems.empty() && !rw::SetAsideDamaged(store.file->Path(), SerialiseDesktopSettings(active),
+                                                       "settings", "the entries above start on their defaults")) {
+    store.file.reset();
   }
   ApplyDesktopSettings();
 }
 
 bool SaveDesktopSettings() {
   Store& store = TheStore();
-  if (store.path.empty()) return false;
-  const rw::FileLock lock(store.lockPath);
-  if (!lock) return SaveFailed(store, rw::Format("cannot lock {}: {}", store.lockPath.string(), lock.problem()));
-  const rw::KeptFile file = rw::ReadKeptFile(store.path, kMaxFileBytes);
-  if (file.state == rw::KeptFile::State::Unreadable) {
-    return SaveFailed(store, rw::Format("it {}, and it is left as it is", file.problem));
-  }
+  if (!store.file) return false;
   const DesktopSettings& active = ActiveDesktopSettings();
-  // With no file, this run's settings are all there is to keep.
-  const ParsedDesktopSettings disk = file.state == rw::KeptFile::State::Absent
-                                         ? ParsedDesktopSettings{active, {}, {}}
-                                         : ParseKept(file, store.path);
-  const std::string text = SerialiseDesktopSettings(Merge(disk.settings, store.saved, active));
-  if (!disk.problems.empty()) {
-    LogParsed(disk);
-    if (!rw::SetAsideDamaged(store.path, text, "settings", "the entries above take this run's settings")) {
-      store.saveFailing = true;
-      return false;
-    }
-  } else if (const auto problem = rw::ReplaceFile(store.path, text)) {
-    return SaveFailed(store, *problem);
-  }
-  if (store.saveFailing) rw::Log::Info("settings: saving to {} works again", store.path.string());
-  store.saveFailing = false;
-  store.saved = active;
-  return true;
+  const bool saved = store.file->Save([&](const rw::KeptFile& now) {
+    // With no file, this run's settings are all there is to keep.
+    if (now.state == rw::KeptFile::State::Absent) return rw::SharedFile::Merged{SerialiseDesktopSettings(active), {}, {}};
+    const ParsedDesktopSettings disk = ParseKept(now, store.file->Path());
+    return rw::SharedFile::Merged{SerialiseDesktopSettings(Merge(disk.settings, store.saved, active)), disk.problems,
+                                  "the entries above take their defaults, unless this run changed them"};
+  });
+  if (saved) store.saved = active;
+  return saved;
 }
 
 void ApplyDesktopSettings() {

@@ -28,8 +28,6 @@ struct DesktopSettings {
 DesktopSettings& ActiveDesktopSettings();
 
 inline constexpr const char* kDesktopSettingsFileName = "options.json";
-// Beside the file; held while a run reads the file and replaces it.
-inline constexpr const char* kDesktopSettingsLockFileName = "options.json.lock";
 inline constexpr int kSmallestInterfaceScale = 75;
 inline constexpr int kLargestInterfaceScale = 150;
 

@@ -11,6 +11,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/FileOps.h"
+#include "platform/services/SharedFile.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr int kFormatVersion = 1;
 constexpr double kLongestSeconds = 24 * 3600;
 constexpr int kMostLivesLost = 1000000;
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-constexpr int kMaxProblemsLogged = 20;
 
 bool IsLevelKey(const std::string& key, int& level) {
   if (key.empty() || key.size() > 2 || key.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -36,20 +36,13 @@ LevelRecord Better(const LevelRecord& a, const LevelRecord& b) {
 
 struct Store {
   bool loaded = false;
-  std::filesystem::path path;
-  std::filesystem::path lockPath;
+  // None without a data directory, or when a damaged file could not be kept aside.
+  std::optional<rw::SharedFile> file;
   RecordTable records;
   // Levels whose record this run improved since the last save: all it lays over what the file holds then.
   std::set<int> changed;
   std::optional<RunResult> lastRun;
-  bool saveFailing = false;
 };
-
-void LogProblems(const ParsedRecords& parsed) {
-  for (size_t i = 0; i < parsed.problems.size() && i < kMaxProblemsLogged; ++i) {
-    rw::Log::Warn("records: {}", parsed.problems[i]);
-  }
-}
 
 // What a kept file's text or its size says, as the reader names it.
 ParsedRecords ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
@@ -59,48 +52,26 @@ ParsedRecords ParseKept(const rw::KeptFile& file, const std::filesystem::path& p
   return parsed;
 }
 
-bool SaveFailed(Store& store, const std::string& why) {
-  if (!store.saveFailing) {
-    rw::Log::Error("records: cannot save {}: {}; the records are kept in memory for this run and saving is tried "
-                   "again with the next one", store.path.string(), why);
-  }
-  store.saveFailing = true;
-  return false;
-}
+std::string SalvagedNote(const RecordTable& records) { return rw::Format("{} level(s) could be read", records.size()); }
 
-// Under the lock, this run's new records over what the file holds now, so a second instance of the game keeps its
-// own; the table in memory takes the other's in.
-bool Save(Store& store) {
-  const rw::FileLock lock(store.lockPath);
-  if (!lock) return SaveFailed(store, rw::Format("cannot lock {}: {}", store.lockPath.string(), lock.problem()));
-  const rw::KeptFile file = rw::ReadKeptFile(store.path, kMaxFileBytes);
-  if (file.state == rw::KeptFile::State::Unreadable) {
-    return SaveFailed(store, rw::Format("it {}, and it is left as it is", file.problem));
-  }
-  const ParsedRecords disk = ParseKept(file, store.path);
-  RecordTable merged = disk.records;
-  for (const int level : store.changed) {
-    const auto mine = store.records.find(level);
-    if (mine == store.records.end()) continue;
-    const auto theirs = merged.find(level);
-    merged[level] = theirs == merged.end() ? mine->second : Better(theirs->second, mine->second);
-  }
-  const std::string text = SerialiseRecords(merged);
-  if (!disk.problems.empty()) {
-    LogProblems(disk);
-    if (!rw::SetAsideDamaged(store.path, text, "records",
-                             rw::Format("{} level(s) could be read", disk.records.size()))) {
-      store.saveFailing = true;
-      return false;
+// This run's new records over what the file holds now, so a second instance of the game keeps its own; the table in
+// memory takes the other's in.
+void Save(Store& store) {
+  RecordTable merged;
+  const bool saved = store.file->Save([&](const rw::KeptFile& now) {
+    const ParsedRecords disk = ParseKept(now, store.file->Path());
+    merged = disk.records;
+    for (const int level : store.changed) {
+      const auto mine = store.records.find(level);
+      if (mine == store.records.end()) continue;
+      const auto theirs = merged.find(level);
+      merged[level] = theirs == merged.end() ? mine->second : Better(theirs->second, mine->second);
     }
-  } else if (const auto problem = rw::ReplaceFile(store.path, text)) {
-    return SaveFailed(store, *problem);
-  }
-  if (store.saveFailing) rw::Log::Info("records: saving to {} works again", store.path.string());
-  store.saveFailing = false;
+    return rw::SharedFile::Merged{SerialiseRecords(merged), disk.problems, SalvagedNote(disk.records)};
+  });
+  if (!saved) return;
   store.records = std::move(merged);
   store.changed.clear();
-  return true;
 }
 
 Store& TheStore() {
@@ -110,25 +81,15 @@ Store& TheStore() {
   const rw::Engine* engine = rw::Engine::Current();
   if (engine == nullptr || engine->options().dataDir.empty()) return store;
   const std::filesystem::path& dir = engine->options().dataDir;
-  store.path = dir / Records::kFileName;
-  store.lockPath = dir / Records::kLockFileName;
+  store.file.emplace(dir / Records::kFileName, "records", kMaxFileBytes);
   rw::RemoveDeadWritersTemporaries(dir, Records::kFileName);
-  const rw::KeptFile file = rw::ReadKeptFile(store.path, kMaxFileBytes);
-  if (file.state == rw::KeptFile::State::Absent) return store;
-  if (file.state == rw::KeptFile::State::Unreadable) {
-    // Not damage: the records in it are still the player's, so nothing is written over it.
-    rw::Log::Error("records: {} {}; it is left as it is, and this run starts on no records, kept in memory until "
-                   "it can be read", store.path.string(), file.problem);
-    return store;
-  }
-  const ParsedRecords parsed = ParseKept(file, store.path);
+  const ParsedRecords parsed = ParseKept(store.file->Read(), store.file->Path());
   store.records = parsed.records;
   if (parsed.problems.empty()) return store;
-  LogProblems(parsed);
+  store.file->LogProblems(parsed.problems);
   // The damaged file is kept whole for the player; what could be read goes on in its place.
-  if (!rw::SetAsideDamaged(store.path, SerialiseRecords(store.records), "records",
-                           rw::Format("{} level(s) could be read", store.records.size()))) {
-    store.path.clear();
+  if (!rw::SetAsideDamaged(store.file->Path(), SerialiseRecords(store.records), "records", SalvagedNote(store.records))) {
+    store.file.reset();
   }
   return store;
 }
@@ -234,7 +195,7 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
   if (!run.newBestTime && !run.newFewestLivesLost) return run;
   store.records[level] = record;
   store.changed.insert(level);
-  if (!store.path.empty()) Save(store);
+  if (store.file) Save(store);
   return run;
 }
 

@@ -44,8 +44,6 @@ struct RunResult {
 class Records {
  public:
   static constexpr const char* kFileName = "records.json";
-  // Beside the file; held while a run reads the file and replaces it.
-  static constexpr const char* kLockFileName = "records.json.lock";
   static constexpr int kLevelCount = 25;
 
   // The record of level `level` (1 to 25), if it has been finished.

@@ -213,62 +213,6 @@ TEST_F(DesktopSettingsStore, TwoInstancesOnOneDirectoryKeepEachOthersChanges) {
   EXPECT_FALSE(log.Contains("settings:"));
 }
 
-// Unreadable is no damage: the file may hold every setting of the player, so it is neither moved nor written over.
-TEST_F(DesktopSettingsStore, AnUnreadableFileIsLeftInPlaceAndTheRunsChangesWaitInMemoryUntilItCanBeRead) {
-  struct Case {
-    const char* name;
-    std::function<bool()> block;  // false: not possible for this user
-    const char* why;
-    std::function<void()> unblock;
-    bool holdsGhostOff;  // once it can be read
-  };
-  const Case cases[] = {
-      {"a directory in its place", [&] { return fs::create_directory(File()); }, "is a directory",
-       [&] { fs::remove(File()); }, false},
-      {"no permission to read it",
-       [&] {
-         WriteWhole(File(), R"({"version": 1, "ghost": false})");
-         fs::permissions(File(), fs::perms::none);
-         return ::access(File().c_str(), R_OK) != 0;
-       },
-       "Permission denied", [&] { fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write); }, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(File());
-    log.Clear();
-    if (!c.block()) {
-      c.unblock();
-      std::cout << "skipped \"" << c.name << "\": permission bits do not stop this user (root)\n";
-      continue;
-    }
-    Start();
-    EXPECT_EQ(ActiveDesktopSettings(), DesktopSettings{});
-    EXPECT_TRUE(log.Contains("settings: " + File().string() + " ")) << "named";
-    EXPECT_TRUE(log.Contains(c.why)) << "with the reason";
-    EXPECT_TRUE(log.Contains("it is left as it is"));
-    ActiveDesktopSettings().musicVolume = 30;
-    EXPECT_FALSE(SaveDesktopSettings());
-    ActiveDesktopSettings().soundVolume = 10;
-    EXPECT_FALSE(SaveDesktopSettings());
-    int cannotSave = 0;
-    for (const std::string& line : log.Lines()) cannotSave += line.starts_with("settings: cannot save");
-    EXPECT_EQ(cannotSave, 1) << "said once";
-    EXPECT_TRUE(fs::exists(File())) << "left in place";
-    EXPECT_TRUE(dir.Entries("options.json.damaged-").empty()) << "not set aside as damaged";
-
-    c.unblock();
-    ActiveDesktopSettings().interfaceScale = 125;
-    EXPECT_TRUE(SaveDesktopSettings());
-    EXPECT_TRUE(log.Contains("settings: saving to " + File().string() + " works again"));
-    const DesktopSettings saved = ParseDesktopSettings(ReadWhole(File()), "options.json").settings;
-    EXPECT_EQ(saved.musicVolume, 30) << "what waited in memory reaches the file";
-    EXPECT_EQ(saved.soundVolume, 10);
-    EXPECT_EQ(saved.interfaceScale, 125);
-    EXPECT_EQ(saved.ghost, !c.holdsGhostOff) << "the file's own settings stay";
-  }
-}
-
 // ---- the game binary ----
 
 // F11 goes to the window itself; the settings follow what the window then does, in memory and in the file, and a

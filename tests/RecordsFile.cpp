@@ -212,60 +212,6 @@ TEST_F(RecordsStore, WhatTheGameKeepsOfAnyRunIsReadBackByTheNextStart) {
   }
 }
 
-// Unreadable is no damage: the file may hold every record of the player, so it is neither moved nor written over.
-TEST_F(RecordsStore, AnUnreadableFileIsLeftInPlaceAndTheRunsRecordsWaitInMemoryUntilItCanBeRead) {
-  const std::string theirs = SerialiseRecords({{1, {20, 0}}});
-  struct Case {
-    const char* name;
-    std::function<bool()> block;  // false: not possible for this user
-    const char* why;
-    std::function<void()> unblock;
-    bool holdsLevel1;  // once it can be read
-  };
-  const Case cases[] = {
-      {"a directory in its place", [&] { return fs::create_directory(File()); }, "is a directory",
-       [&] { fs::remove(File()); }, false},
-      {"no permission to read it",
-       [&] {
-         WriteWhole(File(), theirs);
-         fs::permissions(File(), fs::perms::none);
-         return ::access(File().c_str(), R_OK) != 0;
-       },
-       "Permission denied", [&] { fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write); }, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(File());
-    log.Clear();
-    if (!c.block()) {
-      c.unblock();
-      std::cout << "skipped \"" << c.name << "\": permission bits do not stop this user (root)\n";
-      continue;
-    }
-    Start();
-    EXPECT_FALSE(Records::Of(1));
-    EXPECT_TRUE(log.Contains("records: " + File().string() + " ")) << "named";
-    EXPECT_TRUE(log.Contains(c.why)) << "with the reason";
-    EXPECT_TRUE(log.Contains("it is left as it is"));
-    Records::Submit(2, 40, 0);
-    Records::Submit(2, 39, 0);
-    EXPECT_EQ(Records::Of(2), (LevelRecord{39, 0})) << "kept in memory";
-    int cannotSave = 0;
-    for (const std::string& line : log.Lines()) cannotSave += line.starts_with("records: cannot save");
-    EXPECT_EQ(cannotSave, 1) << "said once";
-    EXPECT_TRUE(fs::exists(File())) << "left in place";
-    EXPECT_TRUE(dir.Entries("records.json.damaged-").empty()) << "not set aside as damaged";
-
-    c.unblock();
-    Records::Submit(4, 70, 1);
-    EXPECT_TRUE(log.Contains("records: saving to " + File().string() + " works again"));
-    const RecordTable saved = ParseRecords(ReadWhole(File()), "r").records;
-    EXPECT_EQ(saved.count(2), 1u) << "what waited in memory reaches the file";
-    EXPECT_EQ(saved.count(4), 1u);
-    EXPECT_EQ(saved.count(1), c.holdsLevel1 ? 1u : 0u) << "the file's own records stay";
-  }
-}
-
 // A process killed between writing a temporary and renaming it leaves "<file>.tmp.<pid>" behind; the next run
 // clears a dead writer's for each file it reads, and never a live one's or another file's.
 TEST_F(RecordsStore, EachSavedFileClearsTheTemporariesItsDeadWritersLeft) {
