@@ -82,7 +82,9 @@ constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fu
 ParsedDesktopSettings ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
   if (file.state == rw::KeptFile::State::Read) return ParseDesktopSettings(file.text, path.string());
   ParsedDesktopSettings parsed;
-  if (file.state == rw::KeptFile::State::TooLarge) parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
+  if (file.state == rw::KeptFile::State::TooLarge) {
+    parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
+  }
   return parsed;
 }
 
@@ -180,7 +182,9 @@ bool SaveDesktopSettings() {
   const DesktopSettings& active = ActiveDesktopSettings();
   const bool saved = store.file->Save([&](const rw::KeptFile& now) {
     // With no file, this run's settings are all there is to keep.
-    if (now.state == rw::KeptFile::State::Absent) return rw::SharedFile::Merged{SerialiseDesktopSettings(active), {}, {}};
+    if (now.state == rw::KeptFile::State::Absent) {
+      return rw::SharedFile::Merged{SerialiseDesktopSettings(active), {}, {}};
+    }
     const ParsedDesktopSettings disk = ParseKept(now, store.file->Path());
     return rw::SharedFile::Merged{SerialiseDesktopSettings(Merge(disk.settings, store.saved, active)), disk.problems,
                                   "the entries above take their defaults, unless this run changed them"};

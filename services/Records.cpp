@@ -48,7 +48,9 @@ struct Store {
 ParsedRecords ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
   if (file.state == rw::KeptFile::State::Read) return ParseRecords(file.text, path.string());
   ParsedRecords parsed;
-  if (file.state == rw::KeptFile::State::TooLarge) parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
+  if (file.state == rw::KeptFile::State::TooLarge) {
+    parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
+  }
   return parsed;
 }
 
@@ -88,7 +90,8 @@ Store& TheStore() {
   if (parsed.problems.empty()) return store;
   store.file->LogProblems(parsed.problems);
   // The damaged file is kept whole for the player; what could be read goes on in its place.
-  if (!rw::SetAsideDamaged(store.file->Path(), SerialiseRecords(store.records), "records", SalvagedNote(store.records))) {
+  if (!rw::SetAsideDamaged(store.file->Path(), SerialiseRecords(store.records), "records",
+                           SalvagedNote(store.records))) {
     store.file.reset();
   }
   return store;
@@ -133,12 +136,14 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
     const rw::Json* lives = entry.contains("fewestLivesLost") ? &entry["fewestLivesLost"] : nullptr;
     // From 0: a run is kept to the hundredth, so one under 0.005 s is kept as 0.
     if (time == nullptr || !time->is_number() || !(time->get<double>() >= 0) || time->get<double>() > kLongestSeconds) {
-      problem(rw::Format("{}/bestTime", where), rw::Format("expected a number of seconds from 0 to {}", kLongestSeconds));
+      problem(rw::Format("{}/bestTime", where),
+              rw::Format("expected a number of seconds from 0 to {}", kLongestSeconds));
       continue;
     }
     if (lives == nullptr || !lives->is_number_integer() || lives->get<long long>() < 0 ||
         lives->get<long long>() > kMostLivesLost) {
-      problem(rw::Format("{}/fewestLivesLost", where), rw::Format("expected a whole number from 0 to {}", kMostLivesLost));
+      problem(rw::Format("{}/fewestLivesLost", where),
+              rw::Format("expected a whole number from 0 to {}", kMostLivesLost));
       continue;
     }
     for (const auto& [field, unused] : entry.items()) {

@@ -134,7 +134,8 @@ bool BestRuns::Keep(int level, std::string_view replayText) {
   const std::filesystem::path file = PathOf(level);
   if (file.empty()) return false;
   if (const auto problem = rw::MakeSubdirectory(file.parent_path())) {
-    rw::Log::Error("best run: cannot save {}: {} is not used: {}", file.string(), file.parent_path().string(), *problem);
+    rw::Log::Error("best run: cannot save {}: {} is not used: {}", file.string(), file.parent_path().string(),
+                   *problem);
     return false;
   }
   if (const auto problem = WriteReplayFile(file, replayText)) {

@@ -42,7 +42,8 @@ TEST(BestRunsFolder, ALinkedFolderIsRefusedWithALogLineAndWhatItPointsToIsLeftAl
   EXPECT_FALSE(BestRuns::Keep(4, "a best run"));
 
   const std::string folder = (data / BestRuns::kFolder).string();
-  EXPECT_TRUE(log.Contains("best run: " + folder + " is not used: it is a symbolic link, which is not followed; no ghost"));
+  EXPECT_TRUE(
+      log.Contains("best run: " + folder + " is not used: it is a symbolic link, which is not followed; no ghost"));
   EXPECT_TRUE(log.Contains("best run: cannot save " + folder + "/level04.replay: " + folder +
                            " is not used: it is a symbolic link"));
   EXPECT_EQ(theirs.Entries(), (std::vector<std::string>{"level03.replay", deadTemporary}));

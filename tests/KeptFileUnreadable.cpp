@@ -42,7 +42,8 @@ const KeptStore kStores[] = {
        const RecordTable saved = ParseRecords(text, "r").records;
        return saved.count(2) + saved.count(3) + saved.count(4) == 3 && saved.count(1) == (own ? 1u : 0u);
      }},
-    {"settings", kDesktopSettingsFileName, "settings", R"({"version": 1, "ghost": false})", [] { LoadDesktopSettings(); },
+    {"settings", kDesktopSettingsFileName, "settings", R"({"version": 1, "ghost": false})",
+     [] { LoadDesktopSettings(); },
      [] { return ActiveDesktopSettings() == DesktopSettings{}; },
      [](int n) {
        DesktopSettings& s = ActiveDesktopSettings();

@@ -187,7 +187,9 @@ TEST(PrefsDataDirSafety, OurExistingDirectoryThatOthersCanWriteKeepsItsModeWithO
     EXPECT_EQ(rw::ResolveDataDir(dir, [](const char*) { return nullptr; }), dir);
     EXPECT_EQ(ModeOf(dir), mode);
     int warnings = 0;
-    for (const std::string& line : log.Lines()) warnings += line.find("other users can write to " + dir.string()) != std::string::npos;
+    for (const std::string& line : log.Lines()) {
+      warnings += line.find("other users can write to " + dir.string()) != std::string::npos ? 1 : 0;
+    }
     EXPECT_EQ(warnings, 1) << "warned once";
     EXPECT_EQ(rw::FilePrefsStore(dir).GetInt("Coins", 0), 50);
   }
