@@ -1,4 +1,5 @@
 // Scene files: objects, fields, includes, prefabs, references and handlers, and the errors that name the place.
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -167,6 +168,31 @@ TEST_F(SceneLoaderTest, BrokenDeferredContentIsNamedWithItsFileAndPlace) {
   rw::Scene checked("Test", 0);
   ASSERT_EQ(Build("scene.json", checked), "");
   EXPECT_THROW(checked.BuildAllDeferred(), rw::ContentError) << "the content checks see it";
+}
+
+// A signal while a level is built ends the run as a quit does: the level stays empty, the next frame quits, and
+// nothing is logged as an error.
+TEST_F(SceneLoaderTest, ASignalWhileALevelIsBuiltQuitsWithoutAnError) {
+  Write("parts/level.json", R"({"objects": [{"name": "Level", "children": [{"name": "A"}, {"name": "B"}]}]})");
+  Write("scene.json", R"({"objects": [{"include": "parts/level.json", "deferred": true}]})");
+  rw::Scene& scene = engine.scene();
+  ASSERT_EQ(Build("scene.json", scene), "");
+  const std::filesystem::path logFile = dir / "run.log";
+  rw::Log::SetFile(logFile);
+  rw::Engine::InstallSignalHandlers();
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  scene.FindByPath("/Level")->SetActive(true);
+  engine.RunFrame();
+  rw::Log::CloseFile();
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_EQ(engine.exitStatus(), 0);
+  EXPECT_EQ(scene.FindByPath("/Level/A"), nullptr);
+  std::ifstream in(logFile);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("/Level: the load stopped: quit requested by a signal"), std::string::npos) << written;
+  EXPECT_EQ(written.find("[error]"), std::string::npos) << written;
 }
 
 TEST_F(SceneLoaderTest, ButtonHandlersCallTheirOperationWithItsArgument) {

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
 
 namespace rw {
 
@@ -413,6 +414,9 @@ void Scene::BuildDeferred(GameObject& object) {
   if (!build) return;
   try {
     build(object);
+  } catch (const LoadStopped& e) {
+    // A signal asked the game to quit while the level was built: the next frame quits, as for a scene's load.
+    Log::Info("{}: {}", object.Path(), e.what());
   } catch (const ContentError& e) {
     Log::Error("{}", e.what());
     Log::Error("{} is shown without its content", object.Path());
