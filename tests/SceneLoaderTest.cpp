@@ -1,6 +1,10 @@
 // Scene files: objects, fields, includes, prefabs, references and handlers, and the errors that name the place.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/core/JsonText.h"
@@ -137,6 +141,12 @@ TEST_F(SceneLoaderTest, BrokenDeferredContentIsNamedWithItsFileAndPlace) {
        "part.json: /objects: a deferred include holds exactly one object"},
       {"a prefab", R"({"objects": [{"prefab": "parts/part.json"}]})", deferred,
        "part.json: /objects/0: a deferred include's object is made here"},
+      {"a name on an include made now", R"({"objects": [{"name": "A"}]})",
+       R"({"objects": [{"include": "parts/part.json", "name": "B"}]})",
+       "scene.json: /objects/0: only a deferred include is given a \"name\""},
+      {"a name with a slash", R"({"objects": [{"name": "A"}]})",
+       R"({"objects": [{"include": "parts/part.json", "deferred": true, "name": "B/C"}]})",
+       "scene.json: /objects/0/name: a name cannot hold '/'"},
   };
   for (const Case& c : atLoad) {
     Write("parts/part.json", c.part);
@@ -168,6 +178,66 @@ TEST_F(SceneLoaderTest, BrokenDeferredContentIsNamedWithItsFileAndPlace) {
   rw::Scene checked("Test", 0);
   ASSERT_EQ(Build("scene.json", checked), "");
   EXPECT_THROW(checked.BuildAllDeferred(), rw::ContentError) << "the content checks see it";
+}
+
+// A deferred include whose file cannot be read is one empty object, named as the scene names it (or after the
+// file), said at the load and again when shown; the rest of the scene loads and the content checks refuse it.
+TEST_F(SceneLoaderTest, ADeferredIncludeThatCannotBeReadIsOneEmptyObjectThatSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, "parts/level.json: cannot be read: No such file or directory"},
+      {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       "parts/level.json: is a directory, not a file"},
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "parts/level.json: is not a regular file"},
+      {"unreadable",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << R"({"objects": [{"name": "Level"}]})";
+         std::filesystem::permissions(p, std::filesystem::perms::none);
+       },
+       "parts/level.json: cannot be read: Permission denied"},
+  };
+  Write("parts/other.json", R"({"objects": [{"name": "Inside", "children": [{"name": "Piece"}]}]})");
+  Write("scene.json", R"({"objects": [{"name": "Levels", "children": [
+      {"include": "parts/level.json", "deferred": true, "name": "Level"},
+      {"include": "parts/level.json", "deferred": true},
+      {"include": "parts/other.json", "deferred": true, "name": "Other"}]}]})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it all the same
+    std::filesystem::remove_all(dir / "parts/level.json");
+    c.make(dir / "parts/level.json");
+    rw::LogCapture log;
+    rw::Engine fresh(Options());
+    rw::Scene& scene = fresh.scene();
+    ASSERT_EQ(Build("scene.json", scene), "");
+    EXPECT_TRUE(log.Contains(c.reason + "; /Levels/Level is shown empty"));
+    EXPECT_TRUE(log.Contains(c.reason + "; /Levels/level is shown empty")) << "named after its file without a name";
+    rw::GameObject* level = scene.FindByPath("/Levels/Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(level->activeSelf());
+    level->SetActive(true);
+    EXPECT_TRUE(level->activeInHierarchy());
+    EXPECT_EQ(level->transform().childCount(), 0);
+    EXPECT_TRUE(log.Contains("/Levels/Level is shown without its content"));
+    rw::GameObject* other = scene.FindByPath("/Levels/Other");
+    ASSERT_NE(other, nullptr) << "the scene's name for it wins over the file's";
+    other->SetActive(true);
+    EXPECT_NE(scene.FindByPath("/Levels/Other/Piece"), nullptr);
+
+    rw::Scene checked("Test", 0);
+    ASSERT_EQ(Build("scene.json", checked), "");
+    try {
+      checked.BuildAllDeferred();
+      ADD_FAILURE() << "the content checks let it through";
+    } catch (const rw::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
 }
 
 // A signal while a level is built ends the run as a quit does: the level stays empty, the next frame quits, and

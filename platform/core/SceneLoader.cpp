@@ -85,16 +85,20 @@ Json ReadJsonFile(const std::filesystem::path& file) {
   return ParseJsonText(read.text, DisplayPath(file));
 }
 
-std::filesystem::path SceneLoader::Locate(const std::string& relative, const LoadContext& ctx) const {
+std::filesystem::path SceneLoader::LocateDeferred(const std::string& relative, const LoadContext& ctx) const {
   // Content names files below the content directory only: an absolute path or a step up would reach anywhere.
   const std::filesystem::path name(relative);
   const bool stepsUp = std::any_of(name.begin(), name.end(), [](const auto& part) { return part == ".."; });
   if (name.is_absolute() || stepsUp || relative.find('\0') != std::string::npos) {
     ctx.Fail(Format("'{}' is not a file inside the content directory", Excerpt(relative)));
   }
-  const auto path = contentDir_ / name;
-  std::error_code ec;
   if (relative.empty()) ctx.Fail(Format("no content file '{}'", Excerpt(relative)));
+  return contentDir_ / name;
+}
+
+std::filesystem::path SceneLoader::Locate(const std::string& relative, const LoadContext& ctx) const {
+  const auto path = LocateDeferred(relative, ctx);
+  std::error_code ec;
   // Read already in this build: known to be a file.
   if (files_.contains(path)) return path;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -180,12 +184,10 @@ const Json& SceneLoader::DeferredObject(const Json& included, LoadContext& ctx) 
   return top;
 }
 
-void SceneLoader::BuildDeferredInclude(const std::filesystem::path& file, Transform* parent, LoadContext& inner,
-                                       int depth) {
+void SceneLoader::BuildDeferredInclude(const std::filesystem::path& file, const std::string& text, const Json& entry,
+                                       Transform* parent, LoadContext& inner, LoadContext& ctx, int depth) {
   // Only the object's own part is read into a tree now: its children are what is put off.
-  const FileText read = ReadInputFile(file);
-  if (!read) throw ContentError(Format("{}: {}", DisplayPathOf(file), read.problem));
-  const Json included = ParseJsonTextSkipping(read.text, DisplayPathOf(file), {"children", 3});
+  const Json included = ParseJsonTextSkipping(text, DisplayPathOf(file), {"children", 3});
   const Json& top = DeferredObject(included, inner);
   const size_t before = CountUnder(parent);
   BuildObject(top, parent, inner, depth + 1, /*withChildren=*/false);
@@ -193,8 +195,22 @@ void SceneLoader::BuildDeferredInclude(const std::filesystem::path& file, Transf
   object.SetActive(false);
   inner.Pop();
   inner.Pop();
+  // The scene's name for it wins, as a prefab's user's does: it is the name the scene's references use.
+  ApplyObjectFields(object, entry, ctx);
   scene_->DeferChildren(
       object, [contentDir = contentDir_, file](GameObject& o) { SceneLoader(contentDir).BuildDeferredChildren(o, file); });
+}
+
+void SceneLoader::BuildUnreadableInclude(const Json& entry, const std::filesystem::path& file,
+                                         const std::string& problem, Transform* parent, LoadContext& ctx) {
+  CountObject(ctx);
+  GameObject& object = *scene_->CreateObject(file.stem().string(), parent);
+  ApplyObjectFields(object, entry, ctx);
+  object.SetActive(false);
+  const std::string reason = Format("{}: {}", DisplayPathOf(file), problem);
+  Log::Warn("{}; {} is shown empty", reason, object.Path());
+  // Said again when it is shown, as for a level whose content is broken; the content checks refuse it.
+  scene_->DeferChildren(object, [reason](GameObject&) { throw ContentError(reason); });
 }
 
 void SceneLoader::BuildDeferredChildren(GameObject& object, const std::filesystem::path& file) {
@@ -250,23 +266,34 @@ void SceneLoader::BuildObject(const Json& entry, Transform* parent, LoadContext&
   if (entry.contains("deferred") && !entry.contains("include")) ctx.Fail("\"deferred\" goes with an include only");
   if (entry.contains("include")) {
     const bool hasDeferred = entry.contains("deferred");
-    if (entry.size() != (hasDeferred ? 2u : 1u)) {
-      ctx.Fail("an include stands alone: {\"include\": \"file.json\"}, or with \"deferred\": true");
+    const size_t keys = 1 + (hasDeferred ? 1 : 0) + (entry.contains("name") ? 1 : 0);
+    if (entry.size() != keys) {
+      ctx.Fail("an include stands alone: {\"include\": \"file.json\"}, or with \"deferred\": true and a \"name\"");
     }
     if (!entry["include"].is_string()) ctx.Fail("expected a file name after \"include\"");
     if (hasDeferred && !entry["deferred"].is_boolean()) {
       ctx.Push("deferred");
       ctx.Fail("expected true or false");
     }
-    const auto file = Locate(entry["include"].get<std::string>(), ctx);
     if (hasDeferred && entry["deferred"].get<bool>()) {
+      const std::string& relative = entry["include"].get<std::string>();
+      const auto file = LocateDeferred(relative, ctx);
+      // A level that cannot be read is one empty level, not a game that cannot be played: the rest of the scene
+      // loads, and the level says why when it is shown.
+      const FileText read = ReadInputFile(file);
+      if (!read) {
+        BuildUnreadableInclude(entry, file, read.problem, parent, ctx);
+        return;
+      }
       LoadContext inner(DisplayPathOf(file));
-      chain_.push_back(entry["include"].get<std::string>());
-      BuildDeferredInclude(file, parent, inner, depth);
+      chain_.push_back(relative);
+      BuildDeferredInclude(file, read.text, entry, parent, inner, ctx, depth);
       chain_.pop_back();
       for (auto& p : inner.pending()) ctx.pending().push_back(std::move(p));
       return;
     }
+    if (entry.contains("name")) ctx.Fail("only a deferred include is given a \"name\"");
+    const auto file = Locate(entry["include"].get<std::string>(), ctx);
     const Json& included = ReadCached(file);
     LoadContext inner(DisplayPathOf(file));
     if (!included.is_object() || !included.contains("objects") || included.size() != 1) {

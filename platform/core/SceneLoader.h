@@ -49,9 +49,14 @@ class SceneLoader {
   // `fileTop`: the list is a file's own "objects", whose entries the content checks are given.
   void BuildObjects(const Json& list, Transform* parent, LoadContext& ctx, int depth, bool fileTop = false);
   void BuildObject(const Json& entry, Transform* parent, LoadContext& ctx, int depth, bool withChildren = true);
-  // {"include": FILE, "deferred": true}: the file's one object now, inactive and without its children, which the
-  // scene builds the first time the object is activated.
-  void BuildDeferredInclude(const std::filesystem::path& file, Transform* parent, LoadContext& inner, int depth);
+  // {"include": FILE, "deferred": true, "name": NAME}: the file's one object now (`text`), inactive and without its
+  // children, which the scene builds the first time the object is activated. `ctx` is the including file's.
+  void BuildDeferredInclude(const std::filesystem::path& file, const std::string& text, const Json& entry,
+                            Transform* parent, LoadContext& inner, LoadContext& ctx, int depth);
+  // The same include when its file cannot be read (missing, a directory, a FIFO, unreadable): an empty inactive
+  // object of the include's name (the file's stem without one), logged now, whose build when shown fails with why.
+  void BuildUnreadableInclude(const Json& entry, const std::filesystem::path& file, const std::string& problem,
+                              Transform* parent, LoadContext& ctx);
   // The one object of a deferred include's file, checked; the context is left at its place (/objects/0).
   static const Json& DeferredObject(const Json& included, LoadContext& ctx);
   // The objects made so far under `parent` (the scene's roots when null), and one of them by its index.
@@ -61,7 +66,10 @@ class SceneLoader {
   void ApplyObjectFields(GameObject& object, const Json& entry, LoadContext& ctx);
   void AddComponents(GameObject& object, const Json& list, LoadContext& ctx);
   void ApplyOverrides(GameObject& object, const Json& set, LoadContext& ctx);
+  // A content file by its name in the content, refused unless it is a regular file.
   std::filesystem::path Locate(const std::string& relative, const LoadContext& ctx) const;
+  // The same place, whatever is there (or not).
+  std::filesystem::path LocateDeferred(const std::string& relative, const LoadContext& ctx) const;
   // Each prefab or included file is read once per build, however often it is used.
   const Json& ReadCached(const std::filesystem::path& file);
   // The file's name for messages, worked out once per build: it resolves every link on the way, and a level uses
