@@ -15,6 +15,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "services/AnalyticsReporter.h"
 #include "services/GamePrefs.h"
+#include "services/GameScenes.h"
 #include "services/PrefKeys.h"
 
 rw::Ref<MainMenuGame> MainMenuGame::Instance;
@@ -91,6 +92,12 @@ void MainMenuGame::OpenFirstPanel() {
     return;
   }
   rw::Time::SetTimeScale(1);
+  // Loaded in place of a scene that failed (the gameplay scene's own restart): the lobby, with the notice.
+  if (GameScenes::TakeFailedLoad()) {
+    MenuSteps::Show(LobbyPanel, true);
+    MenuSteps::Show(LoadFailedPopUp, true);
+    return;
+  }
   if (rw::PlayerPrefs::GetInt(PrefKeys::kBallSelected) != 0) {
     MenuSteps::Show(LevelSelection, true);
     rw::PlayerPrefs::SetInt(PrefKeys::kBallSelected, 0);

@@ -39,6 +39,8 @@ class MainMenuGame : public rw::Component {
   RW_FIELD(rw::Ref<rw::GameObject>, LoadingScreenPanel);
   RW_FIELD(rw::Ref<rw::GameObject>, LobbyPanel);
   RW_FIELD(rw::Ref<rw::GameObject>, PrivacyPolicyPanel);
+  // The notice that a scene asked for could not be loaded, shown over the menu the player is back in.
+  RW_FIELD(rw::Ref<rw::GameObject>, LoadFailedPopUp);
   // Entry i is the button of level index i; its first child is its highlight.
   RW_FIELD(std::vector<rw::Ref<rw::Button>>, allButtons);
   // The level pages, one shown at a time.
@@ -65,6 +67,7 @@ class MainMenuGame : public rw::Component {
   void Start() override;
   void Update() override;
   void OnApplicationQuit() override;
+  void OnSceneLoadFailed(const std::string& scene) override;
 
   // ---- settings ----
   void SoundOn();

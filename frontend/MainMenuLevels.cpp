@@ -1,5 +1,5 @@
-// The menu controller's level select: the level buttons and their highlight, the pages and their arrows, and the
-// way out to the ball selection or straight to the chosen level.
+// The menu controller's level select: the level buttons and their highlight, the pages and their arrows, the
+// way out to the ball selection or straight to the chosen level, and the way back when that scene cannot be loaded.
 #include "frontend/MainMenuGame.h"
 #include "frontend/MenuSteps.h"
 #include "platform/core/Engine.h"
@@ -87,4 +87,13 @@ void MainMenuGame::SelectLevel() {
   AnalyticsReporter::EventReport(analyticsScenes::LevelsSelection, analyticsGameEvents::MainMenuToGamePlay);
   rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, WhichLevelLoad);
   GameScenes::Load(isBallSelection ? kBallSelectionScene : kGameplayScene);
+}
+
+// The menu stays: the loading screen comes down over the panel the player left, and the notice says why, so no
+// button is left under a screen that waits for nothing.
+void MainMenuGame::OnSceneLoadFailed(const std::string& scene) {
+  rw::Log::Warn("MainMenuGame: '{}' could not be loaded; back to the menu", scene);
+  MenuSteps::Show(LoadingImage, false);
+  MenuSteps::Show(LoadingScreenPanel, false);
+  MenuSteps::Show(LoadFailedPopUp, true);
 }

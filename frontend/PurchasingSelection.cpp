@@ -1,5 +1,5 @@
 // The ball-selection controller: registration, the stored settings, the camera switch, the carousel, the ways
-// back to the menu, the watch-for-coins offer and quitting.
+// back to the menu and back again when it cannot be loaded, the watch-for-coins offer and quitting.
 #include "frontend/PurchasingSelection.h"
 
 #include "frontend/MenuSettings.h"
@@ -75,7 +75,7 @@ void PurchasingSelection::Update() { WhichCamera(AnyPopUpShown()); }
 
 bool PurchasingSelection::AnyPopUpShown() const {
   return Shown(NoInternetConnection) || Shown(NoAdAvailablePopup) || Shown(WatchAdToContinue_PopUp) ||
-         Shown(DoubleReward_PopUp);
+         Shown(DoubleReward_PopUp) || Shown(LoadFailedPopUp);
 }
 
 void PurchasingSelection::OnApplicationQuit() {
@@ -133,6 +133,17 @@ void PurchasingSelection::SelectLevel() {
   AnalyticsReporter::EventReport(analyticsScenes::BallSelection, analyticsGameEvents::BallSelectedForGameplay,
                                  GamePrefs::BallNumberText());
   GameScenes::Load(kMenuScene);
+}
+
+// The selection stays: the loading screen comes down, the ball shown before comes back, and the notice says why.
+void PurchasingSelection::OnSceneLoadFailed(const std::string& scene) {
+  rw::Log::Warn("PurchasingSelection: '{}' could not be loaded; back to the selection", scene);
+  MenuSteps::Show(LoadingImage, false);
+  MenuSteps::Show(LoadingScreenPanel, false);
+  if (BikeMaterialNumber >= 0 && BikeMaterialNumber < static_cast<int>(Balls.size())) {
+    MenuSteps::Show(Balls[BikeMaterialNumber], true);
+  }
+  MenuSteps::Show(LoadFailedPopUp, true);
 }
 
 // ---- watch a video for coins ----

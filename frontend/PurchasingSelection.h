@@ -58,6 +58,8 @@ class PurchasingSelection : public rw::Component {
   RW_FIELD(rw::Ref<rw::GameObject>, NoAdsAvailable);
   // The offer's confirmation pop-up.
   RW_FIELD(rw::Ref<rw::GameObject>, DoubleRewardConfirmation);
+  // The notice that the menu could not be loaded, shown over the selection the player is back in.
+  RW_FIELD(rw::Ref<rw::GameObject>, LoadFailedPopUp);
 
   // The controller of the loaded ball-selection scene, registered as it is created; a destroyed one reads as none.
   static rw::Ref<PurchasingSelection> Instance;
@@ -67,6 +69,7 @@ class PurchasingSelection : public rw::Component {
   void Start() override;
   void Update() override;
   void OnApplicationQuit() override;
+  void OnSceneLoadFailed(const std::string& scene) override;
 
   // ---- carousel and the ways out ----
   void BikeSelect(bool isIncrement);

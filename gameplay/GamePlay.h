@@ -153,6 +153,8 @@ class GamePlay : public rw::Component {
   rw::Routine ControlsActivate_Delay();
   void BackToGameplay();
   void OnApplicationQuit() override;
+  // A restart or the next level that could not be loaded leads to the menu, which says so.
+  void OnSceneLoadFailed(const std::string& scene) override;
 
   // ---- rewarded offers (GamePlayRewards.cpp) ----
   void Reward();

@@ -104,6 +104,21 @@ rw::Routine GamePlay::MainMenu() {
   GameScenes::Load(kMenuScene);
 }
 
+// ---- a load that failed ----
+
+// Behind the loading screen nothing here can be played any more, so the way out is the menu, which tells the player
+// why they are there. A menu that cannot be loaded either leaves nowhere to go: the run ends with its error.
+void GamePlay::OnSceneLoadFailed(const std::string& scene) {
+  if (scene == kMenuScene) {
+    rw::Log::Error("GamePlay: the menu could not be loaded; the run ends");
+    rw::Engine::Get().RequestQuit(1);
+    return;
+  }
+  rw::Log::Warn("GamePlay: '{}' could not be loaded; back to the menu", scene);
+  GameScenes::NoteFailedLoad(scene);
+  GameScenes::Load(kMenuScene);
+}
+
 // ---- the loading screen ----
 
 void GamePlay::ShowLoadingScreen() {

@@ -172,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Key0", "Key1", "Button0", "Button1", "ResetButton", "BackButton"}},
         PanelCase{"ExitPopUp", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/ExitPopUp"); },
                   {"QuitButton", "StayButton"}},
+        PanelCase{"LoadFailedMenu", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/LoadFailedPopUp"); },
+                  {"OkButton"}},
         PanelCase{"LevelSelectFirstPage", "MainMenu", [](FrontendContentTest&) { ToLevelSelect(0); },
                   LevelPage(0)},
         PanelCase{"LevelSelectMiddlePage", "MainMenu", [](FrontendContentTest&) { ToLevelSelect(2); },
@@ -189,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"WatchButton", "NotNowButton"}},
         PanelCase{"NoVideo", "Ball Selection", [](FrontendContentTest&) { Activate("/UICanvas/NoAdsAvailable"); },
                   {"OkButton"}},
+        PanelCase{"LoadFailedSelection", "Ball Selection",
+                  [](FrontendContentTest&) { Activate("/UICanvas/LoadFailedPopUp"); }, {"OkButton"}},
         PanelCase{"Loading", "Ball Selection", [](FrontendContentTest&) { Activate("/UICanvas/LoadingScreenPanel"); },
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -41,6 +41,9 @@ class Component : public LifeTokenOwner {
   // The animator's inverse-kinematics pass, for components on an object with an animator.
   virtual void OnAnimatorIK(int layer) { (void)layer; }
   virtual void OnApplicationQuit() {}
+  // A scene load asked for could not be made (broken content, an unknown name): the running scene stays, and its
+  // components hear which one failed, at the end of the frame, so that whoever showed a loading screen takes it down.
+  virtual void OnSceneLoadFailed(const std::string& scene) { (void)scene; }
   virtual void OnDestroy() {}
 
   GameObject& gameObject() const { return *owner_; }

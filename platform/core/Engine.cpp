@@ -124,6 +124,7 @@ void Engine::RequestLoad(std::string_view name) {
   const int index = BuildIndexOf(name);
   if (index < 0) {
     Log::Error("no scene named '{}' in the build list", name);
+    unknownLoad_ = std::string(name);
     return;
   }
   pendingLoad_ = index;
@@ -132,6 +133,7 @@ void Engine::RequestLoad(std::string_view name) {
 void Engine::RequestLoad(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
     Log::Error("no scene with build index {}", buildIndex);
+    unknownLoad_ = Format("#{}", buildIndex);
     return;
   }
   pendingLoad_ = buildIndex;
@@ -296,21 +298,39 @@ void Engine::RunFixedSteps() {
 
 void Engine::EndOfFrame() {
   scene_->FlushDestroyed();
-  if (pendingLoad_) {
-    const int index = *pendingLoad_;
-    pendingLoad_.reset();
-    try {
-      DoLoad(index);
-    } catch (const LoadStopped& e) {
-      Log::Info("{}", e.what());
-    } catch (const ContentError& e) {
-      Log::Error("{}", e.what());
-      Log::Error("scene '{}' was not loaded; staying in '{}'", buildList_[static_cast<size_t>(index)].name,
-                 scene_->name());
-    }
-  }
+  LoadRequested();
   if (options_.maxFrames && static_cast<long long>(time_.frame) >= *options_.maxFrames) RequestQuit(exitStatus_);
   if (options_.maxSeconds && time_.realNow + kClockSlack >= *options_.maxSeconds) RequestQuit(exitStatus_);
+}
+
+void Engine::LoadRequested() {
+  if (unknownLoad_) {
+    const std::string name = std::move(*unknownLoad_);
+    unknownLoad_.reset();
+    // A later request of the same frame that names a scene wins, as it would over any other.
+    if (!pendingLoad_) TellLoadFailed(name);
+  }
+  if (!pendingLoad_) return;
+  const int index = *pendingLoad_;
+  pendingLoad_.reset();
+  const std::string name = buildList_[static_cast<size_t>(index)].name;
+  try {
+    DoLoad(index);
+  } catch (const LoadStopped& e) {
+    Log::Info("{}", e.what());
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+    Log::Error("scene '{}' was not loaded; staying in '{}'", name, scene_->name());
+    TellLoadFailed(name);
+  }
+}
+
+void Engine::TellLoadFailed(const std::string& scene) {
+  TakeSnapshot();
+  for (size_t i = 0; i < snapshot_.size(); ++i) {
+    Component* c = snapshot_[i];
+    if (c->isActiveAndEnabled()) c->RunHook("OnSceneLoadFailed", [c, &scene] { c->OnSceneLoadFailed(scene); });
+  }
 }
 
 void Engine::RunFrames(int count) {

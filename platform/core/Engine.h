@@ -98,7 +98,8 @@ class Engine {
   void SetBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
   const std::vector<SceneEntry>& buildList() const { return buildList_; }
   int BuildIndexOf(std::string_view name) const;
-  // Takes effect at the end of the frame. An unknown name is logged and ignored.
+  // Takes effect at the end of the frame. An unknown name is logged; it fails as a broken scene does: the running
+  // scene stays and its components' OnSceneLoadFailed runs at the end of the frame.
   void RequestLoad(std::string_view name);
   void RequestLoad(int buildIndex);
   // Loads at once (outside a frame: start-up and tests). Throws ContentError and keeps the old scene on failure.
@@ -188,6 +189,9 @@ class Engine {
   void ResumeRoutines();
   void EndOfFrame();
   void DoLoad(int buildIndex);
+  // The requested load, made at the end of the frame; a failure is told to the running scene.
+  void LoadRequested();
+  void TellLoadFailed(const std::string& scene);
   std::unique_ptr<Scene> BuildSceneFile(const std::filesystem::path& file, std::string name, int buildIndex);
   void PaceFrame(double frameStart);
   void LogRunFigures();
@@ -211,6 +215,8 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<SceneEntry> buildList_;
   std::optional<int> pendingLoad_;
+  // A request that named no scene, told at the end of the frame as a failed load.
+  std::optional<std::string> unknownLoad_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   // Added while the loop walks the list; they join it at the start of the next step.
   std::vector<std::unique_ptr<Subsystem>> pendingSubsystems_;
