@@ -27,9 +27,16 @@ rw::Replay GameReplayWith(std::vector<rw::ReplayFrame> frames, std::vector<rw::T
   r.height = 720;
   r.start = {120, 2.5, 2.25, 0.0125, 1, GeneratorState()};
   r.game = GameFields({4, 2, "0123456789abcdef", {{"SaveLevelValue", 3}, {"Coins", 250}}});
-  r.frames = std::move(frames);
+  for (const rw::ReplayFrame& f : frames) r.frames.push_back(f);
   r.track = std::move(track);
   return r;
+}
+
+// A header line with one of its fields changed.
+std::string Header(std::string line, const std::string& from, const std::string& to) {
+  const size_t at = line.find(from);
+  EXPECT_NE(at, std::string::npos) << line;
+  return at == std::string::npos ? line : line.replace(at, from.size(), to);
 }
 
 rw::ReplayFrame Frame(double dt) {
@@ -53,7 +60,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
       {"no frame", GameReplayWith({})},
       {"every kind of change", GameReplayWith({everything, Frame(1.0 / 60)})},
       {"frame times that vary and repeat",
-       GameReplayWith({Frame(0.016666668f), Frame(0.1f), Frame(0.1f), Frame(0.024622159f), Frame(0)})},
+       GameReplayWith({Frame(0.016666668f), Frame(0.1f), Frame(0.1f), Frame(0.024622159f), Frame(0.0001)})},
       {"a track", GameReplayWith({Frame(0.02)}, {{0, {1, 2, 3}, {1, 0, 0, 0}},
                                                  {0.05, {1.5f, 2, -3}, {0.7071068f, 0, 0.7071068f, 0}}})},
   };
@@ -91,14 +98,22 @@ TEST(ReplayFile, ADamagedFileIsNamedByItsLineAndWhatIsWrongThere) {
     std::string text;
     std::string problem;
   } cases[] = {
-      {"", "run.replay:1: the file ends early"},
+      {"", "run.replay:1: the file is empty"},
+      {"\n \n", "run.replay:1: the file is empty"},
+      {with(1, "{}"), "run.replay:2: the first frame has no 'dt'"},
+      {with(2, "{\"dt\": 0}"), "run.replay:3: 'dt' expects a frame time above 0 and at most 1 s"},
+      {with(0, Header(lines[0], "\"frames\":2", "\"frames\":3600001")),
+       "run.replay:1: 'frames' announces 3600001 lines: a replay holds at most an hour of play, 3600000 frames"},
+      {with(0, Header(lines[0], "\"track\":2", "\"track\":1e300")), "run.replay:1: 'track' announces 1e+300 lines"},
+      {rw::SerialiseReplay(GameReplayWith(std::vector<rw::ReplayFrame>(3601, Frame(1)))),
+       "run.replay:3602: the frames pass 3600 s of play: a replay holds at most an hour"},
       {"[1, 2]\n", "run.replay:1: not a replay"},
       {"{\"rollway-replay\": 9}\n", "run.replay:1: replay format 9 is not known"},
       {with(0, lines[0].substr(0, 40)), "run.replay:1: column"},
       {good.substr(0, good.find(lines[3])), "run.replay:4: the file ends early"},
       {with(1, "{\"dt\": 0.02, \"x\": 1}"), "run.replay:2: unknown key 'x' in a frame"},
       {with(1, "{\"a\": {\"Vertical\": 2}}"), "run.replay:2: axis 'Vertical' expects -1 to 1"},
-      {with(2, "{\"dt\": -1}"), "run.replay:3: 'dt' expects a number from 0 to 1"},
+      {with(2, "{\"dt\": -1}"), "run.replay:3: 'dt' expects a frame time above 0 and at most 1 s"},
       {with(2, "{\"k\": {\"Nope\": true}}"), "run.replay:3: no key 'Nope'"},
       {with(2, "{\"p\": [[0, \"hover\", 1, 2]]}"), "run.replay:3: a pointer event is [id"},
       {with(2, "{\"c\": [3]}"), "run.replay:3: 'c' is a list of object paths"},

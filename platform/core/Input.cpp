@@ -24,6 +24,8 @@ static_assert(kKeyNames.back() != nullptr, "every key has a name");
 
 }  // namespace
 
+bool PointerPointFits(float coordinate) { return std::isfinite(coordinate) && std::abs(coordinate) <= kMaxPointerPoints; }
+
 std::optional<Key> KeyFromName(std::string_view name) {
   for (size_t i = 0; i < kKeyNames.size(); ++i) {
     if (name == kKeyNames[i]) return static_cast<Key>(i);

@@ -43,6 +43,12 @@ struct PointerEvent {
   Vec2 position{0};
 };
 
+// The pointers a run can have: ids up to kMaxPointerId, points within kMaxPointerPoints of the origin each way (a
+// mouse that left the window is at -1e6). Scripts and devices make no others, so a recorded run reads back whole.
+inline constexpr int kMaxPointerId = 1000;
+inline constexpr float kMaxPointerPoints = 1e6f;
+bool PointerPointFits(float coordinate);
+
 class InputState {
  public:
   void SetAxis(InputSource source, const std::string& axis, float value);

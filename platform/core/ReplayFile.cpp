@@ -1,6 +1,7 @@
 // Reading and writing recorded runs.
 #include "platform/core/ReplayFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -16,8 +17,6 @@ constexpr const char* kMagic = "rollway-replay";
 // Longer than any run could be played for, short of a file made to exhaust memory.
 constexpr double kMaxFrameSeconds = 1.0;
 constexpr int kMaxScreen = 16384;
-constexpr int kMaxPointerId = 1000;
-constexpr float kMaxPointerPoints = 1e6f;
 
 // A problem with the line it is on; the first one ends the reading.
 struct LineError {
@@ -49,11 +48,29 @@ class Reader {
 
   Replay Read() {
     Replay replay;
+    if (text_.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+      ++line_;
+      Fail("the file is empty");
+    }
     const Json header = NextLine();
     const auto [frames, track] = ReadHeader(header, replay);
+    double seconds = 0;
     for (size_t i = 0; i < frames; ++i) {
-      const Json line = NextLine();
-      replay.frames.push_back(ReadFrame(line, replay.frames.empty() ? 0.0 : replay.frames.back().dt));
+      const double previousDt = replay.frames.empty() ? 0.0 : replay.frames.Dt(replay.frames.size() - 1);
+      ReplayFrame frame;
+      // Most frames change nothing: they cost no parse.
+      if (NextLineText() == "{}") {
+        frame.dt = previousDt;
+      } else {
+        frame = ReadFrame(ParseLine(), previousDt);
+      }
+      // A frame without 'dt' takes the one before's; the first has none to take.
+      if (!FrameTimeFits(frame.dt)) Fail("the first frame has no 'dt'");
+      seconds += frame.dt;
+      if (seconds > kMaxReplaySeconds) {
+        Fail(Format("the frames pass {} s of play: a replay holds at most an hour", kMaxReplaySeconds));
+      }
+      replay.frames.push_back(frame);
     }
     for (size_t i = 0; i < track; ++i) {
       const Json line = NextLine();
@@ -65,6 +82,12 @@ class Reader {
       Fail("more lines than the header announces");
     }
     return replay;
+  }
+
+  // A frame's changes from their line as ReplayFrames keeps it (without its time).
+  ReplayFrame Changes() {
+    NextLineText();
+    return ReadFrame(ParseLine(), 0);
   }
 
  private:
@@ -79,17 +102,27 @@ class Reader {
     }
   }
 
-  Json NextLine() {
+  // The next line's text, which ParseLine reads.
+  std::string_view NextLineText() {
     ++line_;
     if (at_ >= text_.size()) Fail("the file ends early: fewer lines than the header announces");
     const size_t end = std::min(text_.find('\n', at_), text_.size());
-    const std::string_view line = text_.substr(at_, end - at_);
+    lineText_ = text_.substr(at_, end - at_);
     at_ = end + 1;
+    return lineText_;
+  }
+
+  Json ParseLine() const {
     try {
-      return ParseJsonText(line, fileName_);
+      return ParseJsonText(lineText_, fileName_);
     } catch (const JsonTextError& e) {
       Fail(Format("column {}: {}", e.column, e.problem));
     }
+  }
+
+  Json NextLine() {
+    NextLineText();
+    return ParseLine();
   }
 
   template <class T>
@@ -127,13 +160,31 @@ class Reader {
     std::istringstream state(replay.start.random);
     std::mt19937 check;
     if (!(state >> check)) Fail("'start'/'random' is not a generator's state");
-    return {Number<size_t>(h, "frames", 0, 1e9), Number<size_t>(h, "track", 0, 1e9)};
+    const auto frames = Count(h, "frames");
+    const auto track = Count(h, "track");
+    return {frames, track};
+  }
+
+  // The recorder samples the track at most once a frame, and once more as the run ends.
+  size_t Count(const Json& h, const char* key) const {
+    const double most = static_cast<double>(kMaxReplayFrames) + (std::string_view(key) == "track" ? 1 : 0);
+    if (h.contains(key) && IsFiniteNumber(h[key]) && h[key].get<double>() > most) {
+      Fail(Format("'{}' announces {} lines: a replay holds at most an hour of play, {} frames", key,
+                  Excerpt(h[key].dump()), kMaxReplayFrames));
+    }
+    return Number<size_t>(h, key, 0, most);
   }
 
   ReplayFrame ReadFrame(const Json& j, double previousDt) const {
     if (!j.is_object()) Fail("a frame is an object");
     ReplayFrame f;
-    f.dt = j.contains("dt") ? Number<double>(j, "dt", 0, kMaxFrameSeconds) : previousDt;
+    f.dt = previousDt;
+    if (j.contains("dt")) {
+      if (!IsFiniteNumber(j["dt"]) || !FrameTimeFits(j["dt"].get<double>())) {
+        Fail(Format("'dt' expects a frame time above 0 and at most {} s", kMaxFrameSeconds));
+      }
+      f.dt = j["dt"].get<double>();
+    }
     for (const auto& [key, value] : j.items()) {
       if (key == "dt") continue;
       if (key == "a") {
@@ -186,8 +237,9 @@ class Reader {
     const auto phase = PhaseFromName(p[1].get<std::string>());
     const double id = p[0].get<double>();
     if (!phase || id < 0 || id > kMaxPointerId || id != std::floor(id)) Fail(shape);
-    if (std::abs(p[2].get<double>()) > kMaxPointerPoints || std::abs(p[3].get<double>()) > kMaxPointerPoints) Fail(shape);
-    return PointerEvent{static_cast<int>(id), *phase, Vec2(p[2].get<float>(), p[3].get<float>())};
+    const Vec2 at(p[2].get<float>(), p[3].get<float>());
+    if (!PointerPointFits(at.x) || !PointerPointFits(at.y)) Fail(shape);
+    return PointerEvent{static_cast<int>(id), *phase, at};
   }
 
   TrackSample ReadSample(const Json& j, double previousTime) const {
@@ -206,11 +258,49 @@ class Reader {
 
   std::string_view text_;
   const std::string& fileName_;
+  std::string_view lineText_;
   size_t at_ = 0;
   size_t line_ = 0;
 };
 
 }  // namespace
+
+bool FrameTimeFits(double dt) { return std::isfinite(dt) && dt > 0 && dt <= kMaxFrameSeconds; }
+
+ReplayFrame ReplayFrames::operator[](size_t index) const {
+  ReplayFrame frame;
+  const auto changed = std::lower_bound(changedAt_.begin(), changedAt_.end(), index);
+  if (changed != changedAt_.end() && *changed == index) {
+    const size_t k = static_cast<size_t>(changed - changedAt_.begin());
+    const size_t begin = k == 0 ? 0 : changeEnds_[k - 1];
+    const std::string_view text = std::string_view(changeText_).substr(begin, changeEnds_[k] - begin);
+    const std::string name = "frame";
+    try {
+      frame = Reader(text, name).Changes();
+    } catch (const LineError& e) {
+      // Only lines FrameLine wrote are kept, and those read back.
+      Log::Error("replay: frame {} does not read back: {}", index, e.what);
+    }
+  }
+  frame.dt = dts_.at(index);
+  return frame;
+}
+
+void ReplayFrames::push_back(const ReplayFrame& frame) {
+  dts_.push_back(frame.dt);
+  const std::string line = FrameLine(frame, frame.dt);
+  if (line == "{}\n") return;
+  changedAt_.push_back(dts_.size() - 1);
+  changeText_ += line;
+  changeEnds_.push_back(changeText_.size());
+}
+
+void ReplayFrames::clear() {
+  dts_.clear();
+  changedAt_.clear();
+  changeEnds_.clear();
+  changeText_.clear();
+}
 
 bool ReplayFrame::operator==(const ReplayFrame& o) const {
   const auto samePointers = [](const PointerEvent& a, const PointerEvent& b) {
@@ -249,7 +339,8 @@ ParsedReplay ParseReplay(std::string_view text, const std::string& fileName) {
 std::string SerialiseReplay(const Replay& replay) {
   std::string lines;
   double dt = 0;
-  for (const ReplayFrame& f : replay.frames) {
+  for (size_t i = 0; i < replay.frames.size(); ++i) {
+    const ReplayFrame f = replay.frames[i];
     lines += FrameLine(f, dt);
     dt = f.dt;
   }

@@ -39,6 +39,32 @@ struct ReplayFrame {
   bool operator==(const ReplayFrame& o) const;
 };
 
+// A run's frames kept as compactly as the file holds them: a frame costs its time, and only a frame where something
+// changed keeps its changes, as their line's text. A long run, or a file made of empty frames, costs memory in
+// proportion to its size.
+class ReplayFrames {
+ public:
+  size_t size() const { return dts_.size(); }
+  bool empty() const { return dts_.empty(); }
+  double Dt(size_t index) const { return dts_[index]; }
+  // The whole frame, its changes read back from their text.
+  ReplayFrame operator[](size_t index) const;
+  void push_back(const ReplayFrame& frame);
+  void clear();
+  bool operator==(const ReplayFrames&) const = default;
+
+ private:
+  std::vector<double> dts_;
+  std::vector<size_t> changedAt_;  // ascending frame indices
+  std::vector<size_t> changeEnds_;  // where each changed frame's text ends in changeText_
+  std::string changeText_;
+};
+
+// A level lasts minutes: a replay holds at most an hour of play, at up to a thousand frames a second. The reader
+// refuses more and the recorder stops there, so whatever the game writes it reads back.
+inline constexpr double kMaxReplaySeconds = 3600;
+inline constexpr size_t kMaxReplayFrames = 3'600'000;
+
 struct TrackSample {
   double time = 0;
   Vec3 position{0};
@@ -53,7 +79,7 @@ struct Replay {
   int height = 0;
   ReplayStart start;
   Json game = Json::object();  // what the game needs to start the run again, and to refuse a replay that no longer fits
-  std::vector<ReplayFrame> frames;
+  ReplayFrames frames;
   std::vector<TrackSample> track;
   bool operator==(const Replay&) const = default;
 };
@@ -71,6 +97,9 @@ std::string SerialiseReplay(const Replay& replay);
 std::string SerialiseReplay(const Replay& replay, size_t frameCount, std::string_view frameLines);
 // One frame's line with its newline; `previousDt` is the frame time of the frame before (0 for the first).
 std::string FrameLine(const ReplayFrame& frame, double previousDt);
+// Whether a frame time is one a replay holds: above 0 (a frame of no time costs a frame's work for nothing) and at
+// most a second.
+bool FrameTimeFits(double dt);
 
 // The pose of a track at a time: between two samples, in between; before the first, the first; none past the last.
 std::optional<TrackSample> TrackAt(const std::vector<TrackSample>& track, double time);

@@ -1,6 +1,7 @@
 // The input recorder and player.
 #include "platform/ui/InputReplay.h"
 
+#include <cmath>
 #include <functional>
 
 #include "platform/core/FileIo.h"
@@ -76,6 +77,8 @@ void InputRecorder::Begin(Json game) {
   replay_ = std::move(fresh);
   frameLines_.clear();
   frameCount_ = 0;
+  recordedSeconds_ = 0;
+  full_ = false;
   lastDt_ = 0;
   // The load let go of everything held, so the first frame names all that is held again.
   axes_.clear();
@@ -120,12 +123,20 @@ void InputRecorder::PollInput(InputState& input) {
 
 void InputRecorder::Tick(double realDelta) {
   if (!frameOpen_) return;
-  frame_.dt = realDelta;
+  frameOpen_ = false;
+  // A replay holds no frame of no time; the smallest there is plays the same, as the engine's clocks count in
+  // floats.
+  frame_.dt = realDelta > 0 ? realDelta : std::nextafter(0.0, 1.0);
+  if (frameCount_ >= kMaxReplayFrames || recordedSeconds_ + frame_.dt > kMaxReplaySeconds) {
+    if (!full_) Log::Warn("record: the run has passed an hour of play; the rest of it is not recorded");
+    full_ = true;
+    return;
+  }
   frameLines_ += FrameLine(frame_, lastDt_);
   ++frameCount_;
-  lastDt_ = realDelta;
+  recordedSeconds_ += frame_.dt;
+  lastDt_ = frame_.dt;
   frame_ = ReplayFrame{};
-  frameOpen_ = false;
 }
 
 // ---- playing ----
@@ -141,7 +152,7 @@ InputPlayer& InputPlayer::Install(Engine& engine, Replay replay) {
   InputPlayer& player = engine.Ensure<InputPlayer>(std::move(replay));
   engine.SetFrameTimeSource([&player]() -> std::optional<double> {
     if (player.timed_ >= player.replay_.frames.size()) return std::nullopt;
-    return player.replay_.frames[player.timed_++].dt;
+    return player.replay_.frames.Dt(player.timed_++);
   });
   return player;
 }
@@ -156,7 +167,7 @@ void InputPlayer::Click(const std::string& path) const {
 
 void InputPlayer::PollInput(InputState& input) {
   if (finished()) return;
-  const ReplayFrame& f = replay_.frames[next_++];
+  const ReplayFrame f = replay_.frames[next_++];
   // Clicks first: what they let go of is set again below, as the recording saw it at the end of the step.
   for (const std::string& path : f.clicks) Click(path);
   for (const auto& [name, value] : f.axes) axes_[name] = value;

@@ -23,6 +23,9 @@ class InputRecorder : public Subsystem {
   // Stops; what was recorded stays in replay().
   void End();
   bool recording() const { return recording_; }
+  // The recording reached the most a replay holds (kMaxReplayFrames, kMaxReplaySeconds): later frames are left out,
+  // so the file no longer holds the whole run.
+  bool full() const { return full_; }
   // The header and track of the recording so far (or the last one); the track is the caller's to fill. The frames
   // are kept as their lines, a few bytes for a frame where nothing changed, so a long run costs little memory.
   Replay& replay() { return replay_; }
@@ -44,6 +47,8 @@ class InputRecorder : public Subsystem {
   Replay replay_;
   std::string frameLines_;
   size_t frameCount_ = 0;
+  double recordedSeconds_ = 0;
+  bool full_ = false;
   double lastDt_ = 0;
   ReplayStart loadStart_;
   ReplayFrame frame_;
