@@ -29,8 +29,9 @@ bool ParseFloat(const std::string& s, float& out) {
   ScriptRunner::AddCommand("pointer", 4, 4, [](const std::vector<std::string>& a) -> std::string {
     PointerEvent e;
     float id = 0;
-    if (!ParseFloat(a[0], id) || id < 0 || id != static_cast<float>(static_cast<int>(id))) {
-      return "pointer takes an id of 0 or more";
+    // Checked before it becomes an int: a float past INT_MAX has no int to be.
+    if (!ParseFloat(a[0], id) || id < 0 || id > static_cast<float>(kMaxPointerId) || id != std::floor(id)) {
+      return Format("pointer takes an id from 0 to {}", kMaxPointerId);
     }
     e.id = static_cast<int>(id);
     if (a[1] == "down") {
@@ -42,7 +43,11 @@ bool ParseFloat(const std::string& s, float& out) {
     } else {
       return "pointer takes down, move or up";
     }
-    if (!ParseFloat(a[2], e.position.x) || !ParseFloat(a[3], e.position.y)) return "pointer takes X and Y in points";
+    if (!ParseFloat(a[2], e.position.x) || !ParseFloat(a[3], e.position.y) || !PointerPointFits(e.position.x) ||
+        !PointerPointFits(e.position.y)) {
+      const long most = static_cast<long>(kMaxPointerPoints);
+      return Format("pointer takes X and Y in points, from -{} to {}", most, most);
+    }
     if (Engine::Get().Find<UiInput>() == nullptr) return "pointer needs the interface input (UiInput)";
     Engine::Get().input().PushPointer(e);
     return {};
