@@ -62,7 +62,7 @@ void PrepareReplay(const GameReplay& replay, rw::EngineOptions& options) {
 
 void UseReplayPrefs(const GameReplay& replay, rw::ServiceSet& set) {
   auto prefs = std::make_unique<rw::MemoryPrefsStore>();
-  for (const auto& [key, value] : replay.game.prefs) prefs->SetInt(key, value);
+  for (const auto& [key, value] : ReplayStartPrefs(replay.game)) prefs->SetInt(key, value);
   set.prefs = std::move(prefs);
 }
 

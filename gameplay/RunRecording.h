@@ -3,11 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/ReplayFile.h"
 #include "services/Records.h"
+#include "services/Replays.h"
 
 class RunRecording : public rw::Subsystem {
  public:
@@ -34,13 +38,27 @@ class RunRecording : public rw::Subsystem {
   void Tick(double realDelta) override;
 
  private:
+  // What is known of a level's kept best run, read once in a process and followed as new ones are kept.
+  struct KnownBest {
+    bool kept = false;  // a run that plays is kept
+    std::vector<rw::TrackSample> track;
+  };
+
   void SampleTrack(bool last);
   void WriteRecordFile();
+  void StartReading(int level);
+  // The best run being read, taken in when it is done (at once with `wait`).
+  void TakeRead(bool wait);
+  void ShowGhost();
+  bool KeepsBest(const RunResult& result) const;
 
   Options options_;
   std::map<std::string, int> prefsAtLoad_;
   bool inGameplay_ = false;
   bool written_ = false;
   bool recordFailed_ = false;
+  bool ghostShown_ = false;
   int level_ = 0;
+  std::map<int, KnownBest> known_;
+  std::future<BestRunRead> reading_;
 };

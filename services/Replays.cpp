@@ -10,6 +10,7 @@
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/services/FileOps.h"
+#include "services/PrefKeys.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ std::string GameProblem(const rw::Json& game) {
 
 rw::Json GameFields(const ReplayGame& game) {
   return {{"level", game.level}, {"ball", game.ball}, {"levelHash", game.levelHash}, {"prefs", game.prefs}};
+}
+
+std::map<std::string, int> ReplayStartPrefs(const ReplayGame& game) {
+  std::map<std::string, int> prefs = game.prefs;
+  // The restart mark plays the stored level less one (the completion panel's restart stores the next level).
+  const auto mark = prefs.find(PrefKeys::kRestartButtonClicked);
+  const bool restart = mark != prefs.end() && mark->second == 1;
+  prefs[PrefKeys::kSaveLevelValue] = game.level - 1 + (restart ? 1 : 0);
+  return prefs;
 }
 
 ParsedGameReplay ParseGameReplay(std::string_view text, const std::string& fileName) {
@@ -146,40 +156,55 @@ bool BestRuns::Keep(int level, std::string_view replayText) {
   return true;
 }
 
-std::optional<GameReplay> BestRuns::Of(int level) {
-  const std::filesystem::path file = PathOf(level);
+BestRunRead BestRuns::Read(int level, const std::filesystem::path& file, const std::filesystem::path& contentDir) {
+  BestRunRead read;
+  read.level = level;
+  read.file = file;
   std::error_code ec;
-  if (file.empty()) return std::nullopt;
+  if (file.empty()) return read;
   // Through a link, the sweep and the backup below would reach files that are not the game's.
   if (const auto problem = rw::SubdirectoryProblem(file.parent_path())) {
-    rw::Log::Warn("best run: {} is not used: {}; no ghost", file.parent_path().string(), *problem);
-    return std::nullopt;
+    read.unfit = rw::Format("{} is not used: {}", file.parent_path().string(), *problem);
+    return read;
   }
   rw::RemoveDeadWritersTemporaries(file.parent_path(), file.filename().string());
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
-  const rw::Engine& engine = rw::Engine::Get();
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return read;
   const rw::FileText text = rw::ReadInputFile(file, kMaxReplayBytes);
-  ParsedGameReplay parsed;
-  if (text) {
-    parsed = ParseGameReplay(text.text, file.string());
-  } else {
-    parsed.problem = rw::Format("{}: {}", file.string(), text.problem);
+  if (!text) {
+    read.damage = rw::Format("{}: {}", file.string(), text.problem);
+    return read;
   }
-  if (parsed.replay) {
-    // An older version's or an edited level's best run is not damaged: it stays, and a new best replaces it.
-    if (auto mismatch = ReplayMismatch(*parsed.replay, file.string(), engine.options().contentDir)) {
-      rw::Log::Info("best run: {}; no ghost", *mismatch);
-      return std::nullopt;
-    }
-    return std::move(parsed.replay);
+  ParsedGameReplay parsed = ParseGameReplay(text.text, file.string());
+  if (!parsed.replay) {
+    read.damage = std::move(parsed.problem);
+    return read;
   }
-  rw::Log::Warn("best run: {}", parsed.problem);
-  const std::filesystem::path backup = rw::UniqueBackupPath(file, "damaged");
-  std::filesystem::rename(file, backup, ec);
+  // An older version's or an edited level's best run is not damaged: it stays, and the next run as fast replaces it.
+  if (auto mismatch = ReplayMismatch(*parsed.replay, file.string(), contentDir)) {
+    read.unfit = std::move(*mismatch);
+    return read;
+  }
+  read.replay = std::move(parsed.replay);
+  return read;
+}
+
+std::optional<GameReplay> BestRuns::Take(BestRunRead read) {
+  if (!read.unfit.empty()) rw::Log::Info("best run: {}; no ghost", read.unfit);
+  if (read.damage.empty()) return std::move(read.replay);
+  rw::Log::Warn("best run: {}", read.damage);
+  std::error_code ec;
+  const std::filesystem::path backup = rw::UniqueBackupPath(read.file, "damaged");
+  std::filesystem::rename(read.file, backup, ec);
   if (ec) {
-    rw::Log::Error("best run: cannot keep {} aside: {}", file.string(), ec.message());
+    rw::Log::Error("best run: cannot keep {} aside: {}", read.file.string(), ec.message());
   } else {
     rw::Log::Warn("best run: the damaged file is kept as {}; the level is played without a ghost", backup.string());
   }
   return std::nullopt;
+}
+
+std::optional<GameReplay> BestRuns::Of(int level) {
+  const rw::Engine* engine = rw::Engine::Current();
+  if (engine == nullptr) return std::nullopt;
+  return Take(Read(level, PathOf(level), engine->options().contentDir));
 }

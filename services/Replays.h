@@ -35,6 +35,9 @@ struct ParsedGameReplay {
 // The file's text as a replay of this game; a file that is not one is named with the place that is wrong.
 ParsedGameReplay ParseGameReplay(std::string_view text, const std::string& fileName);
 rw::Json GameFields(const ReplayGame& game);
+// The preferences a replay starts with: the recorded ones, with the stored level set so that the header's level is
+// the one played (the level its hash was checked on), whatever the recorded value said.
+std::map<std::string, int> ReplayStartPrefs(const ReplayGame& game);
 
 // content/levels/levelNN.json, relative to the content directory.
 std::filesystem::path LevelFileOf(int level);
@@ -55,6 +58,16 @@ LoadedReplay LoadReplayFile(const std::filesystem::path& file, const std::filesy
 // Writes a replay's text whole, as one step a crash cannot tear; returns what failed.
 std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, std::string_view text);
 
+// What a look at a level's kept best run found. Made on any thread: the look touches only the files and logs
+// nothing; BestRuns::Take tells the log on the main thread.
+struct BestRunRead {
+  int level = 0;
+  std::filesystem::path file;
+  std::optional<GameReplay> replay;  // the kept run, when there is one and it still fits the game
+  std::string unfit;                 // why a kept run that is not damaged is not used (another version, an edited level)
+  std::string damage;                // what is wrong with a damaged one, which Take sets aside
+};
+
 class BestRuns {
  public:
   static constexpr const char* kFolder = "replays";
@@ -62,7 +75,12 @@ class BestRuns {
   static std::filesystem::path PathOf(int level);
   // Writes a finished run that set the level's best time. False, with a log line, when it could not.
   static bool Keep(int level, std::string_view replayText);
-  // The level's best run, if one is kept and it still fits the game. A damaged one is named in the log with its
-  // place, kept aside as a backup, and the game goes on without it.
+  // Reads `file`, the best run of `level`, against the levels in `contentDir`, and clears the temporaries its dead
+  // writers left; safe off the main thread.
+  static BestRunRead Read(int level, const std::filesystem::path& file, const std::filesystem::path& contentDir);
+  // On the main thread, what Read found: a damaged file is named in the log with its place, kept aside as a backup,
+  // and the game goes on without it. The run, if it fits.
+  static std::optional<GameReplay> Take(BestRunRead read);
+  // Read and Take at once, here.
   static std::optional<GameReplay> Of(int level);
 };

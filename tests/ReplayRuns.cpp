@@ -2,6 +2,9 @@
 // same frame; a replay made by another version, or on a level edited since, and a damaged one are refused with
 // their messages and the player's data left alone; the best run of a level is kept on a new best time and not on
 // a slower run, and its ghost runs beside the ball the next time; a damaged best run is set aside.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +114,47 @@ TEST_F(ReplayRuns, AReplayThatNoLongerFitsOrIsDamagedIsRefusedWithItsMessage) {
     EXPECT_EQ(rw::testing::ReadWhole(dir / "recorder" / "prefs.txt"), prefs) << "the player's data is left alone";
   }
   EXPECT_EQ(rw::testing::ReadWhole(file), good);
+}
+
+// The header's level is the one its hash was checked on, and so the one played, whatever the stored level the
+// recorded preferences carry (the restart mark, which plays one less, included).
+TEST_F(ReplayRuns, TheLevelPlayedIsTheHeadersWhateverThePreferencesSay) {
+  const std::string file = Path("run.replay");
+  const rw::Json recorded = Play("--fixed-dt 0.016667 --level 1 --frames 30 --record " + file, "recorder");
+  ASSERT_EQ(recorded["gameplay"]["currentLevelIndex"], 0);
+  const std::string text = rw::testing::ReadWhole(file);
+  const size_t headerEnd = text.find('\n');
+  const struct {
+    int stored;
+    int restartMark;
+  } cases[] = {{24, 0}, {24, 1}, {-7, 0}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " marked " + std::to_string(c.restartMark));
+    rw::OrderedJson header = rw::OrderedJson::parse(text.substr(0, headerEnd));
+    header["game"]["prefs"]["SaveLevelValue"] = c.stored;
+    header["game"]["prefs"]["RestartButtonClicked"] = c.restartMark;
+    rw::testing::WriteWhole(dir / "forged.replay", header.dump() + text.substr(headerEnd));
+    const rw::Json replayed = Play("--replay " + Path("forged.replay"), "player");
+    EXPECT_EQ(replayed["gameplay"]["currentLevelIndex"], 0);
+    EXPECT_EQ(replayed["frame"], recorded["frame"]);
+  }
+}
+
+// A writer of --record's file killed before its rename left a temporary beside it; the next run clears a dead
+// writer's, and never a live one's.
+TEST_F(ReplayRuns, ADeadWritersTemporaryBesideTheRecordFileIsCleared) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string file = Path("run.replay");
+  const std::string deadOne = file + ".tmp." + std::to_string(dead), liveOne = file + ".tmp." + std::to_string(::getpid());
+  rw::testing::WriteWhole(deadOne, "{\"rollway-replay\": 1, \"vers");
+  rw::testing::WriteWhole(liveOne, "{\"rollway-replay\": 1, \"vers");
+  Play("--fixed-dt 0.016667 --level 1 --frames 5 --record " + file, "recorder");
+  EXPECT_FALSE(std::filesystem::exists(deadOne));
+  EXPECT_TRUE(std::filesystem::exists(liveOne));
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(ReplayRuns, TheBestRunIsKeptOnANewBestTimeAndItsGhostRunsBesideTheBallNextTime) {
