@@ -75,6 +75,23 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
   }
 }
 
+// A script may name an axis with any bytes, and a preference's key may hold any: the recording goes on, and the
+// file stays one the reader takes, with U+FFFD for the bytes that are not UTF-8.
+TEST(ReplayFile, NamesThatAreNotUtf8AreWrittenWithAReplacementAndReadBack) {
+  rw::ReplayFrame frame = Frame(0.02);
+  frame.axes = {{"\xff\xfe", 1}};
+  frame.clicks = {"/Canvas/\xc3"};
+  rw::Replay replay = GameReplayWith({frame});
+  replay.game["prefs"]["Key\xff"] = 3;
+  std::string text;
+  ASSERT_NO_THROW(text = rw::SerialiseReplay(replay));
+  const ParsedGameReplay parsed = ParseGameReplay(text, "run.replay");
+  ASSERT_TRUE(parsed.replay) << parsed.problem;
+  EXPECT_EQ(parsed.replay->replay.frames[0].axes, (std::map<std::string, float>{{"\xef\xbf\xbd\xef\xbf\xbd", 1}}));
+  EXPECT_EQ(parsed.replay->replay.frames[0].clicks, std::vector<std::string>{"/Canvas/\xef\xbf\xbd"});
+  EXPECT_EQ(parsed.replay->game.prefs.count("Key\xef\xbf\xbd"), 1u);
+}
+
 TEST(ReplayFile, OnlyChangesAreWritten) {
   std::vector<rw::ReplayFrame> frames(100, Frame(1.0 / 60));
   const std::string text = rw::SerialiseReplay(GameReplayWith(frames));

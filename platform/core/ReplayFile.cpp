@@ -40,6 +40,13 @@ std::optional<PointerEvent::Phase> PhaseFromName(const std::string& name) {
   return std::nullopt;
 }
 
+// A name that is not UTF-8 (a script's axis, a preference's key) is written with U+FFFD in place of its bad bytes:
+// a recording never fails, and the file stays JSON.
+template <class J>
+std::string JsonLine(const J& j) {
+  return j.dump(-1, ' ', false, J::error_handler_t::replace);
+}
+
 bool IsFiniteNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
 class Reader {
@@ -288,18 +295,13 @@ ReplayFrame ReplayFrames::operator[](size_t index) const {
 
 void ReplayFrames::push_back(const ReplayFrame& frame) {
   dts_.push_back(frame.dt);
-  const std::string line = FrameLine(frame, frame.dt);
-  if (line == "{}\n") return;
+  if (frame.axes.empty() && frame.buttons.empty() && frame.keys.empty() && frame.pointers.empty() &&
+      frame.clicks.empty() && !frame.gamepad) {
+    return;
+  }
   changedAt_.push_back(dts_.size() - 1);
-  changeText_ += line;
+  changeText_ += FrameLine(frame, frame.dt);
   changeEnds_.push_back(changeText_.size());
-}
-
-void ReplayFrames::clear() {
-  dts_.clear();
-  changedAt_.clear();
-  changeEnds_.clear();
-  changeText_.clear();
 }
 
 bool ReplayFrame::operator==(const ReplayFrame& o) const {
@@ -323,7 +325,7 @@ std::string FrameLine(const ReplayFrame& f, double previousDt) {
   }
   if (!f.clicks.empty()) j["c"] = f.clicks;
   if (f.gamepad) j["g"] = *f.gamepad;
-  return j.dump() + '\n';
+  return JsonLine(j) + '\n';
 }
 
 ParsedReplay ParseReplay(std::string_view text, const std::string& fileName) {
@@ -361,10 +363,10 @@ std::string SerialiseReplay(const Replay& replay, size_t frameCount, std::string
                      {"accumulator", replay.start.accumulator},
                      {"timeScale", replay.start.timeScale},
                      {"random", replay.start.random}};
-  header["game"] = OrderedJson::parse(replay.game.dump());
+  header["game"] = OrderedJson::parse(JsonLine(replay.game));
   header["frames"] = frameCount;
   header["track"] = replay.track.size();
-  std::string out = header.dump() + '\n';
+  std::string out = JsonLine(header) + '\n';
   out += frameLines;
   for (const TrackSample& s : replay.track) {
     const Json line = {s.time, s.position.x, s.position.y, s.position.z, s.rotation.w, s.rotation.x, s.rotation.y, s.rotation.z};

@@ -50,7 +50,6 @@ class ReplayFrames {
   // The whole frame, its changes read back from their text.
   ReplayFrame operator[](size_t index) const;
   void push_back(const ReplayFrame& frame);
-  void clear();
   bool operator==(const ReplayFrames&) const = default;
 
  private:
