@@ -49,6 +49,34 @@ std::string GameProblem(const rw::Json& game) {
   return {};
 }
 
+// A replay file read and checked against this game: the replay, or what is wrong with the file (damage) or why a
+// whole one does not fit (unfit: another version's, an edited level's), each naming the file.
+struct CheckedReplay {
+  std::optional<GameReplay> replay;
+  std::string damage;
+  std::string unfit;
+};
+
+CheckedReplay CheckReplayFile(const std::filesystem::path& file, const std::filesystem::path& contentDir) {
+  CheckedReplay out;
+  const rw::FileText text = rw::ReadInputFile(file, kMaxReplayBytes);
+  if (!text) {
+    out.damage = rw::Format("{}: {}", file.string(), text.problem);
+    return out;
+  }
+  ParsedGameReplay parsed = ParseGameReplay(text.text, file.string());
+  if (!parsed.replay) {
+    out.damage = std::move(parsed.problem);
+    return out;
+  }
+  if (auto mismatch = ReplayMismatch(*parsed.replay, file.string(), contentDir)) {
+    out.unfit = std::move(*mismatch);
+    return out;
+  }
+  out.replay = std::move(parsed.replay);
+  return out;
+}
+
 }  // namespace
 
 rw::Json GameFields(const ReplayGame& game) {
@@ -106,23 +134,8 @@ std::optional<std::string> ReplayMismatch(const GameReplay& replay, const std::s
 }
 
 LoadedReplay LoadReplayFile(const std::filesystem::path& file, const std::filesystem::path& contentDir) {
-  LoadedReplay out;
-  const rw::FileText text = rw::ReadInputFile(file, kMaxReplayBytes);
-  if (!text) {
-    out.problem = rw::Format("{}: {}", file.string(), text.problem);
-    return out;
-  }
-  ParsedGameReplay parsed = ParseGameReplay(text.text, file.string());
-  if (!parsed.replay) {
-    out.problem = std::move(parsed.problem);
-    return out;
-  }
-  if (auto mismatch = ReplayMismatch(*parsed.replay, file.string(), contentDir)) {
-    out.problem = std::move(*mismatch);
-    return out;
-  }
-  out.replay = std::move(parsed.replay);
-  return out;
+  CheckedReplay checked = CheckReplayFile(file, contentDir);
+  return {std::move(checked.replay), checked.damage.empty() ? std::move(checked.unfit) : std::move(checked.damage)};
 }
 
 std::optional<std::string> WriteReplayFile(const std::filesystem::path& file, std::string_view text) {
@@ -169,22 +182,11 @@ BestRunRead BestRuns::Read(int level, const std::filesystem::path& file, const s
   }
   rw::RemoveDeadWritersTemporaries(file.parent_path(), file.filename().string());
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return read;
-  const rw::FileText text = rw::ReadInputFile(file, kMaxReplayBytes);
-  if (!text) {
-    read.damage = rw::Format("{}: {}", file.string(), text.problem);
-    return read;
-  }
-  ParsedGameReplay parsed = ParseGameReplay(text.text, file.string());
-  if (!parsed.replay) {
-    read.damage = std::move(parsed.problem);
-    return read;
-  }
+  CheckedReplay checked = CheckReplayFile(file, contentDir);
+  read.replay = std::move(checked.replay);
+  read.damage = std::move(checked.damage);
   // An older version's or an edited level's best run is not damaged: it stays, and the next run as fast replaces it.
-  if (auto mismatch = ReplayMismatch(*parsed.replay, file.string(), contentDir)) {
-    read.unfit = std::move(*mismatch);
-    return read;
-  }
-  read.replay = std::move(parsed.replay);
+  read.unfit = std::move(checked.unfit);
   return read;
 }
 
