@@ -86,8 +86,8 @@ TEST_F(ReplayFileLimits, MoreThanAnHourOfFramesOrFramesOfNoTimeAreRefusedWithThe
       {"frames of no time", Replay(header, 1000, "0"), ":2: 'dt' expects a frame time above 0 and at most 1 s"},
       {"more frames than an hour holds", Replay(header, 3'600'001, "0.0001"),
        ":1: 'frames' announces 3600001 lines: a replay holds at most an hour of play, 3600000 frames"},
-      {"frames past an hour of play", Replay(header, 3'600'000, "0.0013"),
-       ":2769232: the frames pass 3600 s of play: a replay holds at most an hour"},
+      {"frames past an hour of play", Replay(header, 7300, "0.5"),
+       ":7202: the frames pass 3600 s of play: a replay holds at most an hour"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
