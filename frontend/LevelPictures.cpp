@@ -55,8 +55,10 @@ int MillisecondsSince(std::chrono::steady_clock::time_point start) {
 LevelPictures::LevelPictures(LevelPictureOptions options, LevelPictureMaker maker)
     : options_(std::move(options)), maker_(std::move(maker)), pictures_(static_cast<size_t>(options_.levelCount)) {}
 
-// A worker still reading is waited for: it holds nothing of ours but its own copies.
+// A worker still reading is told to stop and waited for: it holds nothing of ours but its own copies, and it ends
+// after the file it is on, each read bounded in size and decoded by a reader that cannot loop.
 LevelPictures::~LevelPictures() {
+  stopReading_->store(true);
   if (reading_.valid()) reading_.wait();
 }
 
@@ -109,7 +111,7 @@ void LevelPictures::Tick(double realDelta) {
   if (!std::exchange(waited_, true)) return;
   if (!read_ && !reading_.valid()) {
     started_ = std::chrono::steady_clock::now();
-    reading_ = std::async(std::launch::async, &LevelPictures::ReadCache, options_);
+    reading_ = std::async(std::launch::async, &LevelPictures::ReadCache, options_, stopReading_);
     return;
   }
   if (!read_) {
@@ -129,15 +131,20 @@ void LevelPictures::Forget() {
 
 void LevelPictures::FinishReading() {
   if (read_) return;
-  if (!reading_.valid()) reading_ = std::async(std::launch::deferred, &LevelPictures::ReadCache, options_);
+  if (!reading_.valid()) {
+    reading_ = std::async(std::launch::deferred, &LevelPictures::ReadCache, options_, stopReading_);
+  }
   TakeRead(reading_.get());
 }
 
 // On the worker: touches nothing but its arguments and the files, and logs nothing (the main thread does).
-std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions options) {
+std::vector<LevelPictures::Slot> LevelPictures::ReadCache(LevelPictureOptions options,
+                                                          std::shared_ptr<const std::atomic<bool>> stop) {
   std::vector<Slot> slots;
   const uint64_t pieces = PiecesHash(options.contentDir);
-  for (int level = 1; level <= options.levelCount; ++level) slots.push_back(ReadSlot(options, level, pieces));
+  for (int level = 1; level <= options.levelCount && !stop->load(); ++level) {
+    slots.push_back(ReadSlot(options, level, pieces));
+  }
   return slots;
 }
 
@@ -154,12 +161,10 @@ LevelPictures::Slot LevelPictures::ReadSlot(const LevelPictureOptions& options, 
   std::error_code ec;
   if (rw::SubdirectoryProblem(slot.file.parent_path())) return slot;
   if (!std::filesystem::exists(std::filesystem::symlink_status(slot.file, ec))) return slot;
-  rw::ImagePixels image = rw::ReadImageFile(slot.file);
+  // Its size is checked from the header, before a byte is decoded.
+  rw::ImagePixels image = rw::ReadImageFile(slot.file, rw::ImageSize{kPixels.x, kPixels.y});
   if (!image) {
     slot.problem = image.problem;
-  } else if (image.width != kPixels.x || image.height != kPixels.y) {
-    slot.problem =
-        rw::Format("{}x{} pixels where a level picture has {}x{}", image.width, image.height, kPixels.x, kPixels.y);
   } else {
     slot.picture = std::make_shared<const rw::ImagePixels>(std::move(image));
   }

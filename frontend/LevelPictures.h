@@ -3,6 +3,7 @@
 // named after its level and the hash of the level's file and the prefabs, so an edited level is drawn again.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -64,7 +65,8 @@ class LevelPictures : public rw::Subsystem {
     std::shared_ptr<const rw::ImagePixels> picture;
     std::string problem;  // why the cached picture, if any, cannot be used, or why the level cannot be drawn
   };
-  static std::vector<Slot> ReadCache(LevelPictureOptions options);
+  // `stop` set, the worker returns before its next file: the game's exit waits at most for the one it reads.
+  static std::vector<Slot> ReadCache(LevelPictureOptions options, std::shared_ptr<const std::atomic<bool>> stop);
   static Slot ReadSlot(const LevelPictureOptions& options, int level, uint64_t pieces);
   void TakeRead(std::vector<Slot> slots);
   void DrawNext();
@@ -74,6 +76,7 @@ class LevelPictures : public rw::Subsystem {
   LevelPictureOptions options_;
   LevelPictureMaker maker_;
   std::future<std::vector<Slot>> reading_;
+  std::shared_ptr<std::atomic<bool>> stopReading_ = std::make_shared<std::atomic<bool>>(false);
   bool read_ = false;
   std::vector<std::shared_ptr<const rw::ImagePixels>> pictures_;
   std::vector<Slot> pending_;  // to be drawn, in level order

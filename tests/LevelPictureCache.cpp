@@ -1,7 +1,10 @@
 // The level pictures' cache: what is fresh is read and not drawn; an edited level or piece, or a damaged or foreign
-// picture, is drawn again (the damage logged with its file); old pictures of a level go; nothing happens without
-// level buttons; and a headless run of the game has no pictures at all.
+// picture (of any format but PNG, or whose header claims another size), is drawn again (the damage logged with its
+// file); old pictures of a level go; nothing happens without level buttons; and a headless run of the game has no
+// pictures at all.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +15,9 @@
 #include "frontend/LevelPictures.h"
 #include "platform/core/Log.h"
 #include "platform/render/Screenshot.h"
+#include "services/Replays.h"
 #include "tests/EngineFixture.h"
+#include "tests/GameBinary.h"
 #include "tests/ScriptedRun.h"
 #include "tests/ServicesTestUtil.h"
 
@@ -133,7 +138,7 @@ TEST_F(LevelPictureCache, ADamagedOrForeignPictureIsLoggedWithItsFileAndDrawnAga
   ASSERT_TRUE(rw::WritePng(Stripe(9, 9, {64, 64}), FileOf(3)));
   rw::LogCapture log;
   EXPECT_EQ(StartMenu(), (std::vector<int>{1, 3}));
-  for (const Case& c : {Case{1, "cannot be used ("}, Case{3, "64x64 pixels where a level picture has 256x144"}}) {
+  for (const Case& c : {Case{1, "cannot be used ("}, Case{3, "64x64 pixels where 256x144 are wanted"}}) {
     bool named = false;
     for (const std::string& line : log.Lines()) {
       named = named || (line.find(FileOf(c.level).string()) != std::string::npos &&
@@ -144,6 +149,59 @@ TEST_F(LevelPictureCache, ADamagedOrForeignPictureIsLoggedWithItsFileAndDrawnAga
   }
   // Drawn again means saved again: the third start draws nothing.
   EXPECT_TRUE(StartMenu().empty());
+}
+
+// The bytes of a good level picture, to damage.
+std::string GoodPictureBytes(const fs::path& scratch) {
+  EXPECT_TRUE(rw::WritePng(Stripe(1, 1, LevelPictures::kPixels), scratch));
+  return ReadWhole(scratch);
+}
+
+// A big-endian 32-bit number at `at`.
+void PutBigEndian(std::string& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBeforeDecodingAndDrawnAgain) {
+  StartMenu();
+  const std::string good = GoodPictureBytes(data / "scratch.png");
+  std::string huge = good;
+  PutBigEndian(huge, 16, 100000);
+  PutBigEndian(huge, 20, 100000);
+  std::string wrongSize = good;
+  PutBigEndian(wrongSize, 16, 4096);
+  PutBigEndian(wrongSize, 20, 2047);
+  std::string pgm16 = "P5\n256 144\n65535\n";
+  pgm16.append(256 * 144 * 2, '\x7f');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      // Decoded as PGM, a 16-bit one of the picture's size used to be over-read and accepted; a large one crashed.
+      {"16-bit PGM of the picture's size", pgm16, "not a PNG file"},
+      {"16-bit PGM, 4096x2047", "P5\n4096 2047\n65535\n" + std::string(64, '\x01'), "not a PNG file"},
+      // A run-length line cut short used to send the decoder round for ever.
+      {"Radiance HDR, run cut short",
+       std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 64\n\x02\x02\x00\x40\x85\x01", 52), "not a PNG file"},
+      {"empty", "", "not a PNG file"},
+      {"PNG claiming 100000 a side", huge, "100000x100000 pixels, not 1 to 4096 a side"},
+      {"PNG claiming another size", wrongSize, "4096x2047 pixels where 256x144 are wanted"},
+      {"PNG cut short", good.substr(0, good.size() / 2), "a damaged PNG file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWhole(FileOf(2), c.bytes);
+    rw::LogCapture log;
+    EXPECT_EQ(StartMenu(), std::vector<int>{2});
+    bool named = false;
+    for (const std::string& line : log.Lines()) {
+      named = named || (line.find(FileOf(2).string()) != std::string::npos && line.find(c.why) != std::string::npos);
+    }
+    EXPECT_TRUE(named) << "no line names the file and '" << c.why << "'";
+    EXPECT_EQ(Shown(2), std::make_pair(2, starts_));
+  }
 }
 
 TEST_F(LevelPictureCache, AnUnreadableLevelFileIsLoggedAndLeftWithoutAPicture) {
@@ -207,6 +265,29 @@ TEST_F(LevelPictureCache, OnlyTheGamesOwnOldPicturesOfTheLevelAreRemoved) {
   EXPECT_EQ(StartMenu(), (std::vector<int>{1}));
   EXPECT_FALSE(fs::exists(folder / old));
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+}
+
+// The game with a window, opening on the level select over a cache whose every picture is a Radiance HDR with a
+// run cut short (which used to keep the reading worker, and then the quit, waiting for ever).
+TEST(LevelPicturesInTheGame, AHostileCacheNeitherHoldsUpThePicturesNorTheQuit) {
+  rw::testing::TempDir data;
+  WriteWhole(data / "prefs.txt", "rollway-prefs 1\nConsentSet=1\nPrivacyPolicy=1\nBallSelected=1\n");
+  const fs::path content = ROLLWAY_CONTENT_DIR;
+  const uint64_t pieces = LevelPictures::PiecesHash(content);
+  const std::string hdr("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 64\n\x02\x02\x00\x40\x85\x01", 52);
+  for (int level = 1; level <= Records::kLevelCount; ++level) {
+    const fs::path file = content / LevelFileOf(level);
+    const fs::path picture = LevelPictures::FileFor(data.path(), level, LevelPictures::HashOf(ReadWhole(file), pieces));
+    fs::create_directories(picture.parent_path());
+    WriteWhole(picture, hdr);
+  }
+  GameProcess game("--fixed-dt 0.016667 --max-fps 0 --data-dir " + data.path().string());
+  ASSERT_TRUE(game.WaitForLine("level pictures: 0 of 25 read from the cache"));
+  game.Signal(SIGTERM);
+  const GameRun run = game.Finish();
+  EXPECT_EQ(run.status, 0) << "ended by signal " << run.signal << "\n" << run.output;
+  EXPECT_NE(run.output.find("quit requested by a signal"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("cannot be used (not a PNG file); it is drawn again"), std::string::npos) << run.output;
 }
 
 class LevelPicturesHeadless : public ScriptedRunTest {};

@@ -1,36 +1,83 @@
-// Reading and decoding pictures through stb_image, from memory we read ourselves.
+// Reading and decoding PNG pictures, from memory we read ourselves. The decoder is compiled here for PNG alone and
+// kept to this file: the system's stb library would decode every format it knows (PNM, HDR, PSD...), and some of
+// its readers crash or never end on a hostile file.
 #include "platform/render/ImageFile.h"
 
-#include <stb_image.h>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
-namespace rw {
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS rw::kMaxImageSide
+#include <stb_image.h>
 
-ImagePixels ReadImageFile(const std::filesystem::path& file) {
+namespace rw {
+namespace {
+
+constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// The signature, then the first chunk: its length (13), its type "IHDR", the width and the height.
+constexpr size_t kHeaderBytes = 8 + 4 + 4 + 4 + 4;
+constexpr uint32_t kIhdrLength = 13;
+
+uint32_t BigEndian(std::string_view bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The size the file's header claims, or the problem with the header.
+std::optional<ImageSize> PngHeaderSize(std::string_view bytes, std::string& problem) {
+  if (bytes.size() < kHeaderBytes ||
+      !std::equal(kPngSignature.begin(), kPngSignature.end(), reinterpret_cast<const unsigned char*>(bytes.data()))) {
+    problem = "not a PNG file";
+    return std::nullopt;
+  }
+  if (BigEndian(bytes, 8) != kIhdrLength || bytes.substr(12, 4) != "IHDR") {
+    problem = "a PNG file without its header chunk first";
+    return std::nullopt;
+  }
+  const uint32_t width = BigEndian(bytes, 16);
+  const uint32_t height = BigEndian(bytes, 20);
+  if (width == 0 || height == 0 || width > static_cast<uint32_t>(kMaxImageSide) ||
+      height > static_cast<uint32_t>(kMaxImageSide)) {
+    problem = Format("{}x{} pixels, not 1 to {} a side", width, height, kMaxImageSide);
+    return std::nullopt;
+  }
+  return ImageSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+}  // namespace
+
+ImagePixels DecodePng(std::string_view bytes, std::optional<ImageSize> expected) {
   ImagePixels out;
-  const FileText read = ReadInputFile(file);
-  if (!read) {
-    out.problem = read.problem;
+  const std::optional<ImageSize> claimed = PngHeaderSize(bytes, out.problem);
+  if (!claimed) return out;
+  if (expected && (claimed->width != expected->width || claimed->height != expected->height)) {
+    out.problem = Format("{}x{} pixels where {}x{} are wanted", claimed->width, claimed->height, expected->width,
+                         expected->height);
     return out;
   }
-  const auto* bytes = reinterpret_cast<const stbi_uc*>(read.text.data());
-  const int length = static_cast<int>(read.text.size());
   int w = 0;
   int h = 0;
   int channels = 0;
-  if (stbi_info_from_memory(bytes, length, &w, &h, &channels) == 0) {
-    out.problem = stbi_failure_reason();
-    return out;
-  }
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
-    out.problem = Format("{}x{} pixels, more than {} a side", w, h, kMaxImageSide);
-    return out;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (pixels == nullptr) {
-    out.problem = stbi_failure_reason();
+    out.problem = Format("a damaged PNG file ({})", stbi_failure_reason());
+    return out;
+  }
+  // The decoder reads the size from the same header; a mismatch would mean it read another one.
+  if (w != claimed->width || h != claimed->height) {
+    stbi_image_free(pixels);
+    out.problem = "a damaged PNG file (its size changed while decoding)";
     return out;
   }
   out.width = w;
@@ -38,6 +85,16 @@ ImagePixels ReadImageFile(const std::filesystem::path& file) {
   out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
   return out;
+}
+
+ImagePixels ReadImageFile(const std::filesystem::path& file, std::optional<ImageSize> expected) {
+  const FileText read = ReadInputFile(file);
+  if (!read) {
+    ImagePixels out;
+    out.problem = read.problem;
+    return out;
+  }
+  return DecodePng(read.text, expected);
 }
 
 }  // namespace rw
