@@ -180,6 +180,10 @@ void LevelPictures::TakeRead(std::vector<Slot> slots) {
   }
   int cached = 0;
   for (Slot& slot : slots) {
+    if (const auto kept = unsaved_.find(slot.level); kept != unsaved_.end()) {
+      pictures_[static_cast<size_t>(slot.level - 1)] = kept->second;
+      continue;
+    }
     if (slot.file.empty()) {
       rw::Log::Warn("level {} has no picture: {}", slot.level, slot.problem);
       continue;
@@ -206,17 +210,20 @@ void LevelPictures::DrawNext() {
   rw::FrameImage image = maker_(slot.level, kPixels);
   if (image.empty()) {
     rw::Log::Warn("level {}'s picture could not be drawn", slot.level);
+    unsaved_[slot.level] = nullptr;
     return;
   }
   ++drawn_;
-  // A picture that cannot be saved still shows in this run.
-  if (!rw::MakeSubdirectory(slot.file.parent_path()) && rw::WritePng(image, slot.file, "level picture")) {
-    RemoveOlder(slot);
-  }
+  // Not saved when the folder is not the game's (a link) or cannot take it.
+  const bool saved =
+      !rw::MakeSubdirectory(slot.file.parent_path()) && rw::WritePng(image, slot.file, "level picture");
+  if (saved) RemoveOlder(slot);
   auto picture = std::make_shared<rw::ImagePixels>();
   picture->width = image.width;
   picture->height = image.height;
   picture->rgba = std::move(image.rgba);
+  // A picture that cannot be saved still shows, in every visit of this run.
+  if (!saved) unsaved_[slot.level] = picture;
   pictures_[static_cast<size_t>(slot.level - 1)] = std::move(picture);
   const int took = MillisecondsSince(start);
   drawingMs_ += took;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ class LevelPictures : public rw::Subsystem {
   bool read_ = false;
   std::vector<std::shared_ptr<const rw::ImagePixels>> pictures_;
   std::vector<Slot> pending_;  // to be drawn, in level order
+  // Drawn in this run but not saved (a full or read-only disk), or not drawn at all (none): kept, so that each later
+  // visit neither draws them again nor says so again.
+  std::map<int, std::shared_ptr<const rw::ImagePixels>> unsaved_;
   int drawn_ = 0;
   bool waited_ = false;  // one frame with the buttons drawn before any work
   // For the log's figures: when the reading began, and the drawing's total and slowest.

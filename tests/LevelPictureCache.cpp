@@ -1,7 +1,7 @@
 // The level pictures' cache: what is fresh is read and not drawn; an edited level or piece, or a damaged or foreign
 // picture (of any format but PNG, or whose header claims another size), is drawn again (the damage logged with its
-// file); old pictures of a level go; nothing happens without level buttons; and a headless run of the game has no
-// pictures at all.
+// file); a picture that cannot be saved is drawn and told once a run; old pictures of a level go; nothing happens
+// without level buttons; and a headless run of the game has no pictures at all.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -202,6 +202,38 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
     EXPECT_TRUE(named) << "no line names the file and '" << c.why << "'";
     EXPECT_EQ(Shown(2), std::make_pair(2, starts_));
   }
+}
+
+TEST_F(LevelPictureCache, APictureThatCannotBeSavedIsDrawnAndToldOnceARun) {
+  // A file where the pictures' directory belongs: nothing can be saved there.
+  WriteWhole(data / "pictures", "in the way");
+  rw::LogCapture log;
+  EXPECT_EQ(StartMenu(), (std::vector<int>{1, 2, 3}));
+  const int told = static_cast<int>(log.Lines().size());
+  int cannotWrite = 0;
+  for (const std::string& line : log.Lines()) cannotWrite += line.find("cannot write") != std::string::npos;
+  EXPECT_EQ(cannotWrite, kLevels) << "once for each picture";
+  EXPECT_EQ(Shown(1), std::make_pair(1, 1)) << "shown in this run all the same";
+
+  // Out of the level select and back, twice: nothing drawn or told again, the pictures shown.
+  for (int visit = 0; visit < 2; ++visit) {
+    engine.scene().Destroy(button_->gameObject());
+    engine.RunFrame();
+    pictures_->Tick(0);
+    button_ = Make("LevelButton")->AddComponent<LevelPicture>();
+    drawnLevels_.clear();
+    pictures_->Tick(0);
+    pictures_->Tick(0);
+    pictures_->FinishReading();
+    for (int i = 0; i <= kLevels; ++i) pictures_->Tick(0);
+    EXPECT_TRUE(drawnLevels_.empty());
+    for (int level = 1; level <= kLevels; ++level) EXPECT_EQ(Shown(level), std::make_pair(level, 1));
+  }
+  int retold = 0;
+  for (size_t i = static_cast<size_t>(told); i < log.Lines().size(); ++i) {
+    retold += log.Lines()[i].find("cannot write") != std::string::npos;
+  }
+  EXPECT_EQ(retold, 0);
 }
 
 TEST_F(LevelPictureCache, AnUnreadableLevelFileIsLoggedAndLeftWithoutAPicture) {
