@@ -171,6 +171,9 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
   std::string wrongSize = good;
   PutBigEndian(wrongSize, 16, 4096);
   PutBigEndian(wrongSize, 20, 2047);
+  // After the header chunk, a critical chunk the decoder does not know, named by control bytes.
+  std::string oddChunk = good;
+  oddChunk.insert(33, std::string("\0\0\0\0\n\x1bXY\0\0\0\0", 12));
   std::string pgm16 = "P5\n256 144\n65535\n";
   pgm16.append(256 * 144 * 2, '\x7f');
   struct Case {
@@ -189,6 +192,8 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
       {"PNG claiming 100000 a side", huge, "100000x100000 pixels, not 1 to 4096 a side"},
       {"PNG claiming another size", wrongSize, "4096x2047 pixels where 256x144 are wanted"},
       {"PNG cut short", good.substr(0, good.size() / 2), "a damaged PNG file"},
+      // Its name was written raw, splitting the line.
+      {"PNG with an unknown chunk", oddChunk, "a damaged PNG file (\\x0a\\x1bXY PNG chunk not known)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
@@ -68,12 +69,17 @@ ImagePixels DecodePng(std::string_view bytes, std::optional<ImageSize> expected)
   int w = 0;
   int h = 0;
   int channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (pixels == nullptr) {
-    out.problem = Format("a damaged PNG file ({})", stbi_failure_reason());
-    return out;
+  stbi_uc* pixels = nullptr;
+  {
+    // The decoder names an unknown chunk in one buffer shared by every thread (the level pictures' worker decodes
+    // beside the main thread), with the chunk's raw bytes: the reason is copied out under the lock, and escaped.
+    static std::mutex decoding;
+    const std::lock_guard lock(decoding);
+    pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+                                   &h, &channels, 4);
+    if (pixels == nullptr) out.problem = Format("a damaged PNG file ({})", Excerpt(stbi_failure_reason()));
   }
+  if (pixels == nullptr) return out;
   // The decoder reads the size from the same header; a mismatch would mean it read another one.
   if (w != claimed->width || h != claimed->height) {
     stbi_image_free(pixels);
