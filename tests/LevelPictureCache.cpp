@@ -174,6 +174,9 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
   // After the header chunk, a critical chunk the decoder does not know, named by control bytes.
   std::string oddChunk = good;
   oddChunk.insert(33, std::string("\0\0\0\0\n\x1bXY\0\0\0\0", 12));
+  // The data chunk, right after the header's, claiming more than a gigabyte.
+  std::string claimsMore = good;
+  PutBigEndian(claimsMore, 33, 0x5f000000);
   std::string pgm16 = "P5\n256 144\n65535\n";
   pgm16.append(256 * 144 * 2, '\x7f');
   struct Case {
@@ -192,6 +195,9 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
       {"PNG claiming 100000 a side", huge, "100000x100000 pixels, not 1 to 4096 a side"},
       {"PNG claiming another size", wrongSize, "4096x2047 pixels where 256x144 are wanted"},
       {"PNG cut short", good.substr(0, good.size() / 2), "a damaged PNG file"},
+      // Reserved in full before a byte of it was read.
+      {"PNG whose data claims more than the file holds", claimsMore,
+       "a damaged PNG file (its 'IDAT' chunk runs past the end)"},
       // Its name was written raw, splitting the line.
       {"PNG with an unknown chunk", oddChunk, "a damaged PNG file (\\x0a\\x1bXY PNG chunk not known)"},
   };

@@ -6,11 +6,29 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
+namespace {
+
+// Whatever a header claims, the decoder never holds more at once than a picture of the largest size needs: 16 bits
+// per channel, four channels, and a filter byte a row. A deflate stream that inflates past that is refused.
+constexpr size_t kMaxDecoderBytes =
+    (8 * static_cast<size_t>(rw::kMaxImageSide) + 1) * static_cast<size_t>(rw::kMaxImageSide);
+
+void* CappedMalloc(size_t bytes) { return bytes > kMaxDecoderBytes ? nullptr : std::malloc(bytes); }
+void* CappedRealloc(void* block, size_t bytes) {
+  return bytes > kMaxDecoderBytes ? nullptr : std::realloc(block, bytes);
+}
+
+}  // namespace
+
+#define STBI_MALLOC(bytes) CappedMalloc(bytes)
+#define STBI_REALLOC(block, bytes) CappedRealloc(block, bytes)
+#define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -55,6 +73,23 @@ std::optional<ImageSize> PngHeaderSize(std::string_view bytes, std::string& prob
   return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
+// Every chunk's length fits in the file, up to the closing chunk: the decoder reserves what a length claims before
+// it reads the data.
+std::optional<std::string> ChunksProblem(std::string_view bytes) {
+  constexpr size_t kChunkFrame = 4 + 4 + 4;  // length, type, checksum
+  size_t at = kPngSignature.size();
+  while (bytes.size() - at >= kChunkFrame) {
+    const uint32_t length = BigEndian(bytes, at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (length > bytes.size() - at - kChunkFrame) {
+      return Format("a damaged PNG file (its '{}' chunk runs past the end)", Excerpt(type));
+    }
+    if (type == "IEND") return std::nullopt;
+    at += kChunkFrame + length;
+  }
+  return "a damaged PNG file (cut short before its end chunk)";
+}
+
 }  // namespace
 
 ImagePixels DecodePng(std::string_view bytes, std::optional<ImageSize> expected) {
@@ -64,6 +99,10 @@ ImagePixels DecodePng(std::string_view bytes, std::optional<ImageSize> expected)
   if (expected && (claimed->width != expected->width || claimed->height != expected->height)) {
     out.problem = Format("{}x{} pixels where {}x{} are wanted", claimed->width, claimed->height, expected->width,
                          expected->height);
+    return out;
+  }
+  if (std::optional<std::string> problem = ChunksProblem(bytes)) {
+    out.problem = std::move(*problem);
     return out;
   }
   int w = 0;
