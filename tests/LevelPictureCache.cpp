@@ -177,6 +177,9 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
   // The data chunk, right after the header's, claiming more than a gigabyte.
   std::string claimsMore = good;
   PutBigEndian(claimsMore, 33, 0x5f000000);
+  // An empty data chunk first, which the decoder read from a buffer it had not made yet.
+  std::string emptyData = good;
+  emptyData.insert(33, std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12));
   std::string pgm16 = "P5\n256 144\n65535\n";
   pgm16.append(256 * 144 * 2, '\x7f');
   struct Case {
@@ -195,6 +198,7 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
       {"PNG claiming 100000 a side", huge, "100000x100000 pixels, not 1 to 4096 a side"},
       {"PNG claiming another size", wrongSize, "4096x2047 pixels where 256x144 are wanted"},
       {"PNG cut short", good.substr(0, good.size() / 2), "a damaged PNG file"},
+      {"PNG with an empty data chunk", emptyData, "a damaged PNG file (an empty 'IDAT' chunk)"},
       // Reserved in full before a byte of it was read.
       {"PNG whose data claims more than the file holds", claimsMore,
        "a damaged PNG file (its 'IDAT' chunk runs past the end)"},

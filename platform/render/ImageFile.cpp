@@ -85,6 +85,8 @@ std::optional<std::string> ChunksProblem(std::string_view bytes) {
       return Format("a damaged PNG file (its '{}' chunk runs past the end)", Excerpt(type));
     }
     if (type == "IEND") return std::nullopt;
+    // Never written by an encoder we know of, and the decoder copies from a buffer it has not yet made.
+    if (type == "IDAT" && length == 0) return "a damaged PNG file (an empty 'IDAT' chunk)";
     at += kChunkFrame + length;
   }
   return "a damaged PNG file (cut short before its end chunk)";
