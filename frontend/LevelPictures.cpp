@@ -174,7 +174,8 @@ LevelPictures::Slot LevelPictures::ReadSlot(const LevelPictureOptions& options, 
 void LevelPictures::TakeRead(std::vector<Slot> slots) {
   read_ = true;
   const std::filesystem::path folder = options_.dataDir / kFolder;
-  if (const auto problem = rw::SubdirectoryProblem(folder)) {
+  const auto problem = rw::SubdirectoryProblem(folder);
+  if (problem && !std::exchange(folderProblemTold_, true)) {
     rw::Log::Warn("level pictures: {} is not used: {}; the pictures are drawn for this run only", folder.string(),
                   *problem);
   }

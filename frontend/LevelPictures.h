@@ -84,6 +84,7 @@ class LevelPictures : public rw::Subsystem {
   // Drawn in this run but not saved (a full or read-only disk), or not drawn at all (none): kept, so that each later
   // visit neither draws them again nor says so again.
   std::map<int, std::shared_ptr<const rw::ImagePixels>> unsaved_;
+  bool folderProblemTold_ = false;  // a pictures folder that is not the game's is told once a run
   int drawn_ = 0;
   bool waited_ = false;  // one frame with the buttons drawn before any work
   // For the log's figures: when the reading began, and the drawing's total and slowest.

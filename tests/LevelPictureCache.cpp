@@ -220,8 +220,8 @@ TEST_F(LevelPictureCache, APictureOfAnyOtherFormatOrAHostileHeaderIsRefusedBefor
 }
 
 TEST_F(LevelPictureCache, APictureThatCannotBeSavedIsDrawnAndToldOnceARun) {
-  // A file where the pictures' directory belongs: nothing can be saved there.
-  WriteWhole(data / "pictures", "in the way");
+  // A folder where each picture belongs: none can be saved.
+  for (int level = 1; level <= kLevels; ++level) fs::create_directories(FileOf(level));
   rw::LogCapture log;
   EXPECT_EQ(StartMenu(), (std::vector<int>{1, 2, 3}));
   const int told = static_cast<int>(log.Lines().size());
@@ -246,7 +246,8 @@ TEST_F(LevelPictureCache, APictureThatCannotBeSavedIsDrawnAndToldOnceARun) {
   }
   int retold = 0;
   for (size_t i = static_cast<size_t>(told); i < log.Lines().size(); ++i) {
-    retold += log.Lines()[i].find("cannot write") != std::string::npos;
+    const std::string& line = log.Lines()[i];
+    retold += line.find("cannot write") != std::string::npos || line.find("cannot be used") != std::string::npos;
   }
   EXPECT_EQ(retold, 0);
 }
