@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +86,7 @@ class Engine {
   // lists of cameras and meshes, the on-screen controls, the sky). It outlives every scene of the engine.
   template <class T>
   std::shared_ptr<T> Local() {
-    std::shared_ptr<void>& slot = locals_[typeid(T)];
+    std::shared_ptr<void>& slot = locals_[&kLocalTag<T>];
     if (!slot) slot = std::make_shared<T>();
     return std::static_pointer_cast<T>(slot);
   }
@@ -237,7 +236,11 @@ class Engine {
   std::vector<Component*> snapshot_;
   Vec2 screenSize_;
   std::unique_ptr<RunFigures> runFigures_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+  // Keyed by the address of a tag per type, not by typeid: clang's type_info compares by name, so two types of the
+  // same name in two unnamed namespaces would share one slot and each read the other's object as its own.
+  template <class T>
+  static constexpr char kLocalTag = 0;
+  std::unordered_map<const void*, std::shared_ptr<void>> locals_;
 };
 
 // The current engine's T (Engine::Local), or, with no engine running, one T shared by everything made outside an
