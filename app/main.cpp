@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/Tidy.h"
+#include "platform/core/StandardStreams.h"
 
 // The GL driver starts a rasteriser thread per core, and glibc gives each thread that allocates an arena of its own
 // that keeps what it once held: two arenas hold the game's and the driver's few allocations as well, in far less
@@ -13,6 +14,7 @@
 constexpr int kMallocArenas = 2;
 
 int main(int argc, char** argv) {
+  rw::GuardStandardStreams();
   mallopt(M_ARENA_MAX, kMallocArenas);
   CommandLine cl;
   try {

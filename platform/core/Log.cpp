@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/core/FileIo.h"
@@ -16,6 +18,8 @@ namespace {
 
 struct LogState {
   LogLevel stderrLevel = LogLevel::Info;
+  // Cleared by the first write to stderr that fails (a closed pipe, a closed descriptor): the file goes on alone.
+  bool stderrOpen = true;
   std::filesystem::path filePath;
   int fd = -1;
   std::uintmax_t maxBytes = 1 << 20;
@@ -85,10 +89,22 @@ void CloseSink(LogState& s) {
   s.fd = -1;
 }
 
+// Never on 0, 1 or 2: a game started with stderr closed would otherwise write each line there and to the file, both
+// into the file, and one with stdout closed would have its output land in the log.
+int AboveStandardStreams(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
 bool OpenFile(LogState& s, int flags) {
   std::string problem;
-  s.fd = OpenForWriting(s.filePath, O_WRONLY | O_APPEND | O_CREAT | flags, problem, 0600);
+  s.fd = AboveStandardStreams(OpenForWriting(s.filePath, O_WRONLY | O_APPEND | O_CREAT | flags, problem, 0600));
   if (s.fd >= 0) return true;
+  if (problem.empty()) problem = std::strerror(errno);
   Log::Warn("cannot open log file {}: {}; logging to stderr only", s.filePath.string(), problem);
   return false;
 }
@@ -115,6 +131,15 @@ void WriteToFile(LogState& s, const std::string& line) {
   RotateIfFull(s);
 }
 
+void WriteToStderr(LogState& s, const std::string& line) {
+  if (std::fwrite(line.data(), 1, line.size(), stderr) == line.size()) return;
+  // A signal or a full non-blocking pipe loses this line only.
+  if (errno == EINTR || errno == EAGAIN) return;
+  s.stderrOpen = false;
+  if (s.fd < 0) return;
+  WriteToFile(s, Framed(LogLevel::Warn, "standard error is closed; logging to " + s.filePath.string() + " only"));
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
@@ -122,7 +147,7 @@ void Log::Write(LogLevel level, std::string_view message) {
   const std::string text = Sanitised(message);
   for (LogCapture* capture : s.captures) capture->lines_.push_back(text);
   const std::string line = Framed(level, text);
-  if (level >= s.stderrLevel) std::fwrite(line.data(), 1, line.size(), stderr);
+  if (level >= s.stderrLevel && s.stderrOpen) WriteToStderr(s, line);
   if (s.fd >= 0) WriteToFile(s, line);
 }
 

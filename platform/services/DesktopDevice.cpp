@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,9 +91,19 @@ bool DesktopDevice::Launch(const std::string& url) {
   std::string arg0 = kOpener;
   std::string arg1 = url;
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  // The game ignores SIGPIPE and SIGXFSZ for itself; the opener, a shell script of pipelines, gets them back.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int result = posix_spawn(&pid, opener->c_str(), &actions, nullptr, argv, environ);
+  const int result = posix_spawn(&pid, opener->c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (result != 0) {
     Log::Error("links: cannot start {} for {}: {}", *opener, url, std::strerror(result));
     return false;
