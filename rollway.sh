@@ -25,7 +25,8 @@ usage() {
   cat <<USAGE
 usage: ./rollway.sh COMMAND [game options]
   play    install what is missing, build the release game and start it (options go to the game)
-  test    install what is missing, run every test on a build with sanitizers and on the release build
+  test    install what is missing, run every test on a build with sanitizers, on the release build and on a
+          release build by clang
   bench   build the release benchmarks and run them, then measure every level into bench/RESULTS.md
   soak    play the whole game PASSES times in one headless run (default 10) and report its memory:
           ./rollway.sh soak [PASSES]
@@ -49,6 +50,10 @@ case "$cmd" in
     # Again on the optimised build: some faults only show once the optimiser has had its way.
     build "${release[@]}"
     run_tests build/release
+    # And built by clang: its warnings differ, and so does its sense of what is the same type (the type_info of two
+    # same-named types in two files' unnamed namespaces compares equal), which only a run of the tests shows.
+    CXX=clang++ build build/clang -DCMAKE_BUILD_TYPE=Release -DROLLWAY_WERROR=ON -DROLLWAY_TESTS=ON
+    run_tests build/clang
     # The bot's margins on every level, for the log: passing tests print nothing through ctest.
     echo "autoplay margins (release build):"
     ctest --test-dir build/release -R '^EachLevel/AutoplayLevels' -j "$jobs" -V 2>/dev/null |
