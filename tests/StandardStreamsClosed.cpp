@@ -150,11 +150,26 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
   return lines;
 }
 
+struct StreamsCase {
+  const char* what;
+  Stream out;
+  Stream err;
+};
+
 class StandardStreamsClosed : public ::testing::Test {
  protected:
   // The bot plays level 1 and quits: a result line on stdout, many log lines before it and after the ready line.
   std::string Autoplay() const { return "--headless --autoplay 1 --seed 1 --data-dir " + data.path().string(); }
   std::filesystem::path Captured() const { return out.path() / "captured.txt"; }
+
+  // A bot's run on a fresh data directory, with its standard streams as asked; its exit status.
+  int RunAfresh(Stream out, Stream err) {
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directories(data.path());
+    std::filesystem::remove(Captured());
+    GameStarted game(Autoplay(), out, err, Captured());
+    return game.Wait();
+  }
 
   // The level's record and the quit's analytics event are there: the run got to the end of a normal quit.
   void ExpectSaved() const {
@@ -180,22 +195,13 @@ TEST_F(StandardStreamsClosed, AReaderThatLeavesEndsTheRunAsANormalQuit) {
 }
 
 TEST_F(StandardStreamsClosed, APipeWithNoReaderOnEitherStreamEndsTheRunAsANormalQuit) {
-  struct Case {
-    const char* what;
-    Stream out;
-    Stream err;
-  };
-  const Case cases[] = {
+  const StreamsCase cases[] = {
       {"the result line on a stdout nobody reads", Stream::Gone, Stream::File},
       {"every log line on a stderr nobody reads", Stream::File, Stream::Gone},
   };
-  for (const Case& c : cases) {
+  for (const StreamsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(data.path());
-    std::filesystem::create_directories(data.path());
-    std::filesystem::remove(Captured());
-    GameStarted game(Autoplay(), c.out, c.err, Captured());
-    EXPECT_EQ(game.Wait(), 0) << ReadWhole(Captured());
+    EXPECT_EQ(RunAfresh(c.out, c.err), 0) << ReadWhole(Captured());
     ExpectSaved();
     const std::string log = ReadWhole(data.path() / "rollway.log");
     EXPECT_NE(log.find("autoplay: level 1 completed"), std::string::npos) << log;
@@ -204,23 +210,14 @@ TEST_F(StandardStreamsClosed, APipeWithNoReaderOnEitherStreamEndsTheRunAsANormal
 
 // Each line of the log is the log's own ("[level] ..." or its indented continuation), and comes once.
 TEST_F(StandardStreamsClosed, AClosedStreamNeitherDoublesNorMisroutesTheLogsLines) {
-  struct Case {
-    const char* what;
-    Stream out;
-    Stream err;
-  };
-  const Case cases[] = {
+  const StreamsCase cases[] = {
       {"stderr closed (2>&-)", Stream::File, Stream::Closed},
       {"stdout closed (>&-)", Stream::Closed, Stream::File},
       {"both closed", Stream::Closed, Stream::Closed},
   };
-  for (const Case& c : cases) {
+  for (const StreamsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(data.path());
-    std::filesystem::create_directories(data.path());
-    std::filesystem::remove(Captured());
-    GameStarted game(Autoplay(), c.out, c.err, Captured());
-    EXPECT_EQ(game.Wait(), 0) << ReadWhole(Captured());
+    EXPECT_EQ(RunAfresh(c.out, c.err), 0) << ReadWhole(Captured());
     ExpectSaved();
     const std::vector<std::string> lines = Lines(data.path() / "rollway.log");
     ASSERT_FALSE(lines.empty());
@@ -229,8 +226,9 @@ TEST_F(StandardStreamsClosed, AClosedStreamNeitherDoublesNorMisroutesTheLogsLine
     }
     const std::string ready = std::string("[info] ") + kGameReadyLine;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), ready), 1);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.starts_with("[info] autoplay: level 1 completed"); }),
-              1);
+    const auto isResult = [](const std::string& line) {
+      return line.starts_with("[info] autoplay: level 1 completed");
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isResult), 1);
   }
 }
