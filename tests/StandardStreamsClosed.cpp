@@ -190,8 +190,13 @@ TEST_F(StandardStreamsClosed, AReaderThatLeavesEndsTheRunAsANormalQuit) {
   ASSERT_TRUE(game.ReadUntilThenLeave(kGameReadyLine));
   EXPECT_EQ(game.Wait(), 0);
   ExpectSaved();
-  EXPECT_NE(ReadWhole(data.path() / "rollway.log").find("autoplay: level 1 completed"), std::string::npos)
-      << "the log file goes on after stderr has gone";
+  const std::string log = ReadWhole(data.path() / "rollway.log");
+  EXPECT_NE(log.find("autoplay: level 1 completed"), std::string::npos) << "the log file goes on after stderr has gone";
+  const std::vector<std::string> lines = Lines(data.path() / "rollway.log");
+  const auto closedNote = [](const std::string& line) {
+    return line.starts_with("[warning] standard error is closed; logging to ");
+  };
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), closedNote), 1) << "said once, in the file:\n" << log;
 }
 
 TEST_F(StandardStreamsClosed, APipeWithNoReaderOnEitherStreamEndsTheRunAsANormalQuit) {
