@@ -2,6 +2,7 @@
 // default, an out-of-range one clamped), the store that loads, applies and saves it in the data directory, a
 // damaged file kept aside with the preferences and records untouched, and the settings kept by a second launch.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/input/GamepadDevice.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputDevices.h"
 #include "platform/ui/FocusNavigation.h"

@@ -1,11 +1,16 @@
 // The input devices subsystem and the menu keys.
 #include "platform/input/InputDevices.h"
 
+#include <SDL.h>
+
 #include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/core/Time.h"
+#include "platform/input/GamepadDevice.h"
+#include "platform/input/KeyboardDevice.h"
+#include "platform/input/PointerDevice.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
@@ -17,6 +22,18 @@ namespace {
 // Menus are where no stick steers: none on screen, or the game stopped behind a panel.
 bool InMenus() { return Time::TimeScale() == 0 || !Joystick::AnyShown(); }
 }  // namespace
+
+struct InputDevices::Devices {
+  KeyboardDevice keyboard;
+  GamepadDevice gamepad;
+  PointerDevice pointers;
+};
+
+InputDevices::InputDevices() : devices_(std::make_unique<Devices>()) {}
+InputDevices::~InputDevices() = default;
+
+const KeyboardDevice& InputDevices::keyboard() const { return devices_->keyboard; }
+const GamepadDevice& InputDevices::gamepad() const { return devices_->gamepad; }
 
 InputDevices& InputDevices::Install(Engine& engine, Window* window) {
   engine.Ensure<UiInput>();
@@ -34,13 +51,13 @@ void InputDevices::AttachTo(Window& window) {
 void InputDevices::HandleEvent(const SDL_Event& e) {
   // Asked before the pad's removal closes it, while it still counts as ours.
   if (LeavesThePlayer(e)) leftByThePlayer_ = true;
-  keyboard_.HandleEvent(e);
-  gamepad_.HandleEvent(e);
-  pointers_.HandleEvent(e, ScreenSize(), pending_);
+  devices_->keyboard.HandleEvent(e);
+  devices_->gamepad.HandleEvent(e);
+  devices_->pointers.HandleEvent(e, ScreenSize(), pending_);
 }
 
 bool InputDevices::LeavesThePlayer(const SDL_Event& e) const {
-  if (e.type == SDL_CONTROLLERDEVICEREMOVED) return gamepad_.IsOpen(e.cdevice.which);
+  if (e.type == SDL_CONTROLLERDEVICEREMOVED) return devices_->gamepad.IsOpen(e.cdevice.which);
   if (e.type != SDL_WINDOWEVENT) return false;
   return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
 }
@@ -51,11 +68,11 @@ void InputDevices::PollInput(InputState& input) {
     leftByThePlayer_ = false;
     return;
   }
-  keyboard_.TakeScriptKeys(input);
+  devices_->keyboard.TakeScriptKeys(input);
   BindingCapture& capture = BindingCapture::Active();
   const bool capturing = capture.waiting();
-  keyboard_.Write(input, !capturing);
-  gamepad_.Write(input, !capturing);
+  devices_->keyboard.Write(input, !capturing);
+  devices_->gamepad.Write(input, !capturing);
   for (const PointerEvent& p : pending_) input.PushPointer(p);
   pending_.clear();
   if (capturing) {
@@ -66,8 +83,8 @@ void InputDevices::PollInput(InputState& input) {
 }
 
 void InputDevices::Capture(BindingCapture& capture) {
-  const std::optional<Key> key = keyboard_.TakeAnyPress();
-  const std::optional<SDL_GameControllerButton> button = gamepad_.TakeAnyPress();
+  const std::optional<Key> key = devices_->keyboard.TakeAnyPress();
+  const std::optional<SDL_GameControllerButton> button = devices_->gamepad.TakeAnyPress();
   if (key) {
     capture.Offer({key, std::nullopt});
   } else if (button && *button < static_cast<int>(PadButton::kCount)) {
@@ -76,33 +93,33 @@ void InputDevices::Capture(BindingCapture& capture) {
 }
 
 void InputDevices::ReleaseHeld() {
-  keyboard_.ReleaseHeld();
-  gamepad_.ReleaseHeld();
+  devices_->keyboard.ReleaseHeld();
+  devices_->gamepad.ReleaseHeld();
 }
 
 void InputDevices::MenuActions() {
   // Both devices' presses are taken every frame, so neither keeps a stale one for later.
   const auto either = [this](Key key, SDL_GameControllerButton button) {
-    const bool byKey = keyboard_.TakePress(key);
-    const bool byPad = gamepad_.TakePress(button);
+    const bool byKey = devices_->keyboard.TakePress(key);
+    const bool byPad = devices_->gamepad.TakePress(button);
     return byKey || byPad;
   };
   const InputBindings& bindings = InputBindings::Active();
   bool pause = std::exchange(leftByThePlayer_, false);
-  for (Key k : bindings.KeysOf(InputBindings::kPause)) pause = keyboard_.TakePress(k) || pause;
+  for (Key k : bindings.KeysOf(InputBindings::kPause)) pause = devices_->keyboard.TakePress(k) || pause;
   for (PadButton b : bindings.ButtonsOf(InputBindings::kPause)) {
-    pause = gamepad_.TakePress(static_cast<SDL_GameControllerButton>(b)) || pause;
+    pause = devices_->gamepad.TakePress(static_cast<SDL_GameControllerButton>(b)) || pause;
   }
-  const bool enter = keyboard_.TakePress(Key::Return);
-  const bool padA = gamepad_.TakePress(SDL_CONTROLLER_BUTTON_A);
+  const bool enter = devices_->keyboard.TakePress(Key::Return);
+  const bool padA = devices_->gamepad.TakePress(SDL_CONTROLLER_BUTTON_A);
   Vec2 move{0};  // screen points, y down
   if (either(Key::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) move = {-1, 0};
   if (either(Key::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) move = {1, 0};
   if (either(Key::Up, SDL_CONTROLLER_BUTTON_DPAD_UP)) move = {0, -1};
   if (either(Key::Down, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) move = {0, 1};
   // A press not taken above must not wait for a later binding to take it.
-  keyboard_.TakeAnyPress();
-  gamepad_.TakeAnyPress();
+  devices_->keyboard.TakeAnyPress();
+  devices_->gamepad.TakeAnyPress();
 
   if (pause && !pauseOperation_.empty()) {
     if (Button* b = FindButtonFor(Engine::Get().scene(), pauseOperation_, nullptr)) b->Click();

@@ -3,20 +3,22 @@
 // focused button) act on the interface.
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/input/GamepadDevice.h"
+#include "platform/core/Input.h"
 #include "platform/input/InputBindings.h"
-#include "platform/input/KeyboardDevice.h"
-#include "platform/input/PointerDevice.h"
+
+// Declared, not included: the executable installs the devices through this header and never sees SDL, which
+// the devices below are made of (they live in InputDevices.cpp).
+union SDL_Event;
 
 namespace rw {
 
+class GamepadDevice;
+class KeyboardDevice;
 class Window;
 
 class InputDevices : public Subsystem {
@@ -25,7 +27,8 @@ class InputDevices : public Subsystem {
   // when there is a window.
   static InputDevices& Install(Engine& engine, Window* window);
 
-  InputDevices() = default;
+  InputDevices();
+  ~InputDevices() override;
   // Every event the window pumps comes here; the listener stays harmless if this goes first.
   void AttachTo(Window& window);
   void HandleEvent(const SDL_Event& e);
@@ -46,8 +49,8 @@ class InputDevices : public Subsystem {
   // While muted (a replay plays) the devices feed nothing: no keys, sticks, pointers or menu actions.
   void SetMuted(bool muted) { muted_ = muted; }
 
-  const KeyboardDevice& keyboard() const { return keyboard_; }
-  const GamepadDevice& gamepad() const { return gamepad_; }
+  const KeyboardDevice& keyboard() const;
+  const GamepadDevice& gamepad() const;
 
  private:
   void MenuActions();
@@ -56,9 +59,8 @@ class InputDevices : public Subsystem {
   // The window going out of the player's sight or hands, or the pad they held going away.
   bool LeavesThePlayer(const SDL_Event& e) const;
 
-  KeyboardDevice keyboard_;
-  GamepadDevice gamepad_;
-  PointerDevice pointers_;
+  struct Devices;
+  std::unique_ptr<Devices> devices_;
   std::vector<PointerEvent> pending_;
   std::string pauseOperation_;
   bool leftByThePlayer_ = false;

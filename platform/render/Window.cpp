@@ -1,6 +1,7 @@
 // Opening the window and its GL context, the event pump, fullscreen and the vsync check.
 #include "platform/render/Window.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cmath>

@@ -3,14 +3,18 @@
 // (input devices register here); it handles quitting, resizing, F11 (fullscreen) and F12 (screenshot) itself.
 #pragma once
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
+
+// Declared, not included: game code opens and sizes the window through this header, and SDL stays with the
+// platform layers that name it (the input devices, which listen to the events, include <SDL.h> themselves).
+struct SDL_Window;
+union SDL_Event;
 
 namespace rw {
 
@@ -71,7 +75,7 @@ class Window : public Subsystem {
   void ReportVsync(bool active, const char* why);
 
   SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  void* context_ = nullptr;  // an SDL_GLContext
   glm::ivec2 pointSize_{0};
   glm::ivec2 pixelSize_{0};
   bool fullscreen_ = false;
@@ -84,7 +88,7 @@ class Window : public Subsystem {
   std::vector<std::function<void(bool)>> fullscreenListeners_;
   // Swaps timed while vsync is claimed: a driver that accepts the swap interval but does not wait is caught here.
   int vsyncSamples_ = 0;
-  Uint64 vsyncWatchStart_ = 0;
+  std::uint64_t vsyncWatchStart_ = 0;
   float refreshRate_ = 60;
 };
 
