@@ -1,4 +1,6 @@
-// The layer check refuses an include against the table, with the file and line, and passes a clean tree.
+// The layer check refuses an include against the table, with the file and line, including one that climbs out of
+// its folder with ".." and one that brings in, through a header, what the includer may not include; and passes a
+// clean tree.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,11 +25,18 @@ class LayerCheck : public ::testing::Test {
           "rollway_layer(base DIRS platform/base HEADERS json)\n"
           "rollway_layer(middle DIRS platform/middle DEPENDS base)\n"
           "rollway_layer(top DIRS platform/top DEPENDS middle base HEADERS sdl)\n");
-    Write("platform/base/Base.h", "#pragma once\n#include <nlohmann/json.hpp>\n#include <vector>\n");
+    Write("platform/base/Base.h", "#pragma once\n#include <vector>\n");
+    Write("platform/base/Base.cpp", "#include \"platform/base/Base.h\"\n#include <nlohmann/json.hpp>\n");
     Write("platform/middle/Middle.h", "#pragma once\n#include \"platform/base/Base.h\"\n");
     Write("platform/middle/Middle.cpp", "#include \"platform/middle/Middle.h\"\n#include \"Middle.h\"\n");
     Write("platform/top/Top.cpp", "#include \"platform/middle/Middle.h\"\n#include <SDL.h>\n");
+    // Headers that bring in, through others, only what their includers may include themselves.
+    Write("platform/top/Top.h", "#pragma once\n#include \"platform/middle/Middle.h\"\n");
+    Write("platform/top/Window.h", "#pragma once\n#include <SDL.h>\n");
+    Write("platform/top/Deep.h", "#pragma once\n#include \"platform/top/Window.h\"\n");
+    Write("platform/top/Deep.cpp", "#include \"platform/top/Deep.h\"\n");
     Write("game/Game.cpp", "#include \"platform/top/Top.h\"\n#include \"game/Game.h\"\n");
+    Write("game/Game.h", "#pragma once\n");
   }
 
   void Write(const std::string& name, const std::string& text) {
@@ -65,6 +74,21 @@ TEST_F(LayerCheck, RefusesEachWrongIncludeWithItsFileAndLine) {
        "platform/middle/Json.cpp:1: layer 'middle' may not include <nlohmann/json.hpp> (json)"},
       {"platform/base/Stray.cpp", "#include \"elsewhere/Thing.h\"\n",
        "platform/base/Stray.cpp:1: layer 'base' includes \"elsewhere/Thing.h\", which belongs to no layer"},
+      // A path from beside the file that climbs into a folder the layer may not include.
+      {"platform/top/Climb.cpp", "#include <vector>\n#include \"../../game/Game.h\"\n",
+       "platform/top/Climb.cpp:2: layer 'top' includes \"../../game/Game.h\", which climbs out of its folder with "
+       "'..'"},
+      // Climbing into a folder it may include is refused too: every include names its folder from the top.
+      {"platform/middle/Sibling.cpp", "#include \"../base/Base.h\"\n",
+       "platform/middle/Sibling.cpp:1: layer 'middle' includes \"../base/Base.h\", which climbs out of its folder"},
+      // The game may include the top layer, but not the SDL that a header of it brings in.
+      {"game/Window.cpp", "#include \"platform/top/Window.h\"\n",
+       "game/Window.cpp:1: layer 'game' includes \"platform/top/Window.h\", which exposes what 'game' may not "
+       "include: <SDL.h> (sdl) through platform/top/Window.h:2"},
+      // Through two headers: the outside family is named where it comes in.
+      {"game/Deep.cpp", "#include \"platform/top/Deep.h\"\n",
+       "game/Deep.cpp:1: layer 'game' includes \"platform/top/Deep.h\", which exposes what 'game' may not include: "
+       "<SDL.h> (sdl) through platform/top/Window.h:2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -74,6 +98,38 @@ TEST_F(LayerCheck, RefusesEachWrongIncludeWithItsFileAndLine) {
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
     fs::remove(dir / c.file);
   }
+}
+
+// Said once, where it comes in: not again by everything that includes the header that includes it.
+TEST_F(LayerCheck, NamesAnExposureOnlyWhereItComesIn) {
+  Write("game/Game.h", "#pragma once\n#include \"platform/top/Window.h\"\n");
+  Write("game/Game.cpp", "#include \"game/Game.h\"\n");
+  Write("game/Other.cpp", "#include <vector>\n#include \"game/Game.h\"\n");
+  const GameRun r = Run();
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("game/Game.h:2: layer 'game' includes \"platform/top/Window.h\", which exposes what 'game' "
+                          "may not include: <SDL.h> (sdl) through platform/top/Window.h:2"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("game/Game.cpp"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("game/Other.cpp"), std::string::npos) << r.output;
+}
+
+// A header hands on the layers it includes too: a layer allowed only the top one gets the middle through it.
+TEST_F(LayerCheck, RefusesAHeaderThatHandsOnALayerTheIncluderMayNotInclude) {
+  Write("platform/CMakeLists.txt",
+        "rollway_layer(base DIRS platform/base HEADERS json)\n"
+        "rollway_layer(middle DIRS platform/middle DEPENDS base)\n"
+        "rollway_layer(top DIRS platform/top DEPENDS middle base HEADERS sdl)\n"
+        "rollway_layer(edge DIRS platform/edge DEPENDS top HEADERS sdl json)\n");
+  Write("platform/edge/Edge.cpp", "#include \"platform/top/Top.h\"\n");
+  const GameRun r = Run();
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("platform/edge/Edge.cpp:1: layer 'edge' includes \"platform/top/Top.h\", which exposes "
+                          "what 'edge' may not include: \"platform/middle/Middle.h\" (layer 'middle'); "
+                          "\"platform/base/Base.h\" (layer 'base')"),
+            std::string::npos)
+      << r.output;
 }
 
 TEST_F(LayerCheck, RefusesATableWithACircle) {
