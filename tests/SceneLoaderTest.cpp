@@ -327,6 +327,53 @@ TEST_F(SceneLoaderTest, BrokenContentNamesTheFileAndThePlaceAndBuildsNothingUsab
   }
 }
 
+TEST_F(SceneLoaderTest, AnInertTypeLoadsWithAnyFieldsAndBuildsNothing) {
+  static const bool declared = rw::Registry::DeclareInert("RetiredMarker");
+  ASSERT_TRUE(declared);
+  Write("parts/piece.json", R"({"object": {"name": "Piece", "children": [{"name": "Bar", "components": [
+      {"type": "Spinner", "speed": 1}, {"type": "RetiredMarker", "anything": [1, {"x": "y"}]}]}]}})");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;  // empty: it loads
+  };
+  const Case cases[] = {
+      {"bare", R"({"objects": [{"name": "A", "components": [{"type": "RetiredMarker"}]}]})", ""},
+      {"with fields of any kind",
+       R"({"objects": [{"name": "A", "components": [{"type": "Spinner"},
+          {"type": "RetiredMarker", "blocks": ["/A", null], "drops": [1, 2], "Cyl": null}]}]})", ""},
+      {"twice on one object",
+       R"({"objects": [{"name": "A", "components": [{"type": "RetiredMarker"}, {"type": "RetiredMarker"}]}]})", ""},
+      {"set on a prefab's child",
+       R"({"objects": [{"prefab": "parts/piece.json", "set": {"Bar#RetiredMarker": {"time": 2}}}]})", ""},
+      {"set on a child the prefab lacks",
+       R"({"objects": [{"prefab": "parts/piece.json", "set": {"Rod#RetiredMarker": {"time": 2}}}]})",
+       "no child 'Rod' in this object"},
+      {"set to a value that is not fields",
+       R"({"objects": [{"prefab": "parts/piece.json", "set": {"Bar#RetiredMarker": 2}}]})",
+       "expected {\"field\": value}"},
+      {"an undeclared name still fails", R"({"objects": [{"name": "A", "components": [{"type": "RetiredMaker"}]}]})",
+       "unknown component type 'RetiredMaker'"},
+  };
+  for (const Case& c : cases) {
+    Write("scene.json", c.text);
+    rw::Scene scene("Test", 0);
+    const std::string error = Build("scene.json", scene);
+    if (!c.expected.empty()) {
+      EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+      continue;
+    }
+    ASSERT_EQ(error, "") << c.name;
+    for (const rw::GameObject* root : scene.roots()) {
+      for (const rw::Transform* t : {root->transform().Find(""), root->transform().Find("Bar")}) {
+        if (t == nullptr) continue;
+        EXPECT_EQ(t->gameObject().GetComponentByTypeName("RetiredMarker"), nullptr) << c.name;
+        EXPECT_LE(t->gameObject().components().size(), 1u) << c.name << ": only the Spinner is built";
+      }
+    }
+  }
+}
+
 TEST_F(SceneLoaderTest, AFailedLoadLeavesTheRunningSceneAsItWas) {
   engine.LoadBuildList();
   engine.LoadNow("MainMenu");

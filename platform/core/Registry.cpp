@@ -2,6 +2,7 @@
 #include "platform/core/Registry.h"
 
 #include <map>
+#include <set>
 #include <unordered_set>
 
 #include "platform/core/Component.h"
@@ -14,6 +15,7 @@ namespace {
 struct RegistryData {
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType;
   std::map<std::string, TypeInfo*, std::less<>> byName;
+  std::set<std::string, std::less<>> inert;
   bool fieldsStale = false;  // a field or a base was declared since the types' `fields` were last made
 };
 
@@ -145,6 +147,16 @@ const TypeInfo* Registry::Find(std::string_view name) {
   auto& byName = Data().byName;
   auto it = byName.find(name);
   return it == byName.end() ? nullptr : it->second;
+}
+
+bool Registry::DeclareInert(const char* name) {
+  Data().inert.emplace(name);
+  return true;
+}
+
+bool Registry::IsInert(std::string_view name) {
+  const auto& inert = Data().inert;
+  return inert.find(name) != inert.end();
 }
 
 std::vector<const TypeInfo*> Registry::All() {

@@ -309,6 +309,11 @@ class Registry {
   static const TypeInfo* Find(std::string_view name);
   static std::vector<const TypeInfo*> All();
 
+  // A name the game still meets in content but that stands for no behaviour: a component entry naming it, with any
+  // fields, loads and builds nothing. The game declares these names; the platform knows none of them.
+  static bool DeclareInert(const char* name);
+  static bool IsInert(std::string_view name);
+
  private:
   static TypeInfo& Slot(std::type_index type);
   static void Index(TypeInfo& info);

@@ -401,6 +401,10 @@ void SceneLoader::AddComponents(GameObject& object, const Json& list, LoadContex
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.Fail("expected {\"type\": ...}");
     const std::string typeName = c["type"].get<std::string>();
     const TypeInfo* type = Registry::Find(typeName);
+    if (type == nullptr && Registry::IsInert(typeName)) {
+      ctx.Pop();
+      continue;
+    }
     if (type == nullptr) {
       ctx.Push("type");
       ctx.Fail(Format("unknown component type '{}'", Excerpt(typeName)));
@@ -426,6 +430,11 @@ void SceneLoader::ApplyOverrides(GameObject& object, const Json& set, LoadContex
     }
     Transform* t = object.transform().Find(childPath);
     if (t == nullptr) ctx.Fail(Format("no child '{}' in this object", Excerpt(childPath)));
+    if (Registry::Find(typeName) == nullptr && Registry::IsInert(typeName)) {
+      if (!fields.is_object()) ctx.Fail("expected {\"field\": value}");
+      ctx.Pop();
+      continue;
+    }
     Component* component = t->gameObject().GetComponentByTypeName(typeName);
     if (component == nullptr) ctx.Fail(Format("'{}' has no {}", t->gameObject().Path(), Excerpt(typeName)));
     if (!fields.is_object()) ctx.Fail("expected {\"field\": value}");
