@@ -1,5 +1,6 @@
-// The three courses are playable start to finish: a ball driven by a simple pilot through the stick alone, with
-// the follow camera, reaches each finish without a fall; and a stick held forward rolls the ball along the camera.
+// The first three levels are playable start to finish by hand-written routes (the level bot plays them all): a ball
+// driven by a simple pilot through the stick alone, with the follow camera, reaches each finish without a fall; and a
+// stick held forward rolls the ball along the camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
