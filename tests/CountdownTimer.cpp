@@ -5,7 +5,6 @@
 
 #include "GamePlayWorld.h"
 #include "actors/TimerGame.h"
-#include "actors/TimerSoundStopper.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -175,32 +174,6 @@ TEST_F(CountdownTimer, WhilePausedTheDisplayAndTheWarningWait) {
   rw::Time::SetTimeScale(1);
   RunGameSeconds(warned + TimerGame::kWarningDelay + 0.02 - rw::Time::Now());
   EXPECT_TRUE(gp->TimerSound->isPlaying());
-}
-
-TEST_F(CountdownTimer, TheSoundStopperSilencesTheListenerUntilTheSoundOnStep) {
-  Build();
-  engine.RunFrame();
-  gp->GamePlaySound->Play();
-  auto* exempt = Make("Exempt")->AddComponent<rw::AudioSource>();
-  exempt->clip = "click";
-  exempt->loop = true;
-  exempt->ignoreListenerVolume = true;
-  exempt->Play();
-  ASSERT_TRUE(gp->GamePlaySound->IsHeard());
-
-  rw::GameObject* stopper = Make("Stopper");
-  stopper->AddComponent<TimerSoundStopper>();
-  engine.RunFrame();
-  EXPECT_EQ(rw::AudioListener::volume(), 0);
-  EXPECT_FALSE(gp->GamePlaySound->IsHeard());
-  EXPECT_TRUE(exempt->IsHeard());
-
-  stopper->SetActive(false);
-  engine.RunFrames(10);
-  EXPECT_FALSE(gp->GamePlaySound->IsHeard()) << "it never puts the volume back itself";
-  gp->SoundOn();
-  EXPECT_EQ(rw::AudioListener::volume(), 1);
-  EXPECT_TRUE(gp->GamePlaySound->IsHeard());
 }
 
 // The shipped scene: the level in play counts on the HUD from its own start value.

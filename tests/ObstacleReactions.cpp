@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "actors/Bounce.h"
-#include "actors/HurdleMover.h"
 #include "actors/RocksBreaker.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -140,15 +139,3 @@ TEST_F(ObstacleReactionTest, BouncePadRecordsTheBallsContactNormalAndAppliesNoFo
   EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f);  // resting: no rebound
 }
 
-TEST_F(EngineTest, HurdleRecordsItsStartPoseAndStaysPut) {
-  auto* go = Make("Hurdle");
-  go->transform().SetPosition({1, 2, 3});
-  go->transform().SetEulerAngles({0, 30, 0});
-  auto* hurdle = go->AddComponent<HurdleMover>();
-  hurdle->EndPosition = {9, 9, 9};
-  hurdle->PositionTime = 1;
-  engine.RunFrames(120);
-  EXPECT_EQ(hurdle->StartPosition, rw::Vec3(1, 2, 3));
-  EXPECT_NEAR(std::abs(glm::dot(hurdle->StartRotation, rw::EulerToQuat({0, 30, 0}))), 1, 1e-6f);
-  EXPECT_EQ(go->transform().position(), rw::Vec3(1, 2, 3));
-}

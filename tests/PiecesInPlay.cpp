@@ -1,14 +1,12 @@
-// The block puzzle and the turntable as shipped: the puzzle's data names each of its bricks with the row it drops in
-// and a ball resting on one brick takes only that one down; the turntable turns its part either way and carries a
-// ball round with it.
+// The block puzzle and the turntable as shipped: a ball resting on one brick of the puzzle takes only that one down;
+// the turntable turns its part either way and carries a ball round with it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
-#include <set>
+#include <vector>
 
 #include "actors/RocksBreaker.h"
-#include "actors/blockpuzzlefall.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -50,38 +48,28 @@ float Turned(float from, float to) { return std::remainder(to - from, 360.0f); }
 
 }  // namespace
 
-TEST_F(PieceTest, BlockPuzzleNamesEachBrickWithItsRowAndDropsOnlyTheBrickTheBallRestsOn) {
+TEST_F(PieceTest, BlockPuzzleDropsOnlyTheBrickTheBallRestsOn) {
   rw::GameObject& puzzle = Build("BlockPuzzle", {0, 0.76f, -1});  // on the middle brick of row 3
-  const auto* data = puzzle.GetComponent<blockpuzzlefall>();
-  ASSERT_NE(data, nullptr);
-
-  std::set<const rw::Transform*> seen;
   rw::Transform* rowThree = nullptr;
-  for (size_t i = 0; i < blockpuzzlefall::kSlots; ++i) {
-    SCOPED_TRACE(i);
-    const rw::Transform* block = data->blocks[i].get();
-    if (block == nullptr) {
-      EXPECT_EQ(data->drops[i], 0) << "an empty slot drops in no row";
-      continue;
-    }
-    EXPECT_EQ(block->parent(), &puzzle.transform());
-    EXPECT_NE(block->gameObject().GetComponent<RocksBreaker>(), nullptr);
-    EXPECT_TRUE(seen.insert(block).second) << "each brick once";
-    // Rows are 2 deep from the -z end at -6, so a ball that rolls along +z meets them in the order recorded.
+  std::vector<rw::Transform*> others;
+  int bricks = 0;
+  for (rw::Transform* block : puzzle.transform().children()) {
+    if (block->gameObject().GetComponent<RocksBreaker>() == nullptr) continue;
+    ++bricks;
     const rw::Vec3 at = block->localPosition();
-    EXPECT_EQ(data->drops[i], static_cast<int>(std::lround((at.z + 5) / 2)) + 1);
-    if (std::abs(at.x) < 0.01f && std::abs(at.z + 1) < 0.01f) rowThree = &data->blocks[i]->gameObject().transform();
+    if (std::abs(at.x) < 0.01f && std::abs(at.z + 1) < 0.01f) {
+      rowThree = block;
+    } else {
+      others.push_back(block);
+    }
   }
-  EXPECT_EQ(seen.size(), 18u) << "a floor 3 bricks wide and 6 long, without holes";
+  EXPECT_EQ(bricks, 18) << "a floor 3 bricks wide and 6 long, without holes";
   ASSERT_NE(rowThree, nullptr);
 
   RunFor(2.5);
   EXPECT_LT(rowThree->position().y, -0.5f) << "the touched brick has dropped";
   EXPECT_LT(Ball().transform().position().y, 0.0f) << "and the ball with it";
-  for (const rw::Transform* block : seen) {
-    if (block == rowThree) continue;
-    EXPECT_EQ(block->gameObject().GetComponent<rw::Rigidbody>(), nullptr) << block->gameObject().name << " stays up";
-  }
+  for (const rw::Transform* other : others) EXPECT_NEAR(other->position().y, 0, 1e-3f) << other->gameObject().name;
 }
 
 class TurntableTest : public PieceTest, public ::testing::WithParamInterface<bool> {};

@@ -1,4 +1,0 @@
-// blockpuzzlefall: registered so that levels can carry its data.
-#include "actors/blockpuzzlefall.h"
-
-RW_COMPONENT(blockpuzzlefall) {}
