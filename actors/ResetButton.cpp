@@ -8,7 +8,6 @@
 RW_COMPONENT(ResetButton) {
   t.SinglePerObject();
   t.Op("ResetButtonFunc", &ResetButton::ResetButtonFunc);
-  t.Op("ResetNewCarPosition", &ResetButton::ResetNewCarPosition);
 }
 
 void ResetButton::OnEnable() {
@@ -16,8 +15,6 @@ void ResetButton::OnEnable() {
 }
 
 void ResetButton::ResetButtonFunc() { Nudge("Bullet"); }
-
-void ResetButton::ResetNewCarPosition() { Nudge("RccSuperCar"); }
 
 void ResetButton::Nudge(std::string_view tag) {
   rw::GameObject* target = rw::FindWithTag(tag);

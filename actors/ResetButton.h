@@ -14,9 +14,8 @@ class ResetButton : public rw::Component {
 
   void OnEnable() override;
 
-  // Click handlers of the button on this object.
-  void ResetButtonFunc();      // nudges the object tagged "Bullet"
-  void ResetNewCarPosition();  // nudges the object tagged "RccSuperCar"
+  // The click handler of the button on this object: nudges the object tagged "Bullet".
+  void ResetButtonFunc();
 
   rw::Routine ResetbuttonDelay();
 

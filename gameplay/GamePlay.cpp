@@ -80,7 +80,6 @@ RW_COMPONENT(GamePlay) {
   t.Op("GameplaySound_Func", &GamePlay::GameplaySound_Func);
   t.Op("TimerSound_Func", &GamePlay::TimerSound_Func);
   t.Op("GraveYardZombieSound_Func", &GamePlay::GraveYardZombieSound_Func);
-  t.Op("EngineSound", &GamePlay::EngineSound);
   t.Op("LevelComplete_CutScene", &GamePlay::LevelComplete_CutScene);
   t.Op("LevelCompleteAction", &GamePlay::LevelCompleteAction);
   t.Op("LevelFailedAction", &GamePlay::LevelFailedAction);

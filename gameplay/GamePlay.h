@@ -185,7 +185,6 @@ class GamePlay : public rw::Component {
   void GameplaySound_Func();
   void TimerSound_Func();
   void GraveYardZombieSound_Func();
-  void EngineSound();
 
  private:
   // The result an attempt has come to. The first outcome call of an attempt decides it; later ones are ignored

@@ -102,13 +102,3 @@ void GamePlay::GameplaySound_Func() { PlaySource(GamePlaySound); }
 void GamePlay::TimerSound_Func() { PlaySource(TimerSound); }
 
 void GamePlay::GraveYardZombieSound_Func() { PlaySource(GraveYardAmbienceSound); }
-
-void GamePlay::EngineSound() {
-  rw::GameObject* body = rw::FindWithTag("Body");
-  rw::AudioSource* source = body != nullptr ? body->GetComponent<rw::AudioSource>() : nullptr;
-  if (source == nullptr) {
-    rw::Log::Warn("GamePlay: EngineSound found no active object tagged \"Body\" with an audio source");
-    return;
-  }
-  source->Play();
-}

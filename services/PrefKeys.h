@@ -24,8 +24,6 @@ inline constexpr const char* kBallSelected = "BallSelected";
 inline constexpr const char* kConsentSet = "ConsentSet";
 // Non-zero = the consent was already given, so the menu skips the consent flow.
 inline constexpr const char* kPrivacyPolicy = "PrivacyPolicy";
-// Nothing writes it, so it reads its default; the ball selector follows "SaveBikeValue", the ball chosen.
-inline constexpr const char* kCurrentBall = "CurrentBall";
 
 inline constexpr int kSettingOn = 0;
 inline constexpr int kSettingOff = 1;
@@ -36,7 +34,7 @@ struct KeyDefault {
 };
 
 // Every key with the value it reads as before it was ever written.
-inline constexpr std::array<KeyDefault, 11> kDefaults{{
+inline constexpr std::array<KeyDefault, 10> kDefaults{{
     {kSound, kSettingOn},
     {kMusic, kSettingOn},
     {kVibrate, kSettingOn},
@@ -47,7 +45,6 @@ inline constexpr std::array<KeyDefault, 11> kDefaults{{
     {kBallSelected, 0},
     {kConsentSet, 0},
     {kPrivacyPolicy, 0},
-    {kCurrentBall, 0},
 }};
 
 constexpr int DefaultOf(std::string_view key) {

@@ -217,18 +217,6 @@ TEST_F(GamePlayAudioTest, ALevelsStartEventsStartTheAmbienceThroughTheRelay) {
   EXPECT_TRUE(log.Contains(level->Path() + ": GamePlayRelay.GraveYardZombieSound_Func: no GamePlay is registered"));
 }
 
-TEST_F(GamePlayAudioTest, EngineSoundPlaysTheBodySource) {
-  Build();
-  gp->EngineSound();
-  EXPECT_TRUE(log.Contains("no active object tagged \"Body\""));
-  rw::GameObject* body = Make("Body");
-  body->tag = "Body";
-  auto* source = body->AddComponent<rw::AudioSource>();
-  source->clip = "ambience";
-  gp->EngineSound();
-  EXPECT_TRUE(source->isPlaying());
-}
-
 TEST_F(GamePlayAudioTest, RatingPopUpSilencesTheCoinCountWhileShown) {
   Build();
   engine.RunFrame();

@@ -39,7 +39,7 @@ TEST(PrefsDefaults, FirstLaunchReadsEveryDefaultAndWritesNothing) {
 TEST(PrefsDefaults, EveryKeyIsListedOnceWithItsExactSpelling) {
   const std::vector<std::string> expected = {"Sound",         "Music",       "Vibrate",    "Coins",
                                              "SaveLevelValue", "RestartButtonClicked", "SaveBikeValue",
-                                             "BallSelected",  "ConsentSet",  "PrivacyPolicy", "CurrentBall"};
+                                             "BallSelected",  "ConsentSet",  "PrivacyPolicy"};
   std::vector<std::string> listed;
   for (const PrefKeys::KeyDefault& entry : PrefKeys::kDefaults) listed.emplace_back(entry.key);
   EXPECT_EQ(listed, expected);

@@ -87,18 +87,6 @@ TEST_F(HudResetButton, WithNothingTaggedToNudgeItDoesNothingAndStaysOn) {
   EXPECT_TRUE(button->interactable);
 }
 
-TEST_F(EngineTest, TheSecondHandlerNudgesThePlayerVehicle) {
-  rw::GameObject* hud = Make("Reset");
-  hud->AddComponent<rw::Button>();
-  auto* reset = hud->AddComponent<ResetButton>();
-  rw::GameObject* car = Make("Car");
-  car->tag = "RccSuperCar";
-  car->transform().SetLocalPosition({1, 0, 1});
-  reset->ResetNewCarPosition();
-  EXPECT_EQ(car->transform().localPosition(), rw::Vec3(1, 3, 3));
-  EXPECT_FALSE(hud->GetComponent<rw::Button>()->interactable);
-}
-
 class FinishConfetti : public EngineTest {
  protected:
   // A mat with its decoration (child 0) and four hidden bursts.
