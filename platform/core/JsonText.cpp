@@ -1,53 +1,56 @@
 // JSON text to values, with places for every error.
 #include "platform/core/JsonText.h"
 
+#include <utility>
+
 #include "platform/core/Log.h"
 
 namespace rw {
 namespace {
 
-// The library's own tree builder, told to remember where it was when the parser gave up: its out-of-range errors
-// (a number too large for a double) carry no place of their own.
+// A tree builder on the library's public event interface, which remembers where the parser was when it gave up:
+// its out-of-range errors (a number too large for a double) carry no place of their own.
 // It also refuses values nested deeper than any content needs, since copying, printing and freeing a value walk
 // it recursively: a file of 100,000 brackets would otherwise end the game on its stack.
 template <class J>
-class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<J> {
-  using Base = nlohmann::detail::json_sax_dom_parser<J>;
+class PlacedBuilder final : public nlohmann::json_sax<J> {
+  using String = typename J::string_t;
 
  public:
   PlacedBuilder(J& root, std::string_view text, const JsonSkip* skip = nullptr)
-      : Base(root, false), text_(text), skip_(skip) {}
+      : root_(root), text_(text), skip_(skip) {}
 
-  bool start_object(std::size_t elements) { return Deeper() && (skipping_ || Base::start_object(elements)); }
-  bool end_object() {
-    --depth_;
-    return Skipped() || Base::end_object();
+  bool start_object(std::size_t /*elements*/) override {
+    if (!Deeper()) return false;
+    if (!skipping_) open_.push_back(Place(J::object()));
+    return true;
   }
-  bool start_array(std::size_t elements) { return Deeper() && (skipping_ || Base::start_array(elements)); }
-  bool end_array() {
-    --depth_;
-    return Skipped() || Base::end_array();
+  bool end_object() override { return End(); }
+  bool start_array(std::size_t /*elements*/) override {
+    if (!Deeper()) return false;
+    if (!skipping_) open_.push_back(Place(J::array()));
+    return true;
   }
-  bool key(typename J::string_t& k) {
+  bool end_array() override { return End(); }
+  bool key(String& k) override {
     if (skipping_) return true;
     if (skip_ != nullptr && depth_ == skip_->depth && k == skip_->key) {
       skipping_ = true;
       return true;
     }
-    return Base::key(k);
+    // As the library's own builder does, a key given twice keeps its last value, in the place of its first.
+    member_ = &(*open_.back())[k];
+    return true;
   }
-  bool null() { return Skipped() || Base::null(); }
-  bool boolean(bool v) { return Skipped() || Base::boolean(v); }
-  bool number_integer(typename J::number_integer_t v) { return Skipped() || Base::number_integer(v); }
-  bool number_unsigned(typename J::number_unsigned_t v) { return Skipped() || Base::number_unsigned(v); }
-  bool number_float(typename J::number_float_t v, const typename J::string_t& s) {
-    return Skipped() || Base::number_float(v, s);
-  }
-  bool string(typename J::string_t& v) { return Skipped() || Base::string(v); }
-  bool binary(typename J::binary_t& v) { return Skipped() || Base::binary(v); }
+  bool null() override { return Value(nullptr); }
+  bool boolean(bool v) override { return Value(v); }
+  bool number_integer(typename J::number_integer_t v) override { return Value(v); }
+  bool number_unsigned(typename J::number_unsigned_t v) override { return Value(v); }
+  bool number_float(typename J::number_float_t v, const String& /*text*/) override { return Value(v); }
+  bool string(String& v) override { return Value(v); }
+  bool binary(typename J::binary_t& v) override { return Value(J::binary(v)); }
 
-  template <class Exception>
-  bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& ex) {
+  bool parse_error(std::size_t position, const std::string& /*token*/, const typename J::exception& ex) override {
     if (error.empty()) {
       errorAt = position;
       error = ex.what();
@@ -59,6 +62,33 @@ class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<J> {
   std::string error;
 
  private:
+  // Puts a value where the parser is: the root, the end of the open array, or the member the last key named.
+  J* Place(J value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    J& container = *open_.back();
+    if (container.is_array()) {
+      container.push_back(std::move(value));
+      return &container.back();
+    }
+    *member_ = std::move(value);
+    return member_;
+  }
+
+  template <class V>
+  bool Value(V&& v) {
+    if (!Skipped()) Place(J(std::forward<V>(v)));
+    return true;
+  }
+
+  bool End() {
+    --depth_;
+    if (!Skipped()) open_.pop_back();
+    return true;
+  }
+
   // The parser says where it is only when it fails, so the place of the bracket too many is found in the text.
   bool Deeper() {
     if (++depth_ <= kMaxJsonDepth) return true;
@@ -89,6 +119,10 @@ class PlacedBuilder : public nlohmann::detail::json_sax_dom_parser<J> {
     return true;
   }
 
+  J& root_;
+  // The arrays and objects not yet closed, innermost last; children go into the last, so no pointer here moves.
+  std::vector<J*> open_;
+  J* member_ = nullptr;
   std::string_view text_;
   const JsonSkip* skip_;
   int depth_ = 0;
