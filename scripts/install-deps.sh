@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake pkg-config git
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
-  nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core xdg-utils
   clang libclang-rt-14-dev
 )
