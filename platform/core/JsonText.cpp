@@ -48,7 +48,7 @@ class PlacedBuilder final : public nlohmann::json_sax<J> {
   bool number_unsigned(typename J::number_unsigned_t v) override { return Value(v); }
   bool number_float(typename J::number_float_t v, const String& /*text*/) override { return Value(v); }
   bool string(String& v) override { return Value(v); }
-  bool binary(typename J::binary_t& v) override { return Value(J::binary(v)); }
+  bool binary(typename J::binary_t& v) override { return Value(v); }
 
   bool parse_error(std::size_t position, const std::string& /*token*/, const typename J::exception& ex) override {
     if (error.empty()) {
