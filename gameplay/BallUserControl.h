@@ -7,14 +7,14 @@
 
 class BallUserControl : public rw::Component {
  public:
-  RW_FIELDS(BallUserControl);
-  RW_FIELD(rw::Ref<Ball>, ball);
-  RW_FIELD(rw::Vec3, move, rw::Vec3(0));
-  RW_FIELD(rw::Ref<rw::Transform>, cam);
-  RW_FIELD(rw::Vec3, camForward, rw::Vec3(0));
-  RW_FIELD(bool, jump, false);
-  RW_FIELD(float, h, 0);
-  RW_FIELD(float, v, 0);
+  // Found or read at run time, never set by content: members, not fields.
+  rw::Ref<Ball> ball;
+  rw::Vec3 move{0};
+  rw::Ref<rw::Transform> cam;
+  rw::Vec3 camForward{0};
+  bool jump = false;
+  float h = 0;
+  float v = 0;
 
   static constexpr float kReleasedAngularDrag = 25;
   static constexpr float kSteeringAngularDrag = 0;

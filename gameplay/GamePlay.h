@@ -90,19 +90,21 @@ class GamePlay : public rw::Component {
   RW_FIELD(rw::Ref<rw::AudioSource>, CheckpointSound);
   RW_FIELD(rw::Ref<rw::AudioSource>, ButtonHitSound);
 
-  // ---- numbers and state of play ----
-  RW_FIELD(bool, OnPipe, false);
+  // ---- numbers content may set ----
   RW_FIELD(int, CheckPointSuccessed, 1);
-  RW_FIELD(int, Lives, 0);
-  RW_FIELD(bool, isInternetAvailable, false);
-  RW_FIELD(bool, FadeCheck, false);
   RW_FIELD(int, SkyBoxRotationSpeed, 50);
-  RW_FIELD(int, currentLevelIndex, 0);
-  RW_FIELD(int, currentCarIndex, 0);
-  RW_FIELD(bool, isGameOver, false);
-  RW_FIELD(bool, isComplete, false);
-  RW_FIELD(bool, isNeeded, false);
-  RW_FIELD(bool, isTrigger, false);
+
+  // ---- state of play: kept at run time, never set by content ----
+  bool OnPipe = false;
+  int Lives = 0;
+  bool isInternetAvailable = false;
+  bool FadeCheck = false;
+  int currentLevelIndex = 0;
+  int currentCarIndex = 0;
+  bool isGameOver = false;
+  bool isComplete = false;
+  bool isNeeded = false;
+  bool isTrigger = false;
 
   // The controller of the loaded gameplay scene; a destroyed one reads as none.
   static rw::Ref<GamePlay> Instance;
