@@ -80,12 +80,7 @@ constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fu
 
 // What a kept file's text or its size says, as the reader names it.
 ParsedDesktopSettings ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
-  if (file.state == rw::KeptFile::State::Read) return ParseDesktopSettings(file.text, path.string());
-  ParsedDesktopSettings parsed;
-  if (file.state == rw::KeptFile::State::TooLarge) {
-    parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
-  }
-  return parsed;
+  return rw::ParseKeptFile<ParsedDesktopSettings>(file, path, ParseDesktopSettings);
 }
 
 // Setting by setting (the controls count as one, so no key ends up on two actions): this run's where it changed

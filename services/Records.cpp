@@ -46,12 +46,7 @@ struct Store {
 
 // What a kept file's text or its size says, as the reader names it.
 ParsedRecords ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
-  if (file.state == rw::KeptFile::State::Read) return ParseRecords(file.text, path.string());
-  ParsedRecords parsed;
-  if (file.state == rw::KeptFile::State::TooLarge) {
-    parsed.problems.push_back(rw::Format("{} {}", path.string(), file.problem));
-  }
-  return parsed;
+  return rw::ParseKeptFile<ParsedRecords>(file, path, ParseRecords);
 }
 
 std::string SalvagedNote(const RecordTable& records) { return rw::Format("{} level(s) could be read", records.size()); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/services/FileOps.h"
 
 namespace rw {
@@ -47,5 +48,15 @@ class SharedFile {
   std::size_t maxBytes_;
   bool failing_ = false;
 };
+
+// What a kept file's text says, read by `parse(text, fileName)`, or the problem of one too large to read; an absent or
+// unreadable file gives nothing to read and no problem. Parsed is a reader's result with its `problems`.
+template <class Parsed, class Parse>
+Parsed ParseKeptFile(const KeptFile& file, const std::filesystem::path& path, Parse parse) {
+  if (file.state == KeptFile::State::Read) return parse(file.text, path.string());
+  Parsed parsed;
+  if (file.state == KeptFile::State::TooLarge) parsed.problems.push_back(Format("{} {}", path.string(), file.problem));
+  return parsed;
+}
 
 }  // namespace rw
