@@ -29,8 +29,8 @@ class Checkpoint : public rw::Component {
   // Shows the watch-a-video button once a checkpoint has been reached.
   void WatchAdActivate();
 
-  // The respawn itself. It uses only shared state, so it needs no checkpoint in the scene: the fall and the
-  // rewarded continue call it directly. It makes a ball only while none is in play, so a second call in the same
-  // frame (or a call while a ball still rolls) adds no second ball.
+  // Asks the level's host for the respawn, which needs no checkpoint in the scene: the fall and the rewarded
+  // continue ask for it too. The host makes a ball only while none is in play, so a second call in the same frame
+  // (or a call while a ball still rolls) adds no second ball.
   static void Respawn();
 };

@@ -2,13 +2,14 @@
 // creation and its own first-frame step comes earlier in the frame, so the label is right either way.
 #include "actors/CurrentLevelDetection.h"
 
-#include "gameplay/GamePlay.h"
+#include "actors/LevelHost.h"
 #include "platform/core/Log.h"
+#include "services/Catalogue.h"
 
 RW_COMPONENT(CurrentLevelDetection) {}
 
 std::string CurrentLevelDetection::LabelFor(int levelIndex) {
-  if (levelIndex < 0 || levelIndex >= GamePlay::kLevelCount) return {};
+  if (levelIndex < 0 || levelIndex >= Catalogue::kLevelCount) return {};
   return "Level No: " + std::to_string(levelIndex + 1);
 }
 
@@ -19,11 +20,12 @@ void CurrentLevelDetection::Start() {
     rw::Log::Warn("{}: CurrentLevelDetection needs a Text on its first child", gameObject().Path());
     return;
   }
-  if (!GamePlay::Instance) {
+  const LevelHost* host = LevelHost::Current();
+  if (host == nullptr) {
     rw::Log::Warn("{}: CurrentLevelDetection found no GamePlay; the label stays '{}'", gameObject().Path(),
                   LevelNumber->text);
     return;
   }
-  const std::string label = LabelFor(GamePlay::Instance->currentLevelIndex);
+  const std::string label = LabelFor(host->LevelIndex());
   if (!label.empty()) LevelNumber->text = label;
 }

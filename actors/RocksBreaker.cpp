@@ -12,7 +12,7 @@ RW_COMPONENT(RocksBreaker) { t.Op("ResetRockBricksPositions", &RocksBreaker::Res
 rw::Ref<RocksBreaker> RocksBreaker::Instance;
 
 void RocksBreaker::Start() {
-  if (!Instance) Instance = this;
+  rw::ClaimFirst(Instance, this);
   startPosition = transform().localPosition();
   started_.Join();
 }

@@ -5,12 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "actors/BallCollision.h"
-#include "gameplay/GamePlay.h"
-#include "platform/audio/AudioSource.h"
+#include "actors/BallsInPlay.h"
+#include "actors/LevelHost.h"
 #include "platform/core/Time.h"
-#include "services/GamePrefs.h"
-#include "services/PrefKeys.h"
 
 RW_COMPONENT(TimerGame) {}
 
@@ -29,7 +26,7 @@ std::string TimerGame::Display(float seconds) {
 
 // At the first frame, not at creation: every level of the scene is created, and only the one in play starts.
 void TimerGame::Start() {
-  if (!Instance) Instance = this;
+  rw::ClaimFirst(Instance, this);
 }
 
 void TimerGame::Update() {
@@ -49,16 +46,22 @@ void TimerGame::Update() {
   }
 }
 
+void TimerGame::Refill(float seconds) {
+  isOneTime = true;
+  currentTimeLeft = seconds;
+  LevelFailedCheck = false;
+}
+
 void TimerGame::RunOut() {
   if (LevelFailedCheck || runOutTaken_) return;
   runOutTaken_ = true;
-  GamePlay* game = GamePlay::Instance.get();
-  if (game == nullptr) return;
+  LevelHost* host = LevelHost::Current();
+  if (host == nullptr) return;
   // A result already on its way (a last fall, or the finish) ends this attempt: the clock adds no second one.
-  if (game->isGameOver || game->isComplete) return;
+  if (host->ResultOnItsWay()) return;
   LevelFailedCheck = true;
-  stopped_ = BallCollision::StopEveryBall();
-  game->LevelFailedAction();
+  stopped_ = StopEveryBall();
+  host->CountdownRanOut();
 }
 
 void TimerGame::ReleaseStoppedBalls() {
@@ -70,6 +73,5 @@ void TimerGame::ReleaseStoppedBalls() {
 
 rw::Routine TimerGame::Timer_Co() {
   co_await rw::WaitSeconds{kWarningDelay};
-  const GamePlay* game = GamePlay::Instance.get();
-  if (game != nullptr && game->TimerSound && GamePrefs::IsOn(PrefKeys::kSound)) game->TimerSound->Play();
+  if (LevelHost* host = LevelHost::Current()) host->CountdownWarning();
 }

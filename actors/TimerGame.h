@@ -32,6 +32,10 @@ class TimerGame : public rw::Component {
   // "mm:ss" of a time left of `seconds` (0 or more), each part rounded down.
   static std::string Display(float seconds);
 
+  // A continue's new clock: `seconds` left, the failure cleared (the balls it stopped roll again) and the ten-second
+  // warning to come again.
+  void Refill(float seconds);
+
   // The countdown time that has run since the level started, refills by a continue notwithstanding.
   double SecondsUsed() const { return secondsUsed_; }
 

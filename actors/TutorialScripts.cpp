@@ -2,7 +2,7 @@
 // only ever set it running.
 #include "actors/TutorialScripts.h"
 
-#include "gameplay/GamePlay.h"
+#include "actors/LevelHost.h"
 #include "platform/core/Log.h"
 
 RW_COMPONENT(TutorialScripts) {
@@ -20,11 +20,12 @@ void TutorialScripts::Show(const rw::Ref<rw::GameObject>& panel, bool shown) con
 }
 
 void TutorialScripts::RunGame() const {
-  if (!GamePlay::Instance) {
+  LevelHost* host = LevelHost::Current();
+  if (host == nullptr) {
     rw::Log::Warn("{}: TutorialScripts found no GamePlay to set the game running", gameObject().Path());
     return;
   }
-  GamePlay::Instance->TimeScale(false);
+  host->TutorialCardRead();
 }
 
 void TutorialScripts::SteeringEnd() {

@@ -13,7 +13,7 @@
 #include <map>
 #include <ostream>
 
-#include "actors/LevelTidy.h"
+#include "app/LevelTidy.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "actors/BallCollision.h"
+#include "actors/BallsInPlay.h"
 #include "actors/Checkpoint.h"
 #include "actors/TimerGame.h"
 #include "actors/TutorialScripts.h"
@@ -56,9 +56,9 @@ Autoplay::Autoplay(Route route, Options options) : route_(std::move(route)), opt
 rw::GameObject* ShownLevelRoot() {
   const GamePlay* game = GamePlay::Instance.get();
   if (game == nullptr) return nullptr;
-  const int index = game->currentLevelIndex;
-  if (index < 0 || index >= static_cast<int>(game->Levels_Container.size())) return nullptr;
-  rw::GameObject* root = game->Levels_Container[static_cast<size_t>(index)].get();
+  const int index = game->levelIndex;
+  if (index < 0 || index >= static_cast<int>(game->levels.size())) return nullptr;
+  rw::GameObject* root = game->levels[static_cast<size_t>(index)].get();
   return root != nullptr && root->activeInHierarchy() ? root : nullptr;
 }
 
@@ -100,12 +100,12 @@ void Autoplay::PollInput(rw::InputState& input) {
   TapTutorialCards();
 
   const bool finished =
-      game.isComplete || (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
+      game.rules().PanelAwaited(LevelRules::Result::Completion) || (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
   if (finished && !countdownAtFinish_) countdownAtFinish_ = CountdownLeft();
   if (game.LevelComplete && game.LevelComplete->activeInHierarchy()) {
     const float left = countdownAtFinish_.value_or(CountdownLeft());
     const float start = std::max(countdownStart_, 1e-3f);
-    const int livesUsed = std::max(0, GamePlay::kStartLives - game.Lives);
+    const int livesUsed = std::max(0, GamePlay::kStartLives - game.rules().lives());
     char line[200];
     std::snprintf(line, sizeof line,
                   "autoplay: level %d completed in %.1f s, countdown left %.1f s (%.0f %%), lives used %d",
@@ -117,7 +117,7 @@ void Autoplay::PollInput(rw::InputState& input) {
     Fail(TimerGame::Instance && TimerGame::Instance->LevelFailedCheck ? "time out" : "lives lost");
     return;
   }
-  if (finished || game.isGameOver) {
+  if (finished || game.rules().PanelAwaited(LevelRules::Result::Failure)) {
     input.SetAxis(rw::InputSource::Script, "Horizontal", 0);
     input.SetAxis(rw::InputSource::Script, "Vertical", 0);
     input.SetButton(rw::InputSource::Script, "Jump", false);
@@ -155,7 +155,7 @@ void Autoplay::TapTutorialCards() {
 
 void Autoplay::Drive(rw::InputState& input) {
   const double now = rw::Engine::Get().time().scaledNow;
-  rw::GameObject* ball = BallCollision::BallInPlay();
+  rw::GameObject* ball = BallInPlay();
   const bool setOff = now - startedAt_ >= options_.delay;
   if (ball != nullptr && ball != ball_.get() && sawBall_)
     rw::Log::Info("autoplay: lost the ball at {}", Point(LevelSpace(lastBallPosition_)));

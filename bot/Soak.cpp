@@ -19,6 +19,7 @@
 #include "services/DesktopSettings.h"
 #include "services/Records.h"
 #include "services/Replays.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void CheckSettings(const std::filesystem::path& file, DataCheck& check) {
 // Each best run kept must still be a replay of the level as it is now.
 void CheckBestRuns(const std::filesystem::path& contentDir, DataCheck& check) {
   int count = 0;
-  for (int level = 1; level <= Records::kLevelCount; ++level) {
+  for (int level = 1; level <= Catalogue::kLevelCount; ++level) {
     const std::filesystem::path file = BestRuns::PathOf(level);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) continue;
@@ -345,7 +346,7 @@ void Soak::Say(const std::string& line) {
 std::vector<std::string> InstallSoak(rw::Engine& engine, int passes) {
   std::vector<Route> routes;
   std::vector<std::string> problems;
-  for (int level = 1; level <= Records::kLevelCount; ++level) {
+  for (int level = 1; level <= Catalogue::kLevelCount; ++level) {
     RouteRead read = LoadRoute(engine.options().contentDir, level);
     problems.insert(problems.end(), read.problems.begin(), read.problems.end());
     if (read.route) routes.push_back(std::move(*read.route));

@@ -9,17 +9,17 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "services/PrefKeys.h"
+#include "services/Catalogue.h"
 
 namespace {
 
-constexpr int kBallCount = 4;
 enum BuildIndex { kMainMenu = 0, kBallSelection = 1, kGamePlay = 2 };
 
 // The controller's picture of ball `index`, or null when the scene has no controller.
 template <class Controller>
 rw::GameObject* PictureOf(const rw::Ref<Controller>& controller, int index) {
   if (!controller) return nullptr;
-  const rw::Ref<rw::GameObject>* const pictures[kBallCount] = {&controller->Ball1Image, &controller->Ball2Image,
+  const rw::Ref<rw::GameObject>* const pictures[Catalogue::kBallCount] = {&controller->Ball1Image, &controller->Ball2Image,
                                                                &controller->Ball3Image, &controller->Ball4Image};
   return pictures[index]->get();
 }
@@ -39,7 +39,7 @@ RW_COMPONENT(BGChanger) {}
 
 void BGChanger::Start() {
   const int ball = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
-  if (ball < 0 || ball >= kBallCount) return;
+  if (ball < 0 || ball >= Catalogue::kBallCount) return;
   auto* own = GetComponent<rw::Image>();
   if (own == nullptr) {
     rw::Log::Warn("{}: BGChanger needs an Image on its own object", gameObject().Path());

@@ -4,10 +4,11 @@
 #include "platform/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
 #include "services/PrefKeys.h"
+#include "services/Catalogue.h"
 
 namespace {
 
-constexpr int kPlaceChild = BallSelector::kBallCount;
+constexpr int kPlaceChild = Catalogue::kBallCount;
 
 }  // namespace
 
@@ -20,7 +21,7 @@ void BallSelector::Start() {
     return;
   }
   rw::Ref<rw::GameObject>* const balls[] = {&Ball1, &Ball2, &Ball3, &Ball4};
-  for (int i = 0; i < kBallCount; ++i) *balls[i] = &transform().GetChild(i)->gameObject();
+  for (int i = 0; i < Catalogue::kBallCount; ++i) *balls[i] = &transform().GetChild(i)->gameObject();
   BallSelector_Func();
 }
 
@@ -28,7 +29,7 @@ void BallSelector::BallSelector_Func() {
   const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
   // A stored ball outside 0..3 shows the first, as the lobby's arrows and the levels take it (the menu names the
   // value in its log); showing none left the stand empty.
-  const int chosen = stored >= 0 && stored < kBallCount ? stored : 0;
+  const int chosen = stored >= 0 && stored < Catalogue::kBallCount ? stored : 0;
   const rw::Ref<rw::GameObject>* const balls[] = {&Ball1, &Ball2, &Ball3, &Ball4};
   if (!*balls[chosen]) return;
   rw::GameObject& ball = **balls[chosen];

@@ -6,7 +6,6 @@
 
 class BallSelector : public rw::Component {
  public:
-  static constexpr int kBallCount = 4;
 
   RW_FIELDS(BallSelector);
   // Filled at start-up from the first four children, in child order.

@@ -11,7 +11,7 @@ rw::Ref<EconomySystem> EconomySystem::Instance;
 RW_COMPONENT(EconomySystem) { t.SinglePerObject(); }
 
 void EconomySystem::Awake() {
-  if (!Instance) Instance = this;
+  rw::ClaimFirst(Instance, this);
   MenuSteps::WarnUnsetReferences(*this);
 }
 

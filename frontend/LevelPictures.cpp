@@ -18,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/FileOps.h"
 #include "services/Replays.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ void InstallLevelPictures(rw::Engine& engine, rw::Renderer& renderer) {
   LevelPictureOptions options;
   options.contentDir = engine.options().contentDir;
   options.dataDir = engine.options().dataDir;
-  options.levelCount = Records::kLevelCount;
+  options.levelCount = Catalogue::kLevelCount;
   if (options.dataDir.empty()) return;
   engine.AddSubsystem(std::make_unique<LevelPictures>(
       options, [&engine, &renderer](int level, glm::ivec2 pixels) {

@@ -18,6 +18,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/render/Screenshot.h"
 #include "services/Records.h"
+#include "services/Catalogue.h"
 
 namespace rw {
 class Renderer;
@@ -29,7 +30,7 @@ using LevelPictureMaker = std::function<rw::FrameImage(int level, glm::ivec2 pix
 struct LevelPictureOptions {
   std::filesystem::path contentDir;  // levels/levelNN.json under it
   std::filesystem::path dataDir;     // pictures/ under it
-  int levelCount = Records::kLevelCount;
+  int levelCount = Catalogue::kLevelCount;
 };
 
 class LevelPictures : public rw::Subsystem {

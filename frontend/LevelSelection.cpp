@@ -8,7 +8,7 @@ rw::Ref<LevelSelection> LevelSelection::Instance;
 RW_COMPONENT(LevelSelection) { t.SinglePerObject(); }
 
 void LevelSelection::Awake() {
-  if (!Instance) Instance = this;
+  rw::ClaimFirst(Instance, this);
   MenuSteps::WarnUnsetReferences(*this);
 }
 

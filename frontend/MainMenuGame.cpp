@@ -61,7 +61,7 @@ RW_COMPONENT(MainMenuGame) {
 void MainMenuGame::Awake() {
   // Registered as it is created, so no start-up step of the scene (the background's) meets an empty or a
   // destroyed controller.
-  if (!Instance) Instance = this;
+  rw::ClaimFirst(Instance, this);
   MenuSteps::WarnUnsetReferences(*this);
   rw::Engine::Get().AddDumpContributor("menu", [] {
     if (!Instance) return rw::Json(nullptr);

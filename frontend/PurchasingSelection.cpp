@@ -54,7 +54,7 @@ RW_COMPONENT(PurchasingSelection) {
 void PurchasingSelection::Awake() {
   // Registered as it is created, so no start-up step of the scene (the background's) meets an empty or a
   // destroyed controller.
-  if (!Instance) Instance = this;
+  rw::ClaimFirst(Instance, this);
   MenuSteps::WarnUnsetReferences(*this);
   rw::Engine::Get().AddDumpContributor("ballSelection", [] {
     if (!Instance) return rw::Json(nullptr);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "services/Records.h"
+#include "services/Catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (problem.find('\n') != std::string::npos) std::abort();
   }
   for (const auto& [level, record] : parsed.records) {
-    if (level < 1 || level > Records::kLevelCount || !(record.bestSeconds >= 0) || record.fewestLivesLost < 0) {
+    if (level < 1 || level > Catalogue::kLevelCount || !(record.bestSeconds >= 0) || record.fewestLivesLost < 0) {
       std::abort();
     }
   }

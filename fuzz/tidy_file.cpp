@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "actors/LevelTidy.h"
+#include "app/LevelTidy.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"

@@ -48,7 +48,7 @@ void Ball::Start() {
 
 void Ball::Jump() {
   GamePlay* game = GamePlay::Instance.get();
-  if (game != nullptr && game->BallJump && GamePrefs::IsOn(PrefKeys::kSound)) game->BallJump->Play();
+  if (game != nullptr) game->audio().PlayIfSoundOn(game->BallJump);
   m_Rigidbody->ClearConstraints();
   m_Rigidbody->AddForce(rw::kUp * m_JumpPower * kJumpFactor, rw::ForceMode::Impulse);
 }
@@ -67,5 +67,5 @@ void Ball::Move(const rw::Vec3& moveDirection, bool jump) {
   if (grounded && jump) Jump();
   // A pipe lets the ball jump whatever lies under it, and on top of a ground jump in the same step.
   const GamePlay* game = GamePlay::Instance.get();
-  if (game != nullptr && game->OnPipe && jump) Jump();
+  if (game != nullptr && game->rules().onPipe() && jump) Jump();
 }

@@ -1,24 +1,25 @@
-// The gameplay controller's start-up: the stored level and ball, level activation, the rig at the spawn point,
-// the fade-in, the per-frame step, the in-level controls and the time scale.
+// The gameplay controller: its parts wired to the content's objects, the registry's names for its operations, the
+// start-up (the stored level and ball, the rig at the spawn point, the fade-in), the per-frame step, the time scale
+// and the level's host, which turns what the level's pieces report into the rules' decisions.
 #include "gameplay/GamePlay.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSource.h"
+#include "actors/BallsInPlay.h"
+#include "actors/CameraRig.h"
+#include "actors/Checkpoint.h"
+#include "actors/RocksBreaker.h"
+#include "gameplay/SceneWiring.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Joystick.h"
-#include "platform/ui/Text.h"
 #include "services/AnalyticsReporter.h"
+#include "services/Catalogue.h"
 #include "services/GamePrefs.h"
 #include "services/PrefKeys.h"
 
@@ -29,17 +30,13 @@ namespace {
 // Before every component that reads GamePlay::Instance in its own steps.
 constexpr int kExecutionOrder = -100;
 constexpr double kRigPlacementDelay = 0.1;
-constexpr double kClickMuteSeconds = 1.0;
-constexpr float kFadePerSecond = 0.5f;
 
-// The four ball fields, by index.
-constexpr rw::Ref<rw::GameObject> GamePlay::*kBallFields[GamePlay::kBallCount] = {&GamePlay::Ball1, &GamePlay::Ball2,
-                                                                                  &GamePlay::Ball3, &GamePlay::Ball4};
-
-// A reference the content left unset is named after its field.
-void WarnUnset(const GamePlay& game, const auto& field) {
-  rw::Log::Warn("GamePlay: '{}' is not set", rw::FieldName(game, field));
-}
+// The four balls shown at the start, and the four templates a respawn copies, by index.
+constexpr rw::Ref<rw::GameObject> GamePlay::*kBallFields[Catalogue::kBallCount] = {
+    &GamePlay::Ball1, &GamePlay::Ball2, &GamePlay::Ball3, &GamePlay::Ball4};
+constexpr rw::Ref<rw::GameObject> GamePlay::*kTemplateFields[Catalogue::kBallCount] = {
+    &GamePlay::Ball1DontDestroy, &GamePlay::Ball2DontDestroy, &GamePlay::Ball3DontDestroy,
+    &GamePlay::Ball4DontDestroy};
 
 // The index played for a stored one, with a warning when the stored one lies outside 0..count-1.
 int PlayedIndex(int stored, int played, int count, const char* what, const char* key) {
@@ -53,7 +50,7 @@ int PlayedIndex(int stored, int played, int count, const char* what, const char*
 // A stored ball index outside 0..3 plays ball 0, wherever it is read; the warning is written once, at creation.
 int StoredBallIndex() {
   const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
-  return (stored >= 0 && stored < GamePlay::kBallCount) ? stored : 0;
+  return (stored >= 0 && stored < Catalogue::kBallCount) ? stored : 0;
 }
 
 }  // namespace
@@ -61,53 +58,105 @@ int StoredBallIndex() {
 RW_COMPONENT(GamePlay) {
   t.Order(kExecutionOrder);
   t.SinglePerObject();
-  t.Op("LevelSelection", &GamePlay::LevelSelection);
-  t.Op("GunSelection", &GamePlay::GunSelection);
+  t.Op("LevelSelection", &GamePlay::ShowStoredLevel);
+  t.Op("GunSelection", &GamePlay::ShowStoredBall);
   t.Op("FadeSetup", &GamePlay::FadeSetup);
   t.Op("ControlsActive", &GamePlay::ControlsActive);
-  t.Op("TimeScale", &GamePlay::TimeScale);
+  t.Op("TimeScale", &GamePlay::StopGameTime);
   t.Op("SettingTimeScale", &GamePlay::SettingTimeScale);
-  t.Op("CheckAllSoundsWorking", &GamePlay::CheckAllSoundsWorking);
+  t.Op("CheckAllSoundsWorking", &GamePlay::ApplySoundSettings);
   t.Op("SoundOn", &GamePlay::SoundOn);
   t.Op("SoundOff", &GamePlay::SoundOff);
   t.Op("MusicOn", &GamePlay::MusicOn);
   t.Op("MusicOff", &GamePlay::MusicOff);
-  t.Op("AudioListenerController", &GamePlay::AudioListenerController);
+  t.Op("AudioListenerController", &GamePlay::PauseListener);
   t.Op("TapSound", &GamePlay::TapSound);
-  t.Op("OkaySoundSetup", &GamePlay::OkaySoundSetup);
-  t.Op("LevelComplete_Func", &GamePlay::LevelComplete_Func);
-  t.Op("GameOver_Func", &GamePlay::GameOver_Func);
-  t.Op("GameplaySound_Func", &GamePlay::GameplaySound_Func);
-  t.Op("TimerSound_Func", &GamePlay::TimerSound_Func);
-  t.Op("GraveYardZombieSound_Func", &GamePlay::GraveYardZombieSound_Func);
+  t.Op("OkaySoundSetup", &GamePlay::TapSoundOverVolume);
+  t.Op("LevelComplete_Func", &GamePlay::PlayCompletionSound);
+  t.Op("GameOver_Func", &GamePlay::PlayFailureSound);
+  t.Op("GameplaySound_Func", &GamePlay::PlayMusic);
+  t.Op("TimerSound_Func", &GamePlay::PlayCountdownWarning);
+  t.Op("GraveYardZombieSound_Func", &GamePlay::PlayGraveyardAmbience);
   t.Op("LevelComplete_CutScene", &GamePlay::LevelComplete_CutScene);
   t.Op("LevelCompleteAction", &GamePlay::LevelCompleteAction);
   t.Op("LevelFailedAction", &GamePlay::LevelFailedAction);
-  t.Op("EndLevel", &GamePlay::EndLevel);
+  t.Op("EndLevel", &GamePlay::DressLastLevel);
   t.Op("Restart", &GamePlay::Restart);
   t.Op("RestartForPausedAndLevelFailed", &GamePlay::RestartForPausedAndLevelFailed);
   t.Op("NextButtonMain", &GamePlay::NextButtonMain);
   t.Op("NextLevel", &GamePlay::NextLevel);
-  t.Op("NextLevelOrMainMenu", &GamePlay::NextLevelOrMainMenu);
+  t.Op("NextLevelOrMainMenu", &GamePlay::StoreNextLevel);
   t.Op("MainMenuButtonHit", &GamePlay::MainMenuButtonHit);
   t.Op("GameplayToMainMenu", &GamePlay::GameplayToMainMenu);
   t.Op("PauseButtonHit", &GamePlay::PauseButtonHit);
-  t.Op("AnalyONPauseButton", &GamePlay::AnalyONPauseButton);
+  t.Op("AnalyONPauseButton", &GamePlay::ReportPause);
   t.Op("ResumeButtonHit", &GamePlay::ResumeButtonHit);
-  t.Op("AnalyticsOnResumeButton", &GamePlay::AnalyticsOnResumeButton);
-  t.Op("ControlsDeactivate", &GamePlay::ControlsDeactivate);
+  t.Op("AnalyticsOnResumeButton", &GamePlay::ReportResume);
+  t.Op("ControlsDeactivate", &GamePlay::HideTouchControlsForAWhile);
   t.Op("BackToGameplay", &GamePlay::BackToGameplay);
-  t.Op("Reward", &GamePlay::Reward);
-  t.Op("DoubleReward", &GamePlay::DoubleReward);
-  t.Op("WatchAdForHealth", &GamePlay::WatchAdForHealth);
-  t.Op("Access", &GamePlay::Access);
-  t.Op("DoubleReward_Now", &GamePlay::DoubleReward_Now);
-  t.Op("GiveFullHealth", &GamePlay::GiveFullHealth);
-  t.Op("FailedReward", &GamePlay::FailedReward);
-  t.Op("ActiveLevelComplete", &GamePlay::ActiveLevelComplete);
-  t.Op("RemainSameHealth", &GamePlay::RemainSameHealth);
+  t.Op("Reward", &GamePlay::OfferContinue);
+  t.Op("DoubleReward", &GamePlay::OfferDoubleCoins);
+  t.Op("WatchAdForHealth", &GamePlay::OfferExtraLives);
+  t.Op("Access", &GamePlay::Continue);
+  t.Op("DoubleReward_Now", &GamePlay::DoubleCoins);
+  t.Op("GiveFullHealth", &GamePlay::GiveExtraLives);
+  t.Op("FailedReward", &GamePlay::ContinueVideoFailed);
+  t.Op("ActiveLevelComplete", &GamePlay::DoubleCoinsVideoFailed);
+  t.Op("RemainSameHealth", &GamePlay::ExtraLivesVideoFailed);
   t.Op("RewardButtonClick", &GamePlay::RewardButtonClick);
 }
+
+GamePlay::GamePlay()
+    : audio_(*this, {.graveyardAmbience = GraveYardAmbienceSound,
+                     .ballFalling = BallFallingDown,
+                     .levelComplete = LevelCompleteSound,
+                     .gameOver = GameOverFailed,
+                     .music = musicSource,
+                     .ballJump = BallJump,
+                     .coinTick = coinTickSound,
+                     .coinCountEnd = coinCountEndSound,
+                     .countdownWarning = countdownWarningSound,
+                     .finishPortal = finishPortalSound,
+                     .checkpoint = CheckpointSound,
+                     .buttonClick = clickSound}),
+      hud_(*this, {.levelLabel = LevelNumber,
+                   .livesText = LivesText,
+                   .lives = LivesGameObject,
+                   .resetButton = ResetButton,
+                   .pauseButton = PauseButton,
+                   .touchControls = touchControls,
+                   .playCamera = StandardCamera,
+                   .clockPanel = TimerUI,
+                   .clock = Timer,
+                   .extraLivesOffer = extraLivesOffer,
+                   .startMarker = startMarker,
+                   .fade = FadeCanvasGroup}),
+      panels_(*this,
+              {.cutScene = LevelCompleteCutScene,
+               .completion = LevelComplete,
+               .failure = GameOver,
+               .timeOverText = TimerOverText,
+               .livesOverText = LevelFailedText,
+               .coinsText = LevelCompleteCoinsText,
+               .resultCamera = UiCamera,
+               .continueCover = continueCover,
+               .pausePanel = PausePanel,
+               .loadingScreen = LoadingScreenPanel,
+               .loadingImage = LoadingImage,
+               .nextButton = nextButtonGO,
+               .menuButton = MainMenuSimple,
+               .restartButton = RestartSimple,
+               .lastLevelMenuButton = LastLevelMainMenu,
+               .lastLevelRestartButton = RestartLastlevel,
+               .levelCompleteImage = LevelCompleteImage,
+               .wellDoneImage = WellDoneImage},
+              audio_),
+      offers_(*this, {.watchAnotherOffer = watchAnotherOffer,
+                      .noVideoNotice = noVideoNotice,
+                      .noInternetNotice = noInternetNotice,
+                      .rewardButton = rewardButton,
+                      .doubleCoinsOffer = doubleCoinsOffer,
+                      .doubleCoinsButton = DoubleCoins_Button}) {}
 
 // ---- creation, first frame, every frame ----
 
@@ -122,164 +171,128 @@ void GamePlay::Awake() {
     replaying_ = true;
   }
   // A level out of range plays the nearest one; a ball out of range plays the first.
-  currentLevelIndex =
-      PlayedIndex(level, std::clamp(level, 0, kLevelCount - 1), kLevelCount, "level", PrefKeys::kSaveLevelValue);
-  currentCarIndex = PlayedIndex(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue), StoredBallIndex(), kBallCount,
-                                "ball", PrefKeys::kSaveBikeValue);
+  levelIndex = PlayedIndex(level, std::clamp(level, 0, Catalogue::kLevelCount - 1), Catalogue::kLevelCount, "level",
+                           PrefKeys::kSaveLevelValue);
+  ballIndex = PlayedIndex(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue), StoredBallIndex(), Catalogue::kBallCount,
+                          "ball", PrefKeys::kSaveBikeValue);
 
-  CheckAllSoundsWorking();
-  isNeeded = rw::AudioListener::pause();
-  StartRoutine(AudioBlockerFromStart());
+  audio_.ApplySettings();
+  StartRoutine(audio_.MuteClickAtStart());
 
   // Registered at creation, so that every component reading Instance in its own first-frame step finds it,
   // whatever the order of those steps.
-  RegisterInstance();
+  rw::ClaimFirst(Instance, this);
+  Offer(*this);
   rw::Engine::Get().AddDumpContributor("gameplay", [] {
     if (!Instance) return rw::Json(nullptr);
     rw::Json shownLevels = rw::Json::array();
-    for (size_t i = 0; i < Instance->Levels_Container.size(); ++i) {
-      if (Instance->Levels_Container[i] && Instance->Levels_Container[i]->activeSelf()) shownLevels.push_back(i);
+    for (size_t i = 0; i < Instance->levels.size(); ++i) {
+      if (Instance->levels[i] && Instance->levels[i]->activeSelf()) shownLevels.push_back(i);
     }
-    return rw::Json{{"currentLevelIndex", Instance->currentLevelIndex},
+    return rw::Json{{"currentLevelIndex", Instance->levelIndex},
                     {"shownLevels", shownLevels},
-                    {"currentCarIndex", Instance->currentCarIndex},
-                    {"Lives", Instance->Lives},
+                    {"currentCarIndex", Instance->ballIndex},
+                    {"Lives", Instance->rules_.lives()},
                     {"CurrentBall", Instance->CurrentBall ? Instance->CurrentBall->Path() : ""},
-                    {"FadeCheck", Instance->FadeCheck},
+                    {"FadeCheck", Instance->hud_.fading()},
                     {"skyboxRotation", rw::RenderSettings::Skybox().GetFloat(rw::SkyboxMaterial::kRotation)}};
   });
 
   // The scene builds a level only when it is first shown; the one to be played wakes with the scene, so that its
   // pieces start in the first frame like everything else.
-  if (currentLevelIndex < static_cast<int>(Levels_Container.size()) && Levels_Container[currentLevelIndex]) {
-    Levels_Container[currentLevelIndex]->SetActive(true);
-  }
+  if (levelIndex < static_cast<int>(levels.size()) && levels[levelIndex]) levels[levelIndex]->SetActive(true);
 }
 
 void GamePlay::Start() {
   // A run may start here (--level, a replay), without the menu that starts the service otherwise.
   GamePrefs::StartAdsIfConsented();
-  SetShown(StartTeleportPoint, true);
-  Lives = kStartLives;
+  hud_.ShowStartMarker(true);
+  rules_.SetLives(kStartLives);
 
   const int ball = StoredBallIndex();
-  for (int i = 0; i < kBallCount; ++i) {
+  for (int i = 0; i < Catalogue::kBallCount; ++i) {
     const rw::Ref<rw::GameObject>& b = this->*kBallFields[i];
     if (!b) {
-      WarnUnset(*this, b);
+      wiring::WarnUnset(*this, b);
       continue;
     }
     b->SetActive(i == ball);
   }
   CurrentBall = BallAt(ball);
 
-  LevelSelection();
-  GunSelection();
+  ShowStoredLevel();
+  ShowStoredBall();
 }
 
 void GamePlay::Update() {
-  HoldPlayForVideo();
-  if (LivesText) LivesText->text = std::to_string(Lives);
-  if (rw::Joystick::AnyDragged() && StartTeleportPoint) StartTeleportPoint->SetActive(false);
-  UpdateFade();
+  offers_.HoldPlayWhileShown();
+  hud_.Update(rules_.lives());
   UpdateSkybox();
   ResumeOnBackKey();
-  EndLevel();
-}
-
-void GamePlay::RegisterInstance() {
-  if (!Instance) Instance = this;
+  DressLastLevel();
 }
 
 void GamePlay::SetShown(const rw::Ref<rw::GameObject>& object, bool shown) const {
-  if (!object) {
-    WarnUnset(*this, object);
-    return;
-  }
-  object->SetActive(shown);
+  wiring::SetShown(*this, object, shown);
 }
 
 rw::GameObject* GamePlay::BallAt(int index) const {
-  return index >= 0 && index < kBallCount ? (this->*kBallFields[index]).get() : nullptr;
+  return index >= 0 && index < Catalogue::kBallCount ? (this->*kBallFields[index]).get() : nullptr;
 }
 
 // ---- level and rig ----
 
-void GamePlay::LevelSelection() {
+void GamePlay::ShowStoredLevel() {
   AnalyticsReporter::EventReport(analyticsScenes::GamePlay, analyticsGameEvents::CurrentLevel,
                                  GamePrefs::LevelNumberText());
   // A replay stores the level it plays, so that a later restart from the pause or failure panel replays it too
   // instead of loading the one after it.
-  if (replaying_) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, currentLevelIndex);
-  for (const auto& level : Levels_Container) {
+  if (replaying_) rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, levelIndex);
+  for (const auto& level : levels) {
     if (level) level->SetActive(false);
   }
-  if (currentLevelIndex >= static_cast<int>(Levels_Container.size()) || !Levels_Container[currentLevelIndex]) {
-    rw::Log::Warn("GamePlay: '{}' has no level {} (it holds {})", rw::FieldName(*this, Levels_Container),
-                  currentLevelIndex, Levels_Container.size());
+  if (levelIndex >= static_cast<int>(levels.size()) || !levels[levelIndex]) {
+    rw::Log::Warn("GamePlay: '{}' has no level {} (it holds {})", rw::FieldName(*this, levels), levelIndex,
+                  levels.size());
     return;
   }
   SetShown(TimerUI, true);
-  Levels_Container[currentLevelIndex]->SetActive(true);
-  StartRoutine(CarPositionassignDelay());
+  levels[levelIndex]->SetActive(true);
+  StartRoutine(PlaceRigAfterDelay());
 }
 
-void GamePlay::GunSelection() {
-  currentCarIndex = StoredBallIndex();
-  rw::Log::Info("GamePlay: ball index {}", currentCarIndex);
-  const int rigs = std::min(static_cast<int>(allCar.size()), kBallCount);
+void GamePlay::ShowStoredBall() {
+  ballIndex = StoredBallIndex();
+  rw::Log::Info("GamePlay: ball index {}", ballIndex);
+  const int rigs = std::min(static_cast<int>(ballRigs.size()), Catalogue::kBallCount);
   for (int i = 0; i < rigs; ++i) {
-    if (allCar[i]) allCar[i]->SetActive(i == currentCarIndex);
+    if (ballRigs[i]) ballRigs[i]->SetActive(i == ballIndex);
   }
   PlaceRigAtSpawn();
 }
 
 void GamePlay::PlaceRigAtSpawn() {
-  if (currentCarIndex >= static_cast<int>(allCar.size()) || !allCar[currentCarIndex]) {
-    rw::Log::Warn("GamePlay: '{}' has no rig {} (it holds {})", rw::FieldName(*this, allCar), currentCarIndex,
-                  allCar.size());
+  if (ballIndex >= static_cast<int>(ballRigs.size()) || !ballRigs[ballIndex]) {
+    rw::Log::Warn("GamePlay: '{}' has no rig {} (it holds {})", rw::FieldName(*this, ballRigs), ballIndex,
+                  ballRigs.size());
     return;
   }
-  if (!DefaultSpawnPont) {
-    WarnUnset(*this, DefaultSpawnPont);
+  if (!spawnPoint) {
+    wiring::WarnUnset(*this, spawnPoint);
     return;
   }
-  rw::Transform& rig = allCar[currentCarIndex]->transform();
-  rig.SetPosition(DefaultSpawnPont->transform().position());
-  rig.SetRotation(DefaultSpawnPont->transform().rotation());
+  rw::Transform& rig = ballRigs[ballIndex]->transform();
+  rig.SetPosition(spawnPoint->transform().position());
+  rig.SetRotation(spawnPoint->transform().rotation());
 }
 
-rw::Routine GamePlay::CarPositionassignDelay() {
+rw::Routine GamePlay::PlaceRigAfterDelay() {
   co_await rw::WaitSeconds{kRigPlacementDelay};
   FadeSetup();
   PlaceRigAtSpawn();
 }
 
-rw::Routine GamePlay::AudioBlockerFromStart() {
-  if (ButtonHitSound) ButtonHitSound->mute = true;
-  co_await rw::WaitSeconds{kClickMuteSeconds};
-  if (ButtonHitSound) ButtonHitSound->mute = isNeeded;
-}
-
-// ---- fade and sky ----
-
-void GamePlay::FadeSetup() {
-  if (!FadeCanvasGroup) {
-    WarnUnset(*this, FadeCanvasGroup);
-    return;
-  }
-  if (auto* image = FadeCanvasGroup->GetComponent<rw::Image>()) image->SetEnabled(true);
-  FadeCanvasGroup->alpha = 1;
-  FadeCheck = true;
-}
-
-void GamePlay::UpdateFade() {
-  if (!FadeCheck || !FadeCanvasGroup) return;
-  FadeCanvasGroup->alpha -= kFadePerSecond * rw::Time::DeltaTime();
-  if (FadeCanvasGroup->alpha > 0) return;
-  if (auto* image = FadeCanvasGroup->GetComponent<rw::Image>()) image->SetEnabled(false);
-  FadeCheck = false;
-}
+void GamePlay::FadeSetup() { hud_.StartFadeIn(); }
 
 void GamePlay::UpdateSkybox() {
   rw::RenderSettings::Skybox().SetFloat(rw::SkyboxMaterial::kRotation,
@@ -288,28 +301,96 @@ void GamePlay::UpdateSkybox() {
 
 // ---- controls and time ----
 
-void GamePlay::ControlsActive(bool Needed) {
-  SetShown(LevelNumber, Needed);
-  SetShown(Timer, Needed);
-  SetShown(TimerUI, Needed);
-  SetShown(PauseButton, Needed);
-  SetShown(ResetButton, Needed);
-  SetShown(LivesGameObject, Needed);
-  SetShown(StandardCamera, Needed);
-  if (Needed) return;
-  // Extra lives are offered only while they can still count.
-  SetShown(WatchAdButton, false);
-  rw::Input::ReleaseHeld();
-}
+void GamePlay::ControlsActive(bool shown) { hud_.ShowPlayControls(shown); }
 
-void GamePlay::TimeScale(bool timeScale) { SettingTimeScale(timeScale ? 0.0f : 1.0f); }
+void GamePlay::StopGameTime(bool stop) { SettingTimeScale(stop ? 0.0f : 1.0f); }
 
-void GamePlay::SettingTimeScale(float timescale) {
+void GamePlay::SettingTimeScale(float scale) {
   // Behind the loading screen the level is over: what it still runs (a tutorial card's stop, due 2 s in) must not
   // stop the time the next scene starts with.
-  if (leaving_ && timescale != 1) {
+  if (rules_.leaving() && scale != 1) {
     rw::Log::Info("GamePlay: the level is being left; its request to stop game time is ignored");
     return;
   }
-  rw::Time::SetTimeScale(timescale);
+  rw::Time::SetTimeScale(scale);
+}
+
+// ---- the level's host ----
+
+void GamePlay::BallFell() {
+  audio_.PlayIfSoundOn(BallFallingDown);
+  rules_.LoseLife();
+  RespawnWanted();
+}
+
+void GamePlay::FinishReached(rw::GameObject& ball, rw::GameObject* portal) {
+  rules_.SetOnPipe(false);
+  for (const auto& level : levels) {
+    if (level) level->SetActive(false);
+  }
+  CurrentBall = &ball;
+  ball.SetActive(false);
+  if (portal != nullptr) {
+    audio_.PlayIfSoundOn(finishPortalSound);
+    ControlsActive(false);
+    portal->SetActive(false);
+  }
+  if (auto* body = ball.GetComponent<rw::Rigidbody>()) body->isKinematic = true;
+  LevelComplete_CutScene();
+}
+
+void GamePlay::CheckpointPassed() {
+  audio_.PlayIfSoundOn(CheckpointSound);
+  rules_.PassCheckpoint();
+  ExtraLivesOfferEarned();
+}
+
+void GamePlay::ExtraLivesOfferEarned() {
+  if (!rules_.ExtraLivesEarned()) return;
+  if (!extraLivesOffer) {
+    wiring::WarnUnset(*this, extraLivesOffer);
+    return;
+  }
+  extraLivesOffer->SetActive(true);
+}
+
+void GamePlay::CountdownWarning() { audio_.PlayIfSoundOn(countdownWarningSound); }
+
+// The ball comes back at the last checkpoint passed, or at the scene's spawn marker before any; with no life left
+// the level is lost instead.
+void GamePlay::RespawnWanted() {
+  rules_.SetOnPipe(false);
+  if (rules_.lives() < 1) {
+    StopEveryBall();
+    LevelFailedAction();
+    return;
+  }
+  if (BallInPlay() != nullptr) return;
+  SpawnBall();
+}
+
+rw::GameObject* GamePlay::RespawnTemplate() const {
+  // Another stored value keeps what the checkpoints last saw in play, and with no ball left to copy the first ball
+  // comes back, as the controller plays the first ball for such a value.
+  const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
+  if (stored >= 0 && stored < Catalogue::kBallCount) Checkpoint::moto = this->*kTemplateFields[stored];
+  if (!Checkpoint::moto) Checkpoint::moto = Ball1DontDestroy;
+  return Checkpoint::moto.get();
+}
+
+void GamePlay::SpawnBall() {
+  const rw::GameObject* original = RespawnTemplate();
+  const rw::Transform* point = Checkpoint::lastPoint ? Checkpoint::lastPoint.get()
+                               : spawnPoint          ? &spawnPoint->transform()
+                                                     : nullptr;
+  if (original == nullptr || point == nullptr) {
+    rw::Log::Warn("Checkpoint: no ball to respawn ({}) or no place for it ({})", original ? "set" : "none",
+                  point ? "set" : "none");
+    return;
+  }
+  rw::GameObject* ball = rw::Instantiate(*original, point->position(), rw::Quat(1, 0, 0, 0));
+  // The templates wait under a hidden parent; the copy at the top of the scene is the ball in play.
+  ball->SetActive(true);
+  if (RocksBreaker::Instance) RocksBreaker::Instance->ResetRockBricksPositions();
+  CameraRig::ClearPlayerDetected();
 }

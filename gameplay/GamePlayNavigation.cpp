@@ -1,12 +1,13 @@
-// The gameplay controller's ways out of a level and its pause: restart, next level, the menu, pause and resume.
+// The ways out of a level and its pause: restart, next level, the menu, a load that failed, pause and resume.
+#include "actors/BallsInPlay.h"
 #include "actors/TimerGame.h"
 #include "gameplay/GamePlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/input/InputBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputBindings.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/UiQuery.h"
@@ -22,10 +23,6 @@ constexpr double kLoadingSeconds = 2;
 constexpr double kControlsHiddenSeconds = 1;
 constexpr const char* kResumeOperation = "ResumeButtonHit";
 
-void StoreNextLevel(int currentLevelIndex) {
-  rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, SaturatingAdd(currentLevelIndex, 1));
-}
-
 void ReportWithLevel(analyticsGameEvents event) {
   AnalyticsReporter::EventReport(analyticsScenes::GamePlay, event, GamePrefs::LevelNumberText());
 }
@@ -36,18 +33,16 @@ void ReportWithLevel(analyticsGameEvents event) {
 
 void GamePlay::Restart() {
   ReportWithLevel(analyticsGameEvents::LevelRestarted);
-  if (GamePrefs::IsOn(PrefKeys::kSound)) PlaySource(ButtonHitSound);
+  audio_.ClickIfSoundOn();
   // Only the first tap before the reload marks the replay; a second would move the level on by one more.
   if (rw::PlayerPrefs::GetInt(PrefKeys::kRestartButtonClicked) == 0) {
-    StoreNextLevel(currentLevelIndex);
+    StoreNextLevel();
     rw::PlayerPrefs::SetInt(PrefKeys::kRestartButtonClicked, 1);
   }
-  ReloadLevel();
+  GameScenes::Reload();
 }
 
-void GamePlay::RestartForPausedAndLevelFailed() { ReloadLevel(); }
-
-void GamePlay::ReloadLevel() { GameScenes::Reload(); }
+void GamePlay::RestartForPausedAndLevelFailed() { GameScenes::Reload(); }
 
 // ---- next level ----
 
@@ -60,35 +55,35 @@ rw::Routine GamePlay::NextButtonClicked() {
   // Real time: nothing that stops game time behind the loading screen may hold the load back.
   co_await rw::WaitRealSeconds{kLoadingSeconds};
   NextLevel();
-  NextLevelOrMainMenu();
+  StoreNextLevel();
 }
 
 void GamePlay::NextLevel() {
-  isComplete = true;
-  StartRoutine(TimeDelay());
+  rules_.AlsoAwaitPanel(LevelRules::Result::Completion);
+  StartRoutine(ShowResultAfterDelay());
   rw::Time::SetTimeScale(1);
   ReportWithLevel(analyticsGameEvents::NextLevelClicked);
-  // Takes effect at the end of the frame, after NextLevelOrMainMenu has stored the level it loads.
+  // Takes effect at the end of the frame, after StoreNextLevel has stored the level it loads.
   GameScenes::Reload();
 }
 
-void GamePlay::NextLevelOrMainMenu() { StoreNextLevel(currentLevelIndex); }
+void GamePlay::StoreNextLevel() { rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, SaturatingAdd(levelIndex, 1)); }
 
 // ---- back to the menu ----
 
 void GamePlay::MainMenuButtonHit() {
-  if (GamePrefs::IsOn(PrefKeys::kSound)) PlaySource(ButtonHitSound);
-  SetShown(LoadingImage, true);
-  isInternetAvailable = rw::DeviceServices::IsInternetReachable();
-  StoreNextLevel(currentLevelIndex);
+  audio_.ClickIfSoundOn();
+  panels_.ShowLoadingImage();
+  internetAtExit_ = rw::DeviceServices::IsInternetReachable();
+  StoreNextLevel();
   LeaveForMainMenu();
 }
 
 void GamePlay::GameplayToMainMenu() {
   ReportWithLevel(analyticsGameEvents::MovedToMainMenuFromGameplay);
-  if (GamePrefs::IsOn(PrefKeys::kSound)) PlaySource(ButtonHitSound);
-  SetShown(LoadingImage, true);
-  isInternetAvailable = rw::DeviceServices::IsInternetReachable();
+  audio_.ClickIfSoundOn();
+  panels_.ShowLoadingImage();
+  internetAtExit_ = rw::DeviceServices::IsInternetReachable();
   LeaveForMainMenu();
 }
 
@@ -100,7 +95,7 @@ void GamePlay::LeaveForMainMenu() {
 
 rw::Routine GamePlay::MainMenu() {
   co_await rw::WaitRealSeconds{kLoadingSeconds};
-  if (isInternetAvailable) co_await rw::WaitRealSeconds{kLoadingSeconds};
+  if (internetAtExit_) co_await rw::WaitRealSeconds{kLoadingSeconds};
   GameScenes::Load(kMenuScene);
 }
 
@@ -122,64 +117,61 @@ void GamePlay::OnSceneLoadFailed(const std::string& scene) {
 // ---- the loading screen ----
 
 void GamePlay::ShowLoadingScreen() {
-  SetShown(LoadingScreenPanel, true);
-  SetShown(PausePanel, false);
-  SetShown(LevelComplete, false);
+  panels_.ShowLoadingScreen();
   StopPlay();
 }
 
 void GamePlay::StopPlay() {
-  if (leaving_) return;
-  leaving_ = true;
+  if (!rules_.Leave()) return;
   rw::Input::ReleaseHeld();
   if (TimerGame* countdown = TimerGame::Instance.get()) {
     countdown->StopAllRoutines();
     countdown->SetEnabled(false);
   }
   // Every ball in play (a respawned one too) leaves the level, so no fall can cost a life meanwhile.
-  while (rw::GameObject* ball = rw::FindWithTag("Player")) ball->SetActive(false);
+  while (rw::GameObject* ball = rw::FindWithTag(kPlayerTag)) ball->SetActive(false);
 }
 
 // ---- pause and resume ----
 
 void GamePlay::PauseButtonHit() {
-  if (auto* music = Source(GamePlaySound)) music->mute = true;
+  audio_.MuteMusic();
   rw::Input::ReleaseHeld();
 }
 
-void GamePlay::AnalyONPauseButton() { ReportWithLevel(analyticsGameEvents::PauseClicked); }
+void GamePlay::ReportPause() { ReportWithLevel(analyticsGameEvents::PauseClicked); }
 
 void GamePlay::ResumeButtonHit() {
   switch (GamePrefs::ReadSetting(PrefKeys::kSound)) {
-    case SettingState::On: PlaySource(ButtonHitSound); break;
-    case SettingState::Off: SoundOff(); break;
+    case SettingState::On: audio_.Play(clickSound); break;
+    case SettingState::Off: audio_.SoundOff(); break;
     case SettingState::Other: break;
   }
-  CheckAllSoundsWorking();
+  audio_.ApplySettings();
 }
 
-void GamePlay::AnalyticsOnResumeButton() { ReportWithLevel(analyticsGameEvents::ResumedFromPause); }
+void GamePlay::ReportResume() { ReportWithLevel(analyticsGameEvents::ResumedFromPause); }
 
 void GamePlay::ResumeOnBackKey() {
-  if (!rw::Input::GetButtonDown(rw::InputBindings::kBack) || !PausePanel || !PausePanel->activeInHierarchy()) return;
+  if (!rw::Input::GetButtonDown(rw::InputBindings::kBack) || !panels_.pauseShown()) return;
   // As a player would: the panel's own resume button, with every handler it carries.
   if (rw::Button* resume = rw::FindButtonFor(gameObject().scene(), kResumeOperation, nullptr)) resume->Click();
 }
 
 // ---- the on-screen controls ----
 
-void GamePlay::ControlsDeactivate() {
-  SetShown(RccCanvas, false);
+void GamePlay::HideTouchControlsForAWhile() {
+  hud_.ShowTouchControls(false);
   rw::Input::ReleaseHeld();
-  StartRoutine(ControlsActivate_Delay());
+  StartRoutine(ShowTouchControlsLater());
 }
 
-rw::Routine GamePlay::ControlsActivate_Delay() {
+rw::Routine GamePlay::ShowTouchControlsLater() {
   co_await rw::WaitRealSeconds{kControlsHiddenSeconds};
   // A pause outlasting the second keeps them hidden until play goes on.
-  while (PausePanel && PausePanel->activeInHierarchy()) co_await rw::NextFrame{};
-  if (!IsPlaying()) co_return;
-  SetShown(RccCanvas, true);
+  while (panels_.pauseShown()) co_await rw::NextFrame{};
+  if (!rules_.IsPlaying()) co_return;
+  hud_.ShowTouchControls(true);
 }
 
 void GamePlay::BackToGameplay() { rw::AudioListener::SetVolume(1); }

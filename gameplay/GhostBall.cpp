@@ -16,8 +16,7 @@ constexpr float kBallRadius = 0.5f;
 
 // The finish reached or the level lost: the ghost's race is over too.
 bool RunOver(const GamePlay& game) {
-  return game.isComplete || game.isGameOver ||
-         (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
+  return game.rules().ResultOnItsWay() || (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
 }
 
 }  // namespace

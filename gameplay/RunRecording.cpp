@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
-#include "actors/BallCollision.h"
+#include "actors/BallsInPlay.h"
 #include "actors/TimerGame.h"
 #include "gameplay/GamePlay.h"
+#include "services/Catalogue.h"
 #include "gameplay/GhostBall.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -55,11 +56,11 @@ void RunRecording::SceneLoaded() {
   written_ = false;
   // The level and ball the controller's creation step settled on from the stored ones (a restart from the
   // completion panel stores the next level and marks it, for one).
-  level_ = std::clamp(game->currentLevelIndex + 1, 1, Records::kLevelCount);
+  level_ = std::clamp(game->levelIndex + 1, 1, Catalogue::kLevelCount);
   if (rw::InputRecorder* recorder = Recorder()) {
     ReplayGame replayGame;
     replayGame.level = level_;
-    replayGame.ball = std::clamp(game->currentCarIndex + 1, 1, 4);
+    replayGame.ball = std::clamp(game->ballIndex + 1, 1, Catalogue::kBallCount);
     replayGame.levelHash = LevelContentHash(engine.options().contentDir, level_);
     replayGame.prefs = prefsAtLoad_;
     recorder->Begin(GameFields(replayGame));
@@ -110,7 +111,7 @@ void RunRecording::ShowGhost() {
 void RunRecording::SampleTrack(bool last) {
   rw::InputRecorder* recorder = Recorder();
   const TimerGame* timer = TimerGame::Instance.get();
-  const rw::GameObject* ball = BallCollision::BallInPlay();
+  const rw::GameObject* ball = BallInPlay();
   if (recorder == nullptr || !recorder->recording() || recorder->full() || timer == nullptr || ball == nullptr) return;
   std::vector<rw::TrackSample>& track = recorder->replay().track;
   const double t = timer->SecondsUsed();

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/FileOps.h"
 #include "platform/services/SharedFile.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 bool IsLevelKey(const std::string& key, int& level) {
   if (key.empty() || key.size() > 2 || key.find_first_not_of("0123456789") != std::string::npos) return false;
   level = std::stoi(key);
-  return level >= 1 && level <= Records::kLevelCount && std::to_string(level) == key;
+  return level >= 1 && level <= Catalogue::kLevelCount && std::to_string(level) == key;
 }
 
 double Hundredths(double seconds) { return std::round(seconds * 100) / 100; }
@@ -120,7 +121,7 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
     const std::string where = rw::Format("/levels/{}", rw::Excerpt(key));
     int level = 0;
     if (!IsLevelKey(key, level)) {
-      problem(where, rw::Format("expected a level number from 1 to {}", Records::kLevelCount));
+      problem(where, rw::Format("expected a level number from 1 to {}", Catalogue::kLevelCount));
       continue;
     }
     if (!entry.is_object()) {
@@ -179,8 +180,8 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
   // Kept within what the file's reader accepts, so what is written is read back.
   const double kept = seconds > 0 ? std::min(seconds, kLongestSeconds) : 0;
   RunResult run{level, Hundredths(kept), std::clamp(livesLost, 0, kMostLivesLost)};
-  if (level < 1 || level > kLevelCount) {
-    rw::Log::Warn("records: level {} is not one of the {}; the run is not kept", level, kLevelCount);
+  if (level < 1 || level > Catalogue::kLevelCount) {
+    rw::Log::Warn("records: level {} is not one of the {}; the run is not kept", level, Catalogue::kLevelCount);
     store.lastRun = run;
     return run;
   }

@@ -44,7 +44,6 @@ struct RunResult {
 class Records {
  public:
   static constexpr const char* kFileName = "records.json";
-  static constexpr int kLevelCount = 25;
 
   // The record of level `level` (1 to 25), if it has been finished.
   static std::optional<LevelRecord> Of(int level);

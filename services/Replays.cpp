@@ -11,11 +11,10 @@
 #include "platform/core/Log.h"
 #include "platform/services/FileOps.h"
 #include "services/PrefKeys.h"
+#include "services/Catalogue.h"
 
 namespace {
 
-constexpr int kLevelCount = 25;
-constexpr int kBallCount = 4;
 // A run of the longest countdown, many times over, at the highest frame rate, is far smaller.
 constexpr std::size_t kMaxReplayBytes = 64u << 20;
 
@@ -37,8 +36,8 @@ std::string GameProblem(const rw::Json& game) {
     return game.contains(key) && game[key].is_number_integer() && game[key].get<long long>() >= min &&
            game[key].get<long long>() <= max;
   };
-  if (!wholeIn("level", 1, kLevelCount)) return rw::Format("'game'/'level' expects a level from 1 to {}", kLevelCount);
-  if (!wholeIn("ball", 1, kBallCount)) return rw::Format("'game'/'ball' expects a ball from 1 to {}", kBallCount);
+  if (!wholeIn("level", 1, Catalogue::kLevelCount)) return rw::Format("'game'/'level' expects a level from 1 to {}", Catalogue::kLevelCount);
+  if (!wholeIn("ball", 1, Catalogue::kBallCount)) return rw::Format("'game'/'ball' expects a ball from 1 to {}", Catalogue::kBallCount);
   if (!game.contains("levelHash") || !game["levelHash"].is_string()) return "missing 'game'/'levelHash'";
   if (!game.contains("prefs") || !game["prefs"].is_object()) return "missing 'game'/'prefs'";
   for (const auto& [key, value] : game["prefs"].items()) {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "tests/GameplaySceneLoad.h"
-#include "actors/BallCollision.h"
+#include "gameplay/BallCollision.h"
+#include "actors/BallsInPlay.h"
 #include "actors/CameraRig.h"
 #include "actors/Checkpoint.h"
 #include "actors/RocksBreaker.h"
@@ -50,7 +51,7 @@ class BallContactsScene : public EngineTest {
   }
 
   rw::GameObject& Ball() {
-    rw::GameObject* ball = BallCollision::BallInPlay();
+    rw::GameObject* ball = BallInPlay();
     EXPECT_NE(ball, nullptr);
     return *ball;
   }
@@ -98,13 +99,13 @@ TEST_F(BallContactsScene, TwoFallsRespawnTheChosenBallAtTheCheckpointAndTheThird
   for (int fall = 1; fall <= 3; ++fall) {
     SCOPED_TRACE(fall);
     const rw::Ref<rw::GameObject> fallen = &Ball();
-    gp.OnPipe = true;
+    gp.rules().SetOnPipe(true);
     PutBall(kDeadZone, rw::EulerToQuat({0, 90, 30}));
     EXPECT_FALSE(fallen) << "removed at the end of the frame of its fall";
-    EXPECT_EQ(gp.Lives, GamePlay::kStartLives - fall);
+    EXPECT_EQ(gp.rules().lives(), GamePlay::kStartLives - fall);
     EXPECT_EQ(log.Count("Dead"), fall);
-    EXPECT_FALSE(gp.OnPipe);
-    rw::GameObject* ball = BallCollision::BallInPlay();
+    EXPECT_FALSE(gp.rules().onPipe());
+    rw::GameObject* ball = BallInPlay();
     if (fall == 3) {
       // Lives used up: the level fails instead, and no ball comes back.
       EXPECT_EQ(ball, nullptr);
@@ -146,7 +147,7 @@ TEST_F(BallContactsScene, AFallThroughTheBridgeAfterACheckpointRespawnsBeforeAWh
   bool respawned = false;
   for (int frame = 0; frame < 400 && !respawned; ++frame) {
     engine.RunFrame();
-    respawned = gp.Lives == GamePlay::kStartLives - 1;
+    respawned = gp.rules().lives() == GamePlay::kStartLives - 1;
   }
   ASSERT_TRUE(respawned) << "the fall through the bridge cost a life";
   engine.RunFrame();
@@ -161,10 +162,10 @@ TEST_F(BallContactsScene, AFallThroughTheBridgeAfterACheckpointRespawnsBeforeAWh
   float furthest = 0;
   for (int frame = 0; frame < 600 && furthest < bridgeEnd + 2; ++frame) {
     engine.RunFrame();
-    if (rw::GameObject* ball = BallCollision::BallInPlay()) furthest = std::max(furthest, ball->transform().position().z);
+    if (rw::GameObject* ball = BallInPlay()) furthest = std::max(furthest, ball->transform().position().z);
   }
   EXPECT_GT(furthest, bridgeEnd + 2) << "across the bridge";
-  EXPECT_EQ(gp.Lives, GamePlay::kStartLives - 1) << "no second life lost";
+  EXPECT_EQ(gp.rules().lives(), GamePlay::kStartLives - 1) << "no second life lost";
 }
 
 TEST_F(BallContactsScene, TheRespawnCopiesTheStoredBallsTemplateWhateverBallWasInPlay) {
@@ -200,20 +201,20 @@ TEST_F(BallContactsScene, CheckpointsFireOnceEachAndTheLastReachedIsWhereTheBall
   // The ball starts inside the first one.
   EXPECT_EQ(Checkpoint::lastPoint.get(), &first.transform());
   EXPECT_EQ(log.Count("Received Checkpoint"), 1);
-  EXPECT_EQ(gp.CheckPointSuccessed, 2);
-  EXPECT_TRUE(gp.WatchAdButton->activeSelf());
+  EXPECT_EQ(gp.rules().pointsReached(), 2);
+  EXPECT_TRUE(gp.extraLivesOffer->activeSelf());
   EXPECT_FALSE(first.transform().GetChild(0)->gameObject().activeSelf()) << "its marker is hidden";
   EXPECT_FALSE(first.GetComponent<rw::Collider>()->enabled());
   EXPECT_TRUE(second.transform().GetChild(0)->gameObject().activeSelf());
 
   PutBall(kSecondCheckpoint);
   EXPECT_EQ(Checkpoint::lastPoint.get(), &second.transform());
-  EXPECT_EQ(gp.CheckPointSuccessed, 3);
+  EXPECT_EQ(gp.rules().pointsReached(), 3);
   EXPECT_FALSE(second.transform().GetChild(0)->gameObject().activeSelf());
 
   PutBall(kSpawnCheckpoint);
   EXPECT_EQ(Checkpoint::lastPoint.get(), &second.transform()) << "a passed checkpoint is off until the next load";
-  EXPECT_EQ(gp.CheckPointSuccessed, 3);
+  EXPECT_EQ(gp.rules().pointsReached(), 3);
   EXPECT_EQ(log.Count("Received Checkpoint"), 2);
 
   PutBall(kDeadZone);
@@ -234,7 +235,7 @@ TEST_F(BallContactsScene, FallsCheckpointsAndThePortalSoundOnlyWithSoundOn) {
     PutBall(kDeadZone);
     EXPECT_EQ(gp.BallFallingDown->isPlaying(), c.heard);
     PutBall(kFinish);
-    EXPECT_EQ(gp.LevelEndPoint->isPlaying(), c.heard);
+    EXPECT_EQ(gp.finishPortalSound->isPlaying(), c.heard);
   }
 }
 
@@ -248,14 +249,14 @@ TEST_F(BallContactsScene, TheFinishHidesTheLevelsAndStopsTheBallAndAPortalAlsoTh
       engine.RunFrame();
     }
     rw::GameObject& ball = Ball();
-    gp.OnPipe = true;
+    gp.rules().SetOnPipe(true);
     PutBall(kFinish);
-    for (const auto& level : gp.Levels_Container) EXPECT_FALSE(level->activeSelf()) << level->Path();
+    for (const auto& level : gp.levels) EXPECT_FALSE(level->activeSelf()) << level->Path();
     EXPECT_EQ(gp.CurrentBall.get(), &ball);
     EXPECT_FALSE(ball.activeSelf());
     EXPECT_TRUE(ball.GetComponent<rw::Rigidbody>()->isKinematic);
-    EXPECT_FALSE(gp.OnPipe);
-    EXPECT_EQ(gp.Lives, GamePlay::kStartLives);
+    EXPECT_FALSE(gp.rules().onPipe());
+    EXPECT_EQ(gp.rules().lives(), GamePlay::kStartLives);
     if (portal) {
       EXPECT_FALSE(ring.activeSelf());
     }
@@ -286,10 +287,10 @@ TEST_F(BallContactsScene, OneFallOrFinishPerBallWhenItMeetsTwoVolumesInOneStep) 
     Volume(c.extraTag, c.at);
     engine.RunFrame();
     PutBall(c.at);
-    EXPECT_EQ(gp.Lives, c.fell ? GamePlay::kStartLives - 1 : GamePlay::kStartLives);
+    EXPECT_EQ(gp.rules().lives(), c.fell ? GamePlay::kStartLives - 1 : GamePlay::kStartLives);
     EXPECT_EQ(log.Count("Dead"), c.fell ? 1 : 0);
     EXPECT_EQ(RootsNamed("Ball1DontDestroy"), c.fell ? 1 : 0);
-    EXPECT_EQ(gp.Levels_Container[0]->activeSelf(), c.fell) << "the finish hides the level";
+    EXPECT_EQ(gp.levels[0]->activeSelf(), c.fell) << "the finish hides the level";
     log.Clear();
   }
 }
@@ -360,15 +361,15 @@ TEST_F(BallContactsScene, ThePipeLetsTheBallJumpOnlyWhileItTouchesThePipe) {
     engine.RunFrame();
     return Ball().GetComponent<rw::Rigidbody>()->velocity().y;
   };
-  EXPECT_FALSE(gp.OnPipe);
+  EXPECT_FALSE(gp.rules().onPipe());
   PutBall({0, 0.55f, 15});  // inside the pipe, on its floor
   engine.RunFrames(10);
-  EXPECT_TRUE(gp.OnPipe);
+  EXPECT_TRUE(gp.rules().onPipe());
   const float inPipe = jumpSpeed();
 
   PutBall({0, 0.55f, 22});  // on the platform after it
   engine.RunFrames(10);
-  EXPECT_FALSE(gp.OnPipe);
+  EXPECT_FALSE(gp.rules().onPipe());
   const float onFloor = jumpSpeed();
   EXPECT_GT(onFloor, 1);
   EXPECT_GT(inPipe, 1.8f * onFloor) << "the pipe adds its own jump to the ground's";
@@ -387,27 +388,27 @@ TEST_F(BallContactsScene, ARespawnBeforeAnyCheckpointOfThisLoadUsesTheSpawnMarke
   EXPECT_FALSE(Checkpoint::lastPoint) << "the checkpoint of the earlier load means nothing here";
   // As after a last fall: no ball in play, and the continue's fresh lives.
   Ball().SetActive(false);
-  gp.Lives = GamePlay::kStartLives;
+  gp.rules().SetLives(GamePlay::kStartLives);
   Checkpoint::Respawn();
   rw::GameObject& ball = Ball();
   EXPECT_EQ(ball.Path(), "/Ball1DontDestroy");
-  EXPECT_EQ(ball.transform().position(), gp.DefaultSpawnPont->transform().position());
+  EXPECT_EQ(ball.transform().position(), gp.spawnPoint->transform().position());
 }
 
 TEST_F(BallContactsScene, TheContinueAfterTheLastFallRespawnsAtOnceAndNeverAddsASecondBall) {
   GamePlay& gp = Load(0);
   PutBall(kSecondCheckpoint);
   for (int fall = 0; fall < GamePlay::kStartLives; ++fall) PutBall(kDeadZone);
-  ASSERT_EQ(BallCollision::BallInPlay(), nullptr);
+  ASSERT_EQ(BallInPlay(), nullptr);
   // While the failure is still on its way to its panel: the continue's fresh lives and its respawn.
-  gp.Lives = GamePlay::kStartLives;
+  gp.rules().SetLives(GamePlay::kStartLives);
   Checkpoint::Respawn();
   Checkpoint::Respawn();
   EXPECT_EQ(RootsNamed("Ball1DontDestroy"), 1);
   EXPECT_LT(glm::distance(Ball().transform().position(), kSecondCheckpoint), 0.05f);
   engine.RunFrames(5);
   EXPECT_EQ(RootsNamed("Ball1DontDestroy"), 1);
-  EXPECT_EQ(gp.Lives, GamePlay::kStartLives) << "a respawn costs no life; only a fall does";
+  EXPECT_EQ(gp.rules().lives(), GamePlay::kStartLives) << "a respawn costs no life; only a fall does";
 }
 
 }  // namespace

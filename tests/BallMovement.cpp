@@ -228,7 +228,7 @@ TEST(BallTest, PipeJumpsWithoutGroundAndDoublesWithIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BallWorld w({.ground = c.ground});
-    w.game->OnPipe = c.onPipe;
+    w.game->rules().SetOnPipe(c.onPipe);
     w.body->constraints = rw::RigidbodyConstraints::FreezePositionY;
     w.engine.RunFrame();
     w.HoldJump(true);

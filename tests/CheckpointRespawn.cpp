@@ -3,11 +3,13 @@
 #include <string>
 
 #include "GamePlayWorld.h"
-#include "actors/BallCollision.h"
+#include "gameplay/BallCollision.h"
+#include "actors/BallsInPlay.h"
 #include "actors/Checkpoint.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ class CheckpointRespawn : public GamePlayWorld {
     templates->SetActive(false);
     rw::Ref<rw::GameObject> GamePlay::*fields[] = {&GamePlay::Ball1DontDestroy, &GamePlay::Ball2DontDestroy,
                                                    &GamePlay::Ball3DontDestroy, &GamePlay::Ball4DontDestroy};
-    for (int i = 0; i < GamePlay::kBallCount; ++i) {
+    for (int i = 0; i < Catalogue::kBallCount; ++i) {
       rw::GameObject* t = Make("Ball" + std::to_string(i + 1) + "DontDestroy", templates);
       t->tag = "Player";
       t->AddComponent<rw::SphereCollider>();
@@ -52,12 +54,12 @@ class CheckpointRespawn : public GamePlayWorld {
 TEST_F(CheckpointRespawn, WithNoCheckpointInTheSceneTheBallComesBackAtTheSpawnMarker) {
   ASSERT_FALSE(Checkpoint::Instance);
   Checkpoint::Respawn();
-  rw::GameObject* ball = BallCollision::BallInPlay();
+  rw::GameObject* ball = BallInPlay();
   ASSERT_NE(ball, nullptr);
   EXPECT_EQ(ball->Path(), "/Ball1DontDestroy");
   EXPECT_EQ(ball->transform().position(), kSpawnPosition);
   EXPECT_EQ(ball->transform().rotation(), rw::Quat(1, 0, 0, 0)) << "not the marker's own turn";
-  EXPECT_EQ(gp->Lives, GamePlay::kStartLives);
+  EXPECT_EQ(gp->rules().lives(), GamePlay::kStartLives);
 }
 
 TEST_F(CheckpointRespawn, WithNoLifeLeftNoBallComesBackAndTheBallsInPlayStop) {
@@ -67,10 +69,10 @@ TEST_F(CheckpointRespawn, WithNoLifeLeftNoBallComesBackAndTheBallsInPlayStop) {
     rolling->tag = "Player";
     rolling->AddComponent<rw::SphereCollider>();
     auto* body = rolling->AddComponent<rw::Rigidbody>();
-    gp->Lives = lives;
+    gp->rules().SetLives(lives);
     Checkpoint::Respawn();
     EXPECT_TRUE(body->isKinematic);
-    EXPECT_EQ(BallCollision::BallInPlay(), rolling) << "no copy made";
+    EXPECT_EQ(BallInPlay(), rolling) << "no copy made";
     rw::Destroy(*rolling);
     engine.RunFrame();
   }
@@ -98,8 +100,8 @@ TEST_F(CheckpointRespawn, ACheckpointIsPassedOnceByItsTagAndTheFirstOneShowsTheO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log.Clear();
-    gp->WatchAdButton->SetActive(false);
-    gp->CheckPointSuccessed = c.countBefore;
+    gp->extraLivesOffer->SetActive(false);
+    gp->rules().SetPointsReached(c.countBefore);
     rw::GameObject* point = MakeCheckpoint({0, 0, 5});
     auto* checkpoint = point->GetComponent<Checkpoint>();
     checkpoint->tagToCheck = c.tagToCheck;
@@ -107,11 +109,11 @@ TEST_F(CheckpointRespawn, ACheckpointIsPassedOnceByItsTagAndTheFirstOneShowsTheO
     checkpoint->OnTriggerEnter(Passer(c.passer));
 
     EXPECT_EQ(Checkpoint::lastPoint.get(), c.passed || c.alreadyLast ? &point->transform() : nullptr);
-    EXPECT_EQ(gp->CheckPointSuccessed, c.countBefore + (c.passed ? 1 : 0));
+    EXPECT_EQ(gp->rules().pointsReached(), c.countBefore + (c.passed ? 1 : 0));
     EXPECT_EQ(log.Count("Received Checkpoint"), c.passed ? 1 : 0);
     EXPECT_EQ(point->GetComponent<rw::BoxCollider>()->enabled(), !c.passed);
     EXPECT_EQ(point->transform().GetChild(0)->gameObject().activeSelf(), !c.passed);
-    EXPECT_EQ(gp->WatchAdButton->activeSelf(), c.offerShown);
+    EXPECT_EQ(gp->extraLivesOffer->activeSelf(), c.offerShown);
   }
 }
 

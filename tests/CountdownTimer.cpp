@@ -40,9 +40,7 @@ class CountdownTimer : public GamePlayWorld {
   // What the life refill of the rewarded continue does to the countdown, and to the clock the panel stopped.
   void Refill() {
     rw::Time::SetTimeScale(1);
-    timer->currentTimeLeft = 150;
-    timer->isOneTime = true;
-    timer->LevelFailedCheck = false;
+    timer->Refill(150);
   }
 
   rw::Rigidbody* ball = nullptr;
@@ -80,12 +78,12 @@ TEST_P(CountdownWarning, SoundsOnceAQuarterSecondAfterTenSecondsAreLeftWhenSound
   EXPECT_LE(timer->currentTimeLeft, TimerGame::kWarningAt);
   EXPECT_GT(timer->currentTimeLeft, TimerGame::kWarningAt - 0.02f);
   RunGameSeconds(TimerGame::kWarningDelay - 0.02);
-  EXPECT_FALSE(gp->TimerSound->isPlaying());
+  EXPECT_FALSE(gp->countdownWarningSound->isPlaying());
   RunGameSeconds(warned + TimerGame::kWarningDelay + 0.02 - rw::Time::Now());
-  EXPECT_EQ(gp->TimerSound->isPlaying(), soundOn);
-  gp->TimerSound->Stop();
+  EXPECT_EQ(gp->countdownWarningSound->isPlaying(), soundOn);
+  gp->countdownWarningSound->Stop();
   RunGameSeconds(5);
-  EXPECT_FALSE(gp->TimerSound->isPlaying()) << "once, and not retried";
+  EXPECT_FALSE(gp->countdownWarningSound->isPlaying()) << "once, and not retried";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, CountdownWarning, ::testing::Bool(),
@@ -115,7 +113,7 @@ TEST_F(CountdownTimer, TheRunOutStopsTheBallAndFailsOnceUntilARefillStartsTheCou
   EXPECT_EQ(timer->currentTimeLeft, 0);
   EXPECT_EQ(display->text, "00:00");
   EXPECT_TRUE(ball->isKinematic) << "nothing rolls on into a dead zone once the attempt is over";
-  gp->TimerSound->Stop();
+  gp->countdownWarningSound->Stop();
 
   // A ball that comes into play later keeps rolling: the run-out is not reported again.
   rw::Rigidbody* later = RollingBall(Make("Later"));
@@ -134,31 +132,31 @@ TEST_F(CountdownTimer, TheRunOutStopsTheBallAndFailsOnceUntilARefillStartsTheCou
   EXPECT_TRUE(timer->isOneTime);
   RunGameSeconds(1.3);
   EXPECT_FALSE(timer->isOneTime) << "a fresh warning at ten seconds";
-  EXPECT_TRUE(gp->TimerSound->isPlaying());
+  EXPECT_TRUE(gp->countdownWarningSound->isPlaying());
   RunGameSeconds(10);
   EXPECT_TRUE(timer->LevelFailedCheck);
   EXPECT_TRUE(later->isKinematic) << "the second run-out is reported";
 }
 
 class CountdownPendingResult : public CountdownTimer,
-                               public ::testing::WithParamInterface<bool GamePlay::*> {};
+                               public ::testing::WithParamInterface<LevelRules::Result> {};
 
 TEST_P(CountdownPendingResult, ARunOutWhileAResultIsOnItsWayReportsNothing) {
   Countdown(0.5f);
-  gp->*GetParam() = true;
+  gp->rules().AwaitPanel(GetParam());
   RunGameSeconds(1);
   EXPECT_EQ(timer->currentTimeLeft, 0);
   EXPECT_FALSE(timer->LevelFailedCheck);
   EXPECT_FALSE(ball->isKinematic);
   // The pending result's panel is up: its own flag is cleared, and the clock still adds nothing.
-  gp->*GetParam() = false;
+  gp->rules().PanelShown(GetParam());
   RunGameSeconds(1);
   EXPECT_FALSE(timer->LevelFailedCheck);
   EXPECT_FALSE(ball->isKinematic);
 }
 
 INSTANTIATE_TEST_SUITE_P(Result, CountdownPendingResult,
-                         ::testing::Values(&GamePlay::isGameOver, &GamePlay::isComplete),
+                         ::testing::Values(LevelRules::Result::Failure, LevelRules::Result::Completion),
                          [](const auto& info) { return info.index == 0 ? "Failure" : "Completion"; });
 
 TEST_F(CountdownTimer, WhilePausedTheDisplayAndTheWarningWait) {
@@ -170,10 +168,10 @@ TEST_F(CountdownTimer, WhilePausedTheDisplayAndTheWarningWait) {
   engine.RunFrames(120);
   EXPECT_EQ(display->text, shown);
   EXPECT_EQ(timer->currentTimeLeft, left);
-  EXPECT_FALSE(gp->TimerSound->isPlaying()) << "the warning's delay is game time";
+  EXPECT_FALSE(gp->countdownWarningSound->isPlaying()) << "the warning's delay is game time";
   rw::Time::SetTimeScale(1);
   RunGameSeconds(warned + TimerGame::kWarningDelay + 0.02 - rw::Time::Now());
-  EXPECT_TRUE(gp->TimerSound->isPlaying());
+  EXPECT_TRUE(gp->countdownWarningSound->isPlaying());
 }
 
 // The shipped scene: the level in play counts on the HUD from its own start value.

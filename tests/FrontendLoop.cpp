@@ -45,7 +45,7 @@ TEST_F(FrontendLoopTest, SettingsSwitchedInTheMenuHoldInTheBallSelectionAndTheLe
   Load(kGameplay);
   ASSERT_TRUE(GamePlay::Instance);
   EXPECT_FALSE(GamePlay::Instance->BallFallingDown->mute);
-  EXPECT_TRUE(GamePlay::Instance->GamePlaySound->mute) << "music off";
+  EXPECT_TRUE(GamePlay::Instance->musicSource->mute) << "music off";
   Load(kMenu);
   EXPECT_TRUE(MainMenuGame::Instance->TapSound->isPlaying());
   EXPECT_FALSE(MainMenuGame::Instance->LobbySound->isPlaying());

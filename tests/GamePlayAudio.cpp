@@ -4,19 +4,19 @@
 #include <set>
 
 #include "GamePlayWorld.h"
-#include "actors/GamePlayRelay.h"
+#include "gameplay/GamePlayRelay.h"
 #include "actors/StartEvents.h"
-#include "gameplay/RateUsSoundIssue.h"
+#include "frontend/RateUsSoundIssue.h"
 
 namespace {
 
 using Field = rw::Ref<rw::AudioSource> GamePlay::*;
 
 // Sources governed by the sound setting, the unmuted rest, and the music.
-const Field kEffects[] = {&GamePlay::BallFallingDown, &GamePlay::TimerSound, &GamePlay::CheckpointSound,
+const Field kEffects[] = {&GamePlay::BallFallingDown, &GamePlay::countdownWarningSound, &GamePlay::CheckpointSound,
                           &GamePlay::LevelCompleteSound, &GamePlay::GameOverFailed};
-const Field kOthers[] = {&GamePlay::BallJump, &GamePlay::ScoreCounter, &GamePlay::EndScore,
-                         &GamePlay::LevelEndPoint, &GamePlay::GraveYardAmbienceSound};
+const Field kOthers[] = {&GamePlay::BallJump, &GamePlay::coinTickSound, &GamePlay::coinCountEndSound,
+                         &GamePlay::finishPortalSound, &GamePlay::GraveYardAmbienceSound};
 
 struct SettingsCase {
   const char* name;
@@ -39,7 +39,7 @@ TEST_P(GamePlaySettingsTest, StoredSettingsDecideWhatIsHeard) {
 
   EXPECT_EQ(rw::AudioListener::pause(), c.paused);
   EXPECT_FLOAT_EQ(rw::AudioListener::volume(), c.volume);
-  EXPECT_EQ(gp->isNeeded, c.paused);
+  EXPECT_EQ(gp->audio().listenerPausedAtStart(), c.paused);
   EXPECT_EQ(Pref(PrefKeys::kSound), c.sound) << "stored again by the toggle";
   std::vector<std::string> lines;
   for (const std::string& line : log.Lines()) {
@@ -52,10 +52,10 @@ TEST_P(GamePlaySettingsTest, StoredSettingsDecideWhatIsHeard) {
 
   for (Field f : kEffects) (gp->*f)->Play();
   for (Field f : kOthers) (gp->*f)->Play();
-  gp->GamePlaySound->Play();
+  gp->musicSource->Play();
   for (Field f : kEffects) EXPECT_EQ((gp->*f)->IsHeard(), c.effectsHeard) << (gp->*f)->name();
   for (Field f : kOthers) EXPECT_EQ((gp->*f)->IsHeard(), c.effectsHeard) << (gp->*f)->name();
-  EXPECT_EQ(gp->GamePlaySound->IsHeard(), c.musicHeard);
+  EXPECT_EQ(gp->musicSource->IsHeard(), c.musicHeard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +78,8 @@ TEST_F(GamePlayAudioTest, SoundValueOtherThanZeroOrOneChangesNothing) {
     rw::AudioListener::SetVolume(0.25f);
     GamePlay& controller = Build();
     for (Field f : kEffects) EXPECT_FALSE((controller.*f)->mute);
-    EXPECT_FALSE(controller.GamePlaySound->mute);
-    EXPECT_FALSE(controller.GamePlaySound->ignoreListenerPause);
+    EXPECT_FALSE(controller.musicSource->mute);
+    EXPECT_FALSE(controller.musicSource->ignoreListenerPause);
     EXPECT_TRUE(rw::AudioListener::pause());
     EXPECT_FLOAT_EQ(rw::AudioListener::volume(), 0.25f);
     EXPECT_EQ(Pref(PrefKeys::kSound), sound);
@@ -99,9 +99,9 @@ TEST_F(GamePlayAudioTest, SoundOffAppliedTwiceIsTheSameAsOnce) {
   const auto state = [this] {
     std::vector<bool> flags{rw::AudioListener::pause(), rw::AudioListener::volume() == 0};
     for (Field f : kEffects) flags.push_back((gp->*f)->mute);
-    flags.push_back(gp->GamePlaySound->mute);
-    flags.push_back(gp->GamePlaySound->ignoreListenerPause);
-    flags.push_back(gp->GamePlaySound->ignoreListenerVolume);
+    flags.push_back(gp->musicSource->mute);
+    flags.push_back(gp->musicSource->ignoreListenerPause);
+    flags.push_back(gp->musicSource->ignoreListenerVolume);
     return flags;
   };
   gp->SoundOff();
@@ -115,10 +115,10 @@ TEST_F(GamePlayAudioTest, MusicOnPlaysTheMusicWhichStaysMutedWithMusicOff) {
   SetPref(PrefKeys::kMusic, 1);
   Build();
   gp->MusicOn();
-  EXPECT_TRUE(gp->GamePlaySound->isPlaying());
-  EXPECT_FALSE(gp->GamePlaySound->IsHeard());
+  EXPECT_TRUE(gp->musicSource->isPlaying());
+  EXPECT_FALSE(gp->musicSource->IsHeard());
   gp->MusicOff();
-  EXPECT_FALSE(gp->GamePlaySound->isPlaying());
+  EXPECT_FALSE(gp->musicSource->isPlaying());
 }
 
 TEST_F(GamePlayAudioTest, ClicksAreSilentForTheFirstSecond) {
@@ -130,14 +130,14 @@ TEST_F(GamePlayAudioTest, ClicksAreSilentForTheFirstSecond) {
     SCOPED_TRACE(c.sound);
     SetPref(PrefKeys::kSound, c.sound);
     GamePlay& controller = Build();
-    EXPECT_TRUE(controller.ButtonHitSound->mute) << "muted at creation";
+    EXPECT_TRUE(controller.clickSound->mute) << "muted at creation";
     RunGameSeconds(0.5);
     controller.TapSound();
-    EXPECT_FALSE(controller.ButtonHitSound->IsHeard()) << "a click in the first second is silent";
+    EXPECT_FALSE(controller.clickSound->IsHeard()) << "a click in the first second is silent";
     RunGameSeconds(0.55);
-    EXPECT_EQ(controller.ButtonHitSound->mute, c.mutedAfter);
+    EXPECT_EQ(controller.clickSound->mute, c.mutedAfter);
     controller.TapSound();
-    EXPECT_EQ(controller.ButtonHitSound->IsHeard(), c.sound == 0);
+    EXPECT_EQ(controller.clickSound->IsHeard(), c.sound == 0);
     rw::Destroy(controller.gameObject());
     engine.RunFrame();
     levels.clear();
@@ -151,23 +151,23 @@ TEST_F(GamePlayAudioTest, ClickExemptions) {
   RunGameSeconds(1.1);
   rw::AudioListener::SetPause(true);
   gp->TapSound();
-  EXPECT_TRUE(gp->ButtonHitSound->ignoreListenerPause);
-  EXPECT_FALSE(gp->ButtonHitSound->ignoreListenerVolume);
-  EXPECT_TRUE(gp->ButtonHitSound->IsHeard()) << "heard through the pause";
+  EXPECT_TRUE(gp->clickSound->ignoreListenerPause);
+  EXPECT_FALSE(gp->clickSound->ignoreListenerVolume);
+  EXPECT_TRUE(gp->clickSound->IsHeard()) << "heard through the pause";
   rw::AudioListener::SetVolume(0);
-  EXPECT_FALSE(gp->ButtonHitSound->IsHeard()) << "but not through a zero volume";
+  EXPECT_FALSE(gp->clickSound->IsHeard()) << "but not through a zero volume";
 
-  gp->ButtonHitSound->mute = true;
-  gp->OkaySoundSetup();
-  EXPECT_TRUE(gp->ButtonHitSound->ignoreListenerVolume);
-  EXPECT_FALSE(gp->ButtonHitSound->mute);
-  EXPECT_TRUE(gp->ButtonHitSound->IsHeard()) << "heard through pause and volume";
+  gp->clickSound->mute = true;
+  gp->TapSoundOverVolume();
+  EXPECT_TRUE(gp->clickSound->ignoreListenerVolume);
+  EXPECT_FALSE(gp->clickSound->mute);
+  EXPECT_TRUE(gp->clickSound->IsHeard()) << "heard through pause and volume";
 
-  gp->ButtonHitSound->Stop();
+  gp->clickSound->Stop();
   SetPref(PrefKeys::kSound, 1);
   gp->TapSound();
-  gp->OkaySoundSetup();
-  EXPECT_FALSE(gp->ButtonHitSound->isPlaying()) << "no click with sound off";
+  gp->TapSoundOverVolume();
+  EXPECT_FALSE(gp->clickSound->isPlaying()) << "no click with sound off";
 }
 
 TEST_F(GamePlayAudioTest, HooksPlayTheirSourceWhateverTheSetting) {
@@ -178,11 +178,11 @@ TEST_F(GamePlayAudioTest, HooksPlayTheirSourceWhateverTheSetting) {
     Field source;
   };
   const Hook hooks[] = {
-      {&GamePlay::LevelComplete_Func, &GamePlay::LevelCompleteSound},
-      {&GamePlay::GameOver_Func, &GamePlay::GameOverFailed},
-      {&GamePlay::GameplaySound_Func, &GamePlay::GamePlaySound},
-      {&GamePlay::TimerSound_Func, &GamePlay::TimerSound},
-      {&GamePlay::GraveYardZombieSound_Func, &GamePlay::GraveYardAmbienceSound},
+      {&GamePlay::PlayCompletionSound, &GamePlay::LevelCompleteSound},
+      {&GamePlay::PlayFailureSound, &GamePlay::GameOverFailed},
+      {&GamePlay::PlayMusic, &GamePlay::musicSource},
+      {&GamePlay::PlayCountdownWarning, &GamePlay::countdownWarningSound},
+      {&GamePlay::PlayGraveyardAmbience, &GamePlay::GraveYardAmbienceSound},
   };
   GamePlay& controller = *gp;
   for (const Hook& hook : hooks) {
@@ -228,18 +228,18 @@ TEST_F(GamePlayAudioTest, RatingPopUpSilencesTheCoinCountWhileShown) {
 
   popup->SetActive(true);
   engine.RunFrames(3);
-  EXPECT_TRUE(gp->ScoreCounter->mute);
-  EXPECT_TRUE(gp->EndScore->mute);
+  EXPECT_TRUE(gp->coinTickSound->mute);
+  EXPECT_TRUE(gp->coinCountEndSound->mute);
   EXPECT_EQ(log.Count("PopUp Activate"), 3) << "once a frame while shown";
-  gp->ScoreCounter->mute = false;
+  gp->coinTickSound->mute = false;
   engine.RunFrame();
-  EXPECT_TRUE(gp->ScoreCounter->mute) << "muted again every frame";
+  EXPECT_TRUE(gp->coinTickSound->mute) << "muted again every frame";
 
   popup->SetActive(false);
-  EXPECT_FALSE(gp->ScoreCounter->mute);
-  EXPECT_FALSE(gp->EndScore->mute);
-  gp->ScoreCounter->Play();
-  EXPECT_TRUE(gp->ScoreCounter->IsHeard());
+  EXPECT_FALSE(gp->coinTickSound->mute);
+  EXPECT_FALSE(gp->coinCountEndSound->mute);
+  gp->coinTickSound->Play();
+  EXPECT_TRUE(gp->coinTickSound->IsHeard());
 }
 
 }  // namespace

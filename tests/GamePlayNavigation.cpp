@@ -30,7 +30,7 @@ class GamePlayNavigationTest : public GamePlaySceneRun {
   }
   int Played() {
     engine.RunFrame();
-    return game().currentLevelIndex;
+    return game().levelIndex;
   }
 };
 
@@ -54,7 +54,7 @@ TEST_F(GamePlayNavigationTest, RestartAfterACompletionReplaysTheLevelAndSoDoesAL
     EXPECT_EQ(Pref(PrefKeys::kRestartButtonClicked), 0);
     EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), level) << "the replay stores the level it plays";
     EXPECT_EQ(Reported("CurrentLevel").back(), std::to_string(level + 2)) << "reported before it is stored";
-    EXPECT_EQ(game().Lives, 3);
+    EXPECT_EQ(game().rules().lives(), 3);
 
     // Restarted again from the pause panel: the same level, not the next one (nor one past the list).
     ASSERT_TRUE(Press("PauseButtonHit"));
@@ -68,14 +68,14 @@ TEST_F(GamePlayNavigationTest, RestartAfterACompletionReplaysTheLevelAndSoDoesAL
 TEST_F(GamePlayNavigationTest, RestartFromTheFailurePanelReplaysTheLevelWithFreshLives) {
   Load(5);
   engine.RunFrames(3);
-  game().Lives = 0;
+  game().rules().SetLives(0);
   game().LevelFailedAction();
   AwaitFailurePanel();
   ASSERT_TRUE(Press("RestartForPausedAndLevelFailed"));
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
   ASSERT_TRUE(RunUntilLoad(0.1));
   EXPECT_EQ(Played(), 5);
-  EXPECT_EQ(game().Lives, 3);
+  EXPECT_EQ(game().rules().lives(), 3);
   EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), 5);
   EXPECT_EQ(Pref(PrefKeys::kRestartButtonClicked), 0);
 }
@@ -198,28 +198,28 @@ TEST_F(GamePlayNavigationTest, ATutorialStopDueBehindTheLoadingScreenLeavesGameT
 TEST_F(GamePlayNavigationTest, PauseStopsTimeAndMutesTheMusicAndResumeBringsBothBack) {
   GamePlay& gp = Load(2);
   RunGameSeconds(1.2);
-  ASSERT_FALSE(gp.GamePlaySound->mute);
+  ASSERT_FALSE(gp.musicSource->mute);
   ASSERT_TRUE(Press("PauseButtonHit"));
   EXPECT_TRUE(Shown(gp.PausePanel));
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
-  EXPECT_TRUE(gp.GamePlaySound->mute);
+  EXPECT_TRUE(gp.musicSource->mute);
   EXPECT_EQ(Reported("PauseClicked"), std::vector<std::string>{"3"});
   EXPECT_FALSE(Press("PauseButtonHit")) << "the panel covers the pause button";
 
-  gp.ButtonHitSound->Stop();
+  gp.clickSound->Stop();
   ASSERT_TRUE(Press("ResumeButtonHit"));
   EXPECT_FALSE(Shown(gp.PausePanel));
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
-  EXPECT_FALSE(gp.GamePlaySound->mute);
-  EXPECT_TRUE(gp.ButtonHitSound->isPlaying());
+  EXPECT_FALSE(gp.musicSource->mute);
+  EXPECT_TRUE(gp.clickSound->isPlaying());
   EXPECT_EQ(Reported("ResumedFromPause"), std::vector<std::string>{"3"});
 
   // Resumed with sound off: the click stays silent and the sound-off setting holds.
   SetPref(PrefKeys::kSound, 1);
-  gp.ButtonHitSound->Stop();
+  gp.clickSound->Stop();
   ASSERT_TRUE(Press("PauseButtonHit"));
   ASSERT_TRUE(Press("ResumeButtonHit"));
-  EXPECT_FALSE(gp.ButtonHitSound->isPlaying());
+  EXPECT_FALSE(gp.clickSound->isPlaying());
   EXPECT_TRUE(rw::AudioListener::pause());
   EXPECT_EQ(rw::AudioListener::volume(), 0.0f);
   EXPECT_EQ(Pref(PrefKeys::kSound), 1);
@@ -291,29 +291,29 @@ TEST_F(GamePlayNavigationTest, NothingHeldCarriesIntoTheNextLoad) {
 TEST_F(GamePlayNavigationTest, HiddenControlsComeBackAfterARealSecondOnlyWhileTheLevelIsPlayed) {
   GamePlay& gp = Load();
   engine.RunFrames(3);
-  gp.ControlsDeactivate();
-  EXPECT_FALSE(Shown(gp.RccCanvas));
+  gp.HideTouchControlsForAWhile();
+  EXPECT_FALSE(Shown(gp.touchControls));
   rw::Time::SetTimeScale(0);  // real time: a stopped game still brings them back
   RunRealSeconds(0.95);
-  EXPECT_FALSE(Shown(gp.RccCanvas));
+  EXPECT_FALSE(Shown(gp.touchControls));
   RunRealSeconds(0.1);
-  EXPECT_TRUE(Shown(gp.RccCanvas));
+  EXPECT_TRUE(Shown(gp.touchControls));
   rw::Time::SetTimeScale(1);
 
   // Paused meanwhile: back once play goes on.
-  gp.ControlsDeactivate();
+  gp.HideTouchControlsForAWhile();
   ASSERT_TRUE(Press("PauseButtonHit"));
   RunRealSeconds(1.5);
-  EXPECT_FALSE(Shown(gp.RccCanvas));
+  EXPECT_FALSE(Shown(gp.touchControls));
   ASSERT_TRUE(Press("ResumeButtonHit"));
   engine.RunFrames(2);
-  EXPECT_TRUE(Shown(gp.RccCanvas));
+  EXPECT_TRUE(Shown(gp.touchControls));
 
   // The level ended meanwhile: they stay hidden behind its panel.
-  gp.ControlsDeactivate();
+  gp.HideTouchControlsForAWhile();
   gp.LevelComplete_CutScene();
   RunRealSeconds(1.5);
-  EXPECT_FALSE(Shown(gp.RccCanvas));
+  EXPECT_FALSE(Shown(gp.touchControls));
   EXPECT_FALSE(rw::Joystick::AnyShown());
 }
 

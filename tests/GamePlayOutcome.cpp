@@ -49,7 +49,7 @@ TEST_F(GamePlayOutcomeTest, CompletionTakesFiveSecondsAndCountsTheHundredCoinsUp
   EXPECT_EQ(rating().CountedEvents(), 3);
   EXPECT_TRUE(rating().IsShowing()) << "the completion asks the prompt to show";
   EXPECT_TRUE(rw::AudioListener::pause());
-  EXPECT_TRUE(gp.GamePlaySound->mute);
+  EXPECT_TRUE(gp.musicSource->mute);
   EXPECT_TRUE(gp.LevelCompleteSound->isPlaying());
   EXPECT_TRUE(gp.LevelCompleteSound->ignoreListenerPause);
 
@@ -67,8 +67,8 @@ TEST_F(GamePlayOutcomeTest, CompletionTakesFiveSecondsAndCountsTheHundredCoinsUp
   EXPECT_EQ(*(first + 49), "+98");
   EXPECT_EQ(*(first + 50), "+100");
   EXPECT_EQ(labels.back(), "+100");
-  EXPECT_FALSE(gp.ScoreCounter->isPlaying());
-  EXPECT_TRUE(gp.EndScore->isPlaying());
+  EXPECT_FALSE(gp.coinTickSound->isPlaying());
+  EXPECT_TRUE(gp.coinCountEndSound->isPlaying());
 }
 
 struct ReasonCase {
@@ -85,10 +85,10 @@ TEST_P(GamePlayFailureTest, ShowsItsPanelTwoSecondsLaterWithItsReason) {
   if (GetParam().countdown) {
     TimeRunsOut();
   } else {
-    gp.Lives = 0;
+    gp.rules().SetLives(0);
     gp.LevelFailedAction();
   }
-  EXPECT_FALSE(Shown(gp.RccCanvas));
+  EXPECT_FALSE(Shown(gp.touchControls));
   EXPECT_TRUE(log.Contains("Level Failed Called By Function"));
   RunGameSeconds(1.95);
   EXPECT_FALSE(Shown(gp.GameOver));
@@ -102,8 +102,8 @@ TEST_P(GamePlayFailureTest, ShowsItsPanelTwoSecondsLaterWithItsReason) {
   EXPECT_EQ(Reported("LevelFailed"), std::vector<std::string>{"5"});
   EXPECT_EQ(device().Vibrations(), std::vector<int>{300});
   EXPECT_TRUE(gp.GameOverFailed->isPlaying());
-  EXPECT_TRUE(gp.GamePlaySound->mute);
-  EXPECT_TRUE(gp.TimerSound->mute);
+  EXPECT_TRUE(gp.musicSource->mute);
+  EXPECT_TRUE(gp.countdownWarningSound->mute);
   EXPECT_EQ(Pref(PrefKeys::kCoins), 0) << "a failure pays nothing";
 }
 
@@ -130,10 +130,10 @@ TEST_P(GamePlayResultSettingsTest, SoundDecidesTheJinglesAndCountSoundsAndVibrat
   EXPECT_EQ(gp.LevelCompleteSound->isPlaying(), soundOn);
   EXPECT_EQ(gp.LevelCompleteSound->ignoreListenerPause, soundOn);
   engine.RunFrames(10);
-  EXPECT_EQ(gp.ScoreCounter->isPlaying(), soundOn) << "the tick of the count";
+  EXPECT_EQ(gp.coinTickSound->isPlaying(), soundOn) << "the tick of the count";
   engine.RunFrames(60);
   EXPECT_EQ(gp.LevelCompleteCoinsText->text, "+100") << "the count runs either way";
-  EXPECT_EQ(gp.EndScore->isPlaying(), soundOn);
+  EXPECT_EQ(gp.coinCountEndSound->isPlaying(), soundOn);
   EXPECT_EQ(device().Vibrations().size(), c.vibrate == 0 ? 1u : 0u);
 }
 
@@ -147,7 +147,6 @@ class GamePlayCoinTextTest : public GamePlayWorld {};
 TEST_F(GamePlayCoinTextTest, CoinsShowTwoDigitsAtLeastAndCommasBetweenThousands) {
   Build();
   engine.RunFrame();
-  rw::Text& label = *Make("Label")->AddComponent<rw::Text>();
   const struct {
     int amount;
     bool plus;
@@ -156,8 +155,7 @@ TEST_F(GamePlayCoinTextTest, CoinsShowTwoDigitsAtLeastAndCommasBetweenThousands)
                {1234, true, "+1,234"},  {999999, true, "+999,999"}, {1234567, true, "+1,234,567"},
                {2147483647, true, "+2,147,483,647"}, {50, false, "Coins: 50"}};
   for (const auto& c : cases) {
-    gp->SetAnimationText(&label, c.amount, c.plus);
-    EXPECT_EQ(label.text, c.shown) << c.amount;
+    EXPECT_EQ(ResultPanels::CoinsLabel(c.amount, c.plus), c.shown) << c.amount;
   }
 }
 
@@ -167,15 +165,15 @@ TEST_F(GamePlayCoinTextTest, FiftyIsShownAtOnceAndFiftyOneCounted) {
   rw::Text& label = *Make("Label")->AddComponent<rw::Text>();
   rw::Time::SetTimeScale(0);
 
-  gp->StartRoutine(gp->UpdateCurrency(&label, 50, true));
+  gp->StartRoutine(gp->panels().CountCoins(&label, 50, true));
   engine.RunFrames(5);
   EXPECT_EQ(label.text, "");
   engine.RunFrame();
   EXPECT_EQ(label.text, "+50") << "0.1 s of real time, at a stopped time scale";
-  EXPECT_FALSE(gp->ScoreCounter->isPlaying());
+  EXPECT_FALSE(gp->coinTickSound->isPlaying());
 
   rw::Text& counted = *Make("Counted")->AddComponent<rw::Text>();
-  gp->StartRoutine(gp->UpdateCurrency(&counted, 51, true));
+  gp->StartRoutine(gp->panels().CountCoins(&counted, 51, true));
   std::vector<std::string> shown;
   for (int frame = 0; frame < 70; ++frame) {
     engine.RunFrame();
@@ -251,7 +249,7 @@ TEST_F(GamePlayOutcomeTest, TheCountdownEndingDuringTheCutSceneLeavesTheCompleti
   RunGameSeconds(1.1);
   ASSERT_TRUE(Shown(gp.LevelComplete));
   EXPECT_FALSE(Shown(gp.GameOver));
-  EXPECT_TRUE(Shown(gp.RccCanvas)) << "no failure hid the controls";
+  EXPECT_TRUE(Shown(gp.touchControls)) << "no failure hid the controls";
   engine.RunFrames(10);
   EXPECT_EQ(Pref(PrefKeys::kCoins), 100);
   EXPECT_EQ(Reported("LevelCompleted").size(), 1u);
@@ -264,7 +262,7 @@ TEST_F(GamePlayOutcomeTest, ALastLifeLostDuringTheFailureDelayGivesOnePanelWithT
   engine.RunFrames(3);
   TimeRunsOut();
   RunGameSeconds(1);
-  gp.Lives = 0;
+  gp.rules().SetLives(0);
   gp.LevelFailedAction();
   RunGameSeconds(1.05);
   ASSERT_TRUE(Shown(gp.GameOver));

@@ -27,8 +27,8 @@ class GamePlayRewardsTest : public GamePlaySceneRun {
       Make("TestCheckpoint")->AddComponent<Checkpoint>();
       engine.RunFrame();
     }
-    gp.CheckPointSuccessed = 2;
-    gp.WatchAdButton->SetActive(true);
+    gp.rules().SetPointsReached(2);
+    gp.extraLivesOffer->SetActive(true);
     return gp;
   }
   void Fail(bool timeRanOut) {
@@ -36,7 +36,7 @@ class GamePlayRewardsTest : public GamePlaySceneRun {
       TimeRunsOut();
     } else {
       // The last fall: the ball is gone, the lives too.
-      game().Lives = 0;
+      game().rules().SetLives(0);
       rw::FindWithTag("Player")->SetActive(false);
       game().LevelFailedAction();
     }
@@ -60,21 +60,21 @@ TEST_P(GamePlayContinueTest, AVideoContinuesTheLevelWithThreeLivesAndOneHundredF
   countdown.currentTimeLeft = c.timeRanOut ? 0 : 40;
   countdown.isOneTime = false;
   Fail(c.timeRanOut);
-  EXPECT_FALSE(Shown(gp.WatchAdButton)) << "no extra lives on a failed level";
+  EXPECT_FALSE(Shown(gp.extraLivesOffer)) << "no extra lives on a failed level";
   AdsWill(rw::AdOutcome::Fill);
 
   ASSERT_TRUE(Press("Reward"));
   EXPECT_EQ(AdRequests(), 1u);
   RunRealSeconds(kVideoSeconds);
-  EXPECT_TRUE(Shown(gp.CoverRewardedWellDone));
+  EXPECT_TRUE(Shown(gp.continueCover));
   EXPECT_TRUE(Shown(gp.GameOver)) << "a second of real time first";
   RunRealSeconds(1);
 
   EXPECT_FALSE(Shown(gp.GameOver));
-  EXPECT_FALSE(Shown(gp.CoverRewardedWellDone));
+  EXPECT_FALSE(Shown(gp.continueCover));
   EXPECT_FALSE(Shown(gp.UiCamera));
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
-  EXPECT_EQ(gp.Lives, 3);
+  EXPECT_EQ(gp.rules().lives(), 3);
   // Refilled to 150 s, and counting again since: the continue came within the last second.
   EXPECT_LE(countdown.currentTimeLeft, 150.0f);
   EXPECT_GT(countdown.currentTimeLeft, 149.0f);
@@ -83,11 +83,11 @@ TEST_P(GamePlayContinueTest, AVideoContinuesTheLevelWithThreeLivesAndOneHundredF
   EXPECT_EQ(log.Count(kRespawnLine), c.respawns ? 1 : 0);
   EXPECT_EQ(Reported("RewardGiven"), std::vector<std::string>{"None"});
   EXPECT_TRUE(log.Contains("Watch Ads Function called"));
-  EXPECT_TRUE(gp.FadeCheck);
-  EXPECT_FALSE(gp.TimerSound->mute);
+  EXPECT_TRUE(gp.hud().fading());
+  EXPECT_FALSE(gp.countdownWarningSound->mute);
   // The reset button comes back with play, or a crate wedged after a continue could never be freed.
-  for (const auto* back : {&gp.PauseButton, &gp.TimerUI, &gp.Timer, &gp.LivesGameObject, &gp.RccCanvas,
-                           &gp.WatchAdButton, &gp.LevelNumber, &gp.ResetButton}) {
+  for (const auto* back : {&gp.PauseButton, &gp.TimerUI, &gp.Timer, &gp.LivesGameObject, &gp.touchControls,
+                           &gp.extraLivesOffer, &gp.LevelNumber, &gp.ResetButton}) {
     EXPECT_TRUE(Shown(*back)) << (*back)->name;
   }
   EXPECT_TRUE(rw::FindButtonFor(engine.scene(), "ResetButtonFunc", nullptr) != nullptr) << "a player can tap it";
@@ -108,7 +108,7 @@ TEST_F(GamePlayRewardsTest, AContinueAfterTheBallFellDuringTheTimeOutDelayBrings
   TimeRunsOut();
   RunGameSeconds(1);
   // The ball falls on its last life while the failure is pending: removed, and its failure call ignored.
-  gp.Lives = 0;
+  gp.rules().SetLives(0);
   rw::FindWithTag("Player")->SetActive(false);
   gp.LevelFailedAction();
   RunGameSeconds(1.05);
@@ -128,12 +128,12 @@ TEST_F(GamePlayRewardsTest, AContinueWithoutAVideoReportsItAndRunsTimeBehindTheP
   engine.RunFrames(2);
   EXPECT_EQ(Reported("RewardFail"), std::vector<std::string>{"None"});
   EXPECT_TRUE(log.Contains("FailedReward inside"));
-  EXPECT_TRUE(Shown(gp.NoAdAvailable));
+  EXPECT_TRUE(Shown(gp.noVideoNotice));
   EXPECT_TRUE(Shown(gp.GameOver));
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
   EXPECT_TRUE(Reported("RewardGiven").empty());
   ASSERT_TRUE(Press("OkaySoundSetup"));
-  EXPECT_FALSE(Shown(gp.NoAdAvailable));
+  EXPECT_FALSE(Shown(gp.noVideoNotice));
   EXPECT_TRUE(Shown(gp.GameOver));
 }
 
@@ -144,12 +144,12 @@ TEST_F(GamePlayRewardsTest, DoublingPaysAnotherHundredCountsToTwoHundredAndIsOff
   engine.RunFrames(70);
   ASSERT_EQ(Pref(PrefKeys::kCoins), 350);
   ASSERT_TRUE(ButtonOf(gp.DoubleCoins_Button).Click());
-  EXPECT_TRUE(Shown(gp.DoubleRewardConfirmationPopUp));
+  EXPECT_TRUE(Shown(gp.doubleCoinsOffer));
   AdsWill(rw::AdOutcome::Fill);
   ASSERT_TRUE(Press("DoubleReward"));
   for (int frame = 0; frame < 240 && Pref(PrefKeys::kCoins) == 350; ++frame) engine.RunFrame();
   EXPECT_EQ(Pref(PrefKeys::kCoins), 450);
-  EXPECT_FALSE(Shown(gp.DoubleRewardConfirmationPopUp));
+  EXPECT_FALSE(Shown(gp.doubleCoinsOffer));
   EXPECT_FALSE(Shown(gp.DoubleCoins_Button));
   EXPECT_TRUE(Shown(gp.LevelComplete));
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
@@ -172,23 +172,23 @@ TEST_F(GamePlayRewardsTest, DoublingWithoutAVideoKeepsThePanelStoppedWithTheNoti
   ASSERT_TRUE(Press("DoubleReward"));
   engine.RunFrames(2);
   EXPECT_TRUE(Shown(gp.LevelComplete));
-  EXPECT_TRUE(Shown(gp.NoAdAvailable));
+  EXPECT_TRUE(Shown(gp.noVideoNotice));
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
   EXPECT_EQ(Pref(PrefKeys::kCoins), 100);
   ASSERT_TRUE(Press("OkaySoundSetup")) << "the pop-up's OK is above the confirmation";
-  EXPECT_FALSE(Shown(gp.NoAdAvailable));
+  EXPECT_FALSE(Shown(gp.noVideoNotice));
 }
 
 TEST_F(GamePlayRewardsTest, ExtraLivesAddThreeAtOnceAndANoVideoAsksAgain) {
   GamePlay& gp = Play();
-  gp.Lives = 1;
+  gp.rules().SetLives(1);
   AdsWill(rw::AdOutcome::Fill);
   ASSERT_TRUE(Press("WatchAdForHealth"));
   // The frame the reward comes in, the label shows it already: its own step ran before the reward.
   bool sawFour = false;
   for (int frame = 0; frame < 240 && !sawFour; ++frame) {
     engine.RunFrame();
-    if (gp.Lives == 4) {
+    if (gp.rules().lives() == 4) {
       sawFour = true;
       EXPECT_EQ(gp.LivesText->text, "4");
     }
@@ -196,17 +196,17 @@ TEST_F(GamePlayRewardsTest, ExtraLivesAddThreeAtOnceAndANoVideoAsksAgain) {
   ASSERT_TRUE(sawFour);
   ASSERT_TRUE(Press("WatchAdForHealth"));
   RunRealSeconds(kVideoSeconds);
-  EXPECT_EQ(gp.Lives, 7) << "no limit of its own";
+  EXPECT_EQ(gp.rules().lives(), 7) << "no limit of its own";
 
   AdsWill(rw::AdOutcome::NoFill);
   ASSERT_TRUE(Press("WatchAdForHealth"));
   engine.RunFrames(2);
-  EXPECT_TRUE(Shown(gp.DoYouReallyWannaWatchAd));
-  EXPECT_EQ(gp.Lives, 7);
+  EXPECT_TRUE(Shown(gp.watchAnotherOffer));
+  EXPECT_EQ(gp.rules().lives(), 7);
   // Yes asks again; No would just close it.
   const size_t asked = AdRequests();
   ASSERT_TRUE(Press("WatchAdForHealth"));
-  EXPECT_FALSE(Shown(gp.DoYouReallyWannaWatchAd));
+  EXPECT_FALSE(Shown(gp.watchAnotherOffer));
   EXPECT_EQ(AdRequests(), asked + 1);
 }
 
@@ -215,12 +215,12 @@ TEST_F(GamePlayRewardsTest, ExtraLivesOnlyCountWhileTheAttemptGoesOn) {
   AdsWill(rw::AdOutcome::Fill);
   ASSERT_TRUE(Press("WatchAdForHealth"));
   gp.ControlsActive(false);
-  EXPECT_FALSE(Shown(gp.WatchAdButton)) << "hidden with the in-level controls";
-  gp.Lives = 0;
+  EXPECT_FALSE(Shown(gp.extraLivesOffer)) << "hidden with the in-level controls";
+  gp.rules().SetLives(0);
   gp.LevelFailedAction();
   RunRealSeconds(kVideoSeconds);
-  EXPECT_EQ(gp.Lives, 0) << "a video ending after the failure gives nothing";
-  EXPECT_FALSE(Shown(gp.WatchAdButton));
+  EXPECT_EQ(gp.rules().lives(), 0) << "a video ending after the failure gives nothing";
+  EXPECT_FALSE(Shown(gp.extraLivesOffer));
 }
 
 // ---- the game behind a video ----
@@ -242,7 +242,7 @@ class GamePlayVideoHoldTest : public GamePlayRewardsTest, public ::testing::With
 TEST_P(GamePlayVideoHoldTest, TheExtraLivesVideoStopsTheGameAndPlayGoesOnWhereItStood) {
   const HoldCase& c = GetParam();
   GamePlay& gp = Play();
-  gp.Lives = 1;
+  gp.rules().SetLives(1);
   TimerGame& countdown = Countdown();
   // Less than the video lasts: the clock used to run out under it.
   countdown.currentTimeLeft = 2;
@@ -273,7 +273,7 @@ TEST_P(GamePlayVideoHoldTest, TheExtraLivesVideoStopsTheGameAndPlayGoesOnWhereIt
       engine.RunFrames(2);
       break;
     case VideoEnd::NoVideoThenNo:
-      ASSERT_TRUE(Shown(gp.DoYouReallyWannaWatchAd));
+      ASSERT_TRUE(Shown(gp.watchAnotherOffer));
       RunRealSeconds(2);
       EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the offer to try again holds the game too";
       EXPECT_EQ(countdown.currentTimeLeft, left);
@@ -283,7 +283,7 @@ TEST_P(GamePlayVideoHoldTest, TheExtraLivesVideoStopsTheGameAndPlayGoesOnWhereIt
       engine.RunFrames(2);
       break;
   }
-  EXPECT_EQ(gp.Lives, c.livesAfter);
+  EXPECT_EQ(gp.rules().lives(), c.livesAfter);
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
   EXPECT_NEAR(countdown.currentTimeLeft, left, 0.05f) << "the clock goes on from where it stood";
   EXPECT_FALSE(countdown.LevelFailedCheck);
@@ -312,16 +312,16 @@ TEST_F(GamePlayRewardsTest, AContinueVideoClosedEarlyReportsNoRewardAndLeavesThe
   EXPECT_EQ(Reported("RewardFail"), std::vector<std::string>{"None"});
   EXPECT_TRUE(Reported("RewardGiven").empty());
   EXPECT_TRUE(Shown(gp.GameOver));
-  EXPECT_FALSE(Shown(gp.NoAdAvailable)) << "the player closed it: no pop-up says no video was found";
-  EXPECT_FALSE(Shown(gp.CoverRewardedWellDone));
+  EXPECT_FALSE(Shown(gp.noVideoNotice)) << "the player closed it: no pop-up says no video was found";
+  EXPECT_FALSE(Shown(gp.continueCover));
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the panel keeps game time stopped";
-  EXPECT_EQ(gp.Lives, 0);
+  EXPECT_EQ(gp.rules().lives(), 0);
 
   // The offer stands: a video watched to its end continues the level.
   ASSERT_TRUE(Press("Reward"));
   RunRealSeconds(kVideoSeconds + 1.1);
   EXPECT_FALSE(Shown(gp.GameOver));
-  EXPECT_EQ(gp.Lives, 3);
+  EXPECT_EQ(gp.rules().lives(), 3);
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
 }
 
@@ -341,24 +341,24 @@ TEST_F(GamePlayRewardsTest, WithoutInternetNoVideoIsAskedForAndTheNoticeLeavesEv
   GamePlay& gp = Play();
   SetOnline(false);
   ASSERT_TRUE(Press("WatchAdForHealth"));
-  EXPECT_TRUE(Shown(gp.NoInternetConnection));
+  EXPECT_TRUE(Shown(gp.noInternetNotice));
   RunGameSeconds(1.05);
-  EXPECT_FALSE(Shown(gp.NoInternetConnection)) << "a second of game time during play";
+  EXPECT_FALSE(Shown(gp.noInternetNotice)) << "a second of game time during play";
 
   Fail(false);
   ASSERT_TRUE(Press("Reward"));
-  EXPECT_TRUE(Shown(gp.NoInternetConnection));
+  EXPECT_TRUE(Shown(gp.noInternetNotice));
   RunRealSeconds(3);
-  EXPECT_TRUE(Shown(gp.NoInternetConnection)) << "it waits for game time, which the panel stopped";
+  EXPECT_TRUE(Shown(gp.noInternetNotice)) << "it waits for game time, which the panel stopped";
   EXPECT_EQ(AdRequests(), 0u);
   for (const char* op : {"GameplayToMainMenu", "RestartForPausedAndLevelFailed"}) {
     const rw::Button* button = rw::FindButtonFor(engine.scene(), op, nullptr);
     EXPECT_NE(button, nullptr) << op << " is covered";
   }
   for (const rw::Vec2 screen : {rw::Vec2{1280, 720}, rw::Vec2{2400, 1080}, rw::Vec2{1024, 768}, rw::Vec2{720, 1280}}) {
-    for (const auto* panel : {&gp.GameOver, &gp.LevelComplete, &gp.PausePanel, &gp.DoubleRewardConfirmationPopUp,
-                              &gp.NoAdAvailable, &gp.DoYouReallyWannaWatchAd}) {
-      EXPECT_FALSE(NoticeOverlapsAButton(*gp.NoInternetConnection, **panel, screen))
+    for (const auto* panel : {&gp.GameOver, &gp.LevelComplete, &gp.PausePanel, &gp.doubleCoinsOffer,
+                              &gp.noVideoNotice, &gp.watchAnotherOffer}) {
+      EXPECT_FALSE(NoticeOverlapsAButton(*gp.noInternetNotice, **panel, screen))
           << (*panel)->name << " at " << screen.x << "x" << screen.y;
     }
   }
@@ -398,8 +398,8 @@ TEST_F(GamePlayRewardsTest, AVideoEndingAfterTheLevelWasLeftIsDropped) {
     ASSERT_NE(GamePlay::Instance.get(), &gp);
     RunRealSeconds(kVideoSeconds + 1.5);
     EXPECT_EQ(log.Count(kDroppedLine), 1);
-    EXPECT_EQ(game().Lives, 3);
-    EXPECT_FALSE(Shown(game().CoverRewardedWellDone));
+    EXPECT_EQ(game().rules().lives(), 3);
+    EXPECT_FALSE(Shown(game().continueCover));
     EXPECT_TRUE(Reported("RewardGiven").empty());
   }
 }

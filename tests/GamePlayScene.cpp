@@ -23,6 +23,7 @@
 #include "platform/ui/JumpButton.h"
 #include "platform/ui/Text.h"
 #include "services/PrefKeys.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(GamePlaySceneTest, EveryReferenceIsSetAndNamedAfterItsField) {
     if (field.name == "CurrentBall" || (!value.is_string() && !value.is_array() && !value.is_null())) continue;
     SCOPED_TRACE(field.name);
     if (value.is_array()) {
-      const size_t expected = field.name == "Levels_Container" ? GamePlay::kLevelCount : GamePlay::kBallCount;
+      const size_t expected = field.name == "Levels_Container" ? Catalogue::kLevelCount : Catalogue::kBallCount;
       ASSERT_EQ(value.size(), expected);
       for (const rw::Json& entry : value) EXPECT_TRUE(entry.is_string()) << entry.dump();
       continue;
@@ -70,28 +71,28 @@ TEST_F(GamePlaySceneTest, StartShowsHudAndControlsAndHidesPanelsAndPopUps) {
   engine.RunFrames(10);
   for (const rw::GameObject* o :
        {gp.TimerUI.get(), gp.Timer.get(), gp.LivesGameObject.get(), gp.LevelNumber.get(), gp.PauseButton.get(),
-        gp.ResetButton.get(), gp.RccCanvas.get(), gp.StartTeleportPoint.get(), gp.StandardCamera.get(),
+        gp.ResetButton.get(), gp.touchControls.get(), gp.startMarker.get(), gp.StandardCamera.get(),
         // The ball starts inside the checkpoint around the spawn point, and the first checkpoint shows the offer.
-        gp.WatchAdButton.get()}) {
+        gp.extraLivesOffer.get()}) {
     EXPECT_TRUE(o->activeInHierarchy()) << o->Path();
   }
   for (const rw::GameObject* o :
        {gp.LevelComplete.get(), gp.GameOver.get(), gp.PausePanel.get(),
-        gp.DoYouReallyWannaWatchAd.get(), gp.NoAdAvailable.get(), gp.NoInternetConnection.get(),
-        gp.DoubleRewardConfirmationPopUp.get(), gp.CoverRewardedWellDone.get(), gp.LoadingScreenPanel.get(),
+        gp.watchAnotherOffer.get(), gp.noVideoNotice.get(), gp.noInternetNotice.get(),
+        gp.doubleCoinsOffer.get(), gp.continueCover.get(), gp.LoadingScreenPanel.get(),
         gp.LevelCompleteCutScene.get(), gp.UiCamera.get()}) {
     EXPECT_FALSE(o->activeInHierarchy()) << o->Path();
   }
   EXPECT_EQ(gp.LivesText->text, "3");
   EXPECT_EQ(gp.LevelNumber->transform().GetChild(0)->gameObject().GetComponent<rw::Text>()->text, "Level No: 2");
-  EXPECT_NE(gp.RccCanvas->GetComponentInChildren<rw::Joystick>(), nullptr);
-  EXPECT_NE(gp.RccCanvas->GetComponentInChildren<rw::JumpButton>(), nullptr);
+  EXPECT_NE(gp.touchControls->GetComponentInChildren<rw::Joystick>(), nullptr);
+  EXPECT_NE(gp.touchControls->GetComponentInChildren<rw::JumpButton>(), nullptr);
   EXPECT_NE(rw::FindWithTag("MainCamera"), nullptr);
-  EXPECT_TRUE(gp.FadeCheck);
-  EXPECT_TRUE(gp.GamePlaySound->isPlaying()) << "the level music starts with the scene";
+  EXPECT_TRUE(gp.hud().fading());
+  EXPECT_TRUE(gp.musicSource->isPlaying()) << "the level music starts with the scene";
 
   engine.RunSeconds(2.1);
-  EXPECT_FALSE(gp.FadeCheck);
+  EXPECT_FALSE(gp.hud().fading());
 }
 
 TEST_F(GamePlaySceneTest, RespawnTemplatesAreCompleteBallsKeptOutOfPlay) {
@@ -118,7 +119,7 @@ TEST_F(GamePlaySceneTest, OnlyTheChosenRigWakesSoAMissingCameraIsReportedOnce) {
   const char* const warning =
       "Warning: no main camera found. Ball needs a Camera tagged \"MainCamera\", for camera-relative controls.";
 
-  for (int chosen = 0; chosen < GamePlay::kBallCount; ++chosen) {
+  for (int chosen = 0; chosen < Catalogue::kBallCount; ++chosen) {
     SCOPED_TRACE(chosen);
     rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, chosen);
     log.Clear();
@@ -128,7 +129,7 @@ TEST_F(GamePlaySceneTest, OnlyTheChosenRigWakesSoAMissingCameraIsReportedOnce) {
     EXPECT_EQ(log.Count(warning), 1);
     const GamePlay& gp = *GamePlay::Instance;
     const rw::GameObject* ballObjects[] = {gp.Ball1.get(), gp.Ball2.get(), gp.Ball3.get(), gp.Ball4.get()};
-    for (int i = 0; i < GamePlay::kBallCount; ++i) {
+    for (int i = 0; i < Catalogue::kBallCount; ++i) {
       const auto* control = ballObjects[i]->GetComponent<BallUserControl>();
       ASSERT_NE(control, nullptr);
       EXPECT_EQ(static_cast<bool>(control->ball), i == chosen) << ballObjects[i]->Path() << " woke";
@@ -140,7 +141,7 @@ TEST_F(GamePlaySceneTest, AmbienceWaitsForItsHookAndThenLoops) {
   GamePlay& gp = Load();
   engine.RunSeconds(3);
   EXPECT_FALSE(gp.GraveYardAmbienceSound->isPlaying()) << "silent until something calls for it";
-  gp.GraveYardZombieSound_Func();
+  gp.PlayGraveyardAmbience();
   EXPECT_TRUE(gp.GraveYardAmbienceSound->isPlaying());
   EXPECT_TRUE(gp.GraveYardAmbienceSound->IsHeard());
   engine.RunSeconds(gp.GraveYardAmbienceSound->clipLength() + 1);
@@ -154,7 +155,7 @@ TEST_F(GamePlaySceneTest, PauseAndResumeButtonsStopAndRestartTime) {
   ASSERT_TRUE(gp.PauseButton->GetComponent<rw::Button>()->Click());
   EXPECT_TRUE(gp.PausePanel->activeSelf());
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
-  EXPECT_TRUE(gp.ButtonHitSound->isPlaying());
+  EXPECT_TRUE(gp.clickSound->isPlaying());
   ASSERT_TRUE(Find("/PanelsCanvas/PausePanel/Window/ResumeButton").GetComponent<rw::Button>()->Click());
   EXPECT_FALSE(gp.PausePanel->activeSelf());
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
@@ -172,13 +173,13 @@ TEST_F(GamePlaySceneTest, RatingPopUpFollowsThePromptAndSilencesTheCoinCount) {
   ASSERT_TRUE(rw::ActiveServices().rating->IsShowing());
   engine.RunFrames(2);
   EXPECT_TRUE(popup.activeSelf());
-  EXPECT_TRUE(gp.ScoreCounter->mute);
+  EXPECT_TRUE(gp.coinTickSound->mute);
   EXPECT_TRUE(log.Contains("PopUp Activate"));
   ASSERT_TRUE(Find("/PanelsCanvas/RateUsPopUp/Window/LaterButton").GetComponent<rw::Button>()->Click());
   engine.RunFrames(2);
   EXPECT_FALSE(popup.activeSelf());
-  EXPECT_FALSE(gp.ScoreCounter->mute);
-  EXPECT_FALSE(gp.EndScore->mute);
+  EXPECT_FALSE(gp.coinTickSound->mute);
+  EXPECT_FALSE(gp.coinCountEndSound->mute);
 }
 
 TEST_F(GamePlaySceneTest, EachLoadRegistersItsOwnControllerAndConsumesTheRestartMark) {
@@ -193,9 +194,9 @@ TEST_F(GamePlaySceneTest, EachLoadRegistersItsOwnControllerAndConsumesTheRestart
   EXPECT_NE(GamePlay::Instance.get(), &first);
   engine.RunFrame();
   GamePlay& second = *GamePlay::Instance;
-  EXPECT_EQ(second.currentLevelIndex, 4);
-  EXPECT_TRUE(second.Levels_Container[4]->activeSelf());
-  EXPECT_FALSE(second.Levels_Container[5]->activeSelf());
+  EXPECT_EQ(second.levelIndex, 4);
+  EXPECT_TRUE(second.levels[4]->activeSelf());
+  EXPECT_FALSE(second.levels[5]->activeSelf());
   EXPECT_EQ(rw::PlayerPrefs::GetInt(PrefKeys::kRestartButtonClicked), 0);
 }
 

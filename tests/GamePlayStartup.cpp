@@ -8,6 +8,7 @@
 #include "GamePlayWorld.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -30,13 +31,13 @@ TEST_P(GamePlayLevelTest, PlaysTheStoredLevelWithCountdownAndFadeIn) {
   Build();
   engine.RunFrame();
 
-  EXPECT_EQ(gp->currentLevelIndex, c.played);
+  EXPECT_EQ(gp->levelIndex, c.played);
   EXPECT_EQ(ActiveLevel(), c.played);
   EXPECT_TRUE(gp->TimerUI->activeSelf());
   EXPECT_EQ(Pref(PrefKeys::kRestartButtonClicked), 0);
   EXPECT_EQ(Pref(PrefKeys::kSaveLevelValue), c.storedAfter);
   // The final level also reports itself, once.
-  ASSERT_EQ(analytics().Sent().size(), c.played == GamePlay::kLevelCount - 1 ? 2u : 1u);
+  ASSERT_EQ(analytics().Sent().size(), c.played == Catalogue::kLevelCount - 1 ? 2u : 1u);
   EXPECT_EQ(analytics().Sent()[0].name, "GamePlay");
   EXPECT_EQ(analytics().Sent()[0].data, (std::map<std::string, std::string>{{"CurrentLevel", c.reported}}));
 
@@ -45,7 +46,7 @@ TEST_P(GamePlayLevelTest, PlaysTheStoredLevelWithCountdownAndFadeIn) {
   EXPECT_EQ(warned, c.warns);
 
   RunGameSeconds(0.1);
-  EXPECT_TRUE(gp->FadeCheck) << "the fade-in starts 0.1 s in on every level";
+  EXPECT_TRUE(gp->hud().fading()) << "the fade-in starts 0.1 s in on every level";
   EXPECT_FLOAT_EQ(gp->FadeCanvasGroup->alpha, 1.0f);
 }
 
@@ -77,15 +78,15 @@ TEST_P(GamePlayBallTest, ShowsOneBallAndPlacesItsRigTwice) {
   const BallCase& c = GetParam();
   SetPref(PrefKeys::kSaveBikeValue, c.stored);
   Build();
-  EXPECT_EQ(gp->currentCarIndex, c.shown) << "the creation step already picks the ball the first frame shows";
+  EXPECT_EQ(gp->ballIndex, c.shown) << "the creation step already picks the ball the first frame shows";
   engine.RunFrame();
 
-  for (int i = 0; i < GamePlay::kBallCount; ++i) {
+  for (int i = 0; i < Catalogue::kBallCount; ++i) {
     EXPECT_EQ(balls[i]->activeSelf(), i == c.shown) << "Ball" << i + 1;
     EXPECT_EQ(rigs[i]->activeSelf(), i == c.shown) << "allCar[" << i << "]";
   }
   EXPECT_EQ(gp->CurrentBall.get(), balls[c.shown]);
-  EXPECT_EQ(gp->currentCarIndex, c.shown);
+  EXPECT_EQ(gp->ballIndex, c.shown);
   EXPECT_EQ(log.Count("GamePlay: ball index " + std::to_string(c.shown)), 1);
   const std::string warning = "GamePlay: stored ball index " + std::to_string(c.stored) +
                               " (\"SaveBikeValue\") is outside 0..3; playing ball " + std::to_string(c.shown);
@@ -99,7 +100,7 @@ TEST_P(GamePlayBallTest, ShowsOneBallAndPlacesItsRigTwice) {
 
   rig.SetPosition({50, 0, 50});
   rig.SetEulerAngles({0, 0, 0});
-  while (!gp->FadeCheck) {
+  while (!gp->hud().fading()) {
     EXPECT_LT(rw::Time::Now(), 0.1 + 1e-6);
     EXPECT_GT(glm::distance(rig.position(), kSpawnPosition), 1.0f) << "not placed again before the fade begins";
     engine.RunFrame();
@@ -121,46 +122,46 @@ using GamePlayStartupTest = GamePlayWorld;
 TEST_F(GamePlayStartupTest, CreationKeepsTheScreenAwakeAndFirstFrameShowsMarkerAndLives) {
   Build();
   EXPECT_TRUE(device().ScreenNeverSleeps());
-  EXPECT_FALSE(gp->StartTeleportPoint->activeSelf()) << "shown by the first-frame step, not before";
+  EXPECT_FALSE(gp->startMarker->activeSelf()) << "shown by the first-frame step, not before";
   engine.RunFrame();
-  EXPECT_TRUE(gp->StartTeleportPoint->activeSelf());
-  EXPECT_EQ(gp->Lives, 3);
+  EXPECT_TRUE(gp->startMarker->activeSelf());
+  EXPECT_EQ(gp->rules().lives(), 3);
   EXPECT_EQ(gp->LivesText->text, "3");
-  gp->Lives = 1;
+  gp->rules().SetLives(1);
   engine.RunFrame();
   EXPECT_EQ(gp->LivesText->text, "1");
 }
 
 TEST_F(GamePlayStartupTest, DraggingTheStickHidesTheStartMarker) {
   Build();
-  rw::GameObject* stick = Make("Joystick", gp->RccCanvas);
+  rw::GameObject* stick = Make("Joystick", gp->touchControls);
   stick->AddComponent<rw::RectTransform>();
   auto* joystick = stick->AddComponent<rw::Joystick>();
   engine.RunFrames(3);
-  EXPECT_TRUE(gp->StartTeleportPoint->activeSelf());
+  EXPECT_TRUE(gp->startMarker->activeSelf());
   ASSERT_TRUE(joystick->PointerDown(1, {0, 0}));
   engine.RunFrame();
-  EXPECT_FALSE(gp->StartTeleportPoint->activeSelf());
+  EXPECT_FALSE(gp->startMarker->activeSelf());
 }
 
 TEST_F(GamePlayStartupTest, FadeStartedAtTimeScaleZeroWaitsForTheScaleThenClearsInTwoSeconds) {
   Build();
   RunGameSeconds(0.2);
-  ASSERT_TRUE(gp->FadeCheck);
+  ASSERT_TRUE(gp->hud().fading());
   rw::Time::SetTimeScale(0);
   gp->FadeSetup();
   EXPECT_TRUE(fadeImage->enabled());
   engine.RunSeconds(3);
   EXPECT_FLOAT_EQ(gp->FadeCanvasGroup->alpha, 1.0f);
-  EXPECT_TRUE(gp->FadeCheck);
+  EXPECT_TRUE(gp->hud().fading());
 
   rw::Time::SetTimeScale(1);
   RunGameSeconds(1.9);
-  EXPECT_TRUE(gp->FadeCheck);
+  EXPECT_TRUE(gp->hud().fading());
   EXPECT_TRUE(fadeImage->enabled());
   EXPECT_NEAR(gp->FadeCanvasGroup->alpha, 0.05f, 0.02f);
   RunGameSeconds(0.15);
-  EXPECT_FALSE(gp->FadeCheck);
+  EXPECT_FALSE(gp->hud().fading());
   EXPECT_FALSE(fadeImage->enabled());
   EXPECT_LE(gp->FadeCanvasGroup->alpha, 0.0f);
 }
@@ -185,27 +186,27 @@ TEST_F(GamePlayStartupTest, SkyTurnsWithGameTimeAndStandsStillAtScaleZero) {
 TEST_F(GamePlayStartupTest, ControlsActiveTogglesTheInLevelControlsOnly) {
   Build();
   engine.RunFrame();
-  gp->WatchAdButton->SetActive(true);
+  gp->extraLivesOffer->SetActive(true);
   gp->ControlsActive(false);
   for (rw::GameObject* o : {gp->LevelNumber.get(), gp->Timer.get(), gp->TimerUI.get(), gp->PauseButton.get(),
                             gp->ResetButton.get(), gp->LivesGameObject.get(), gp->StandardCamera.get()}) {
     EXPECT_FALSE(o->activeSelf()) << o->name;
   }
-  EXPECT_TRUE(gp->RccCanvas->activeSelf());
-  EXPECT_FALSE(gp->WatchAdButton->activeSelf()) << "extra lives go with the in-level controls";
+  EXPECT_TRUE(gp->touchControls->activeSelf());
+  EXPECT_FALSE(gp->extraLivesOffer->activeSelf()) << "extra lives go with the in-level controls";
   gp->ControlsActive(true);
   for (rw::GameObject* o : {gp->LevelNumber.get(), gp->Timer.get(), gp->TimerUI.get(), gp->PauseButton.get(),
                             gp->ResetButton.get(), gp->LivesGameObject.get(), gp->StandardCamera.get()}) {
     EXPECT_TRUE(o->activeSelf()) << o->name;
   }
-  EXPECT_FALSE(gp->WatchAdButton->activeSelf()) << "a checkpoint brings it back, not the controls";
+  EXPECT_FALSE(gp->extraLivesOffer->activeSelf()) << "a checkpoint brings it back, not the controls";
 }
 
 TEST_F(GamePlayStartupTest, TimeScaleOperations) {
   Build();
-  gp->TimeScale(true);
+  gp->StopGameTime(true);
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
-  gp->TimeScale(false);
+  gp->StopGameTime(false);
   EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
   gp->SettingTimeScale(0);
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
@@ -242,7 +243,7 @@ TEST_F(GamePlayStartupTest, InstanceIsRegisteredAtCreationBeforeAnyFirstFrameSte
   rw::GameObject* second = Make("SecondController");
   second->SetActive(false);
   auto* other = second->AddComponent<GamePlay>();
-  other->Levels_Container = gp->Levels_Container;
+  other->levels = gp->levels;
   second->SetActive(true);
   engine.RunFrame();
   EXPECT_EQ(GamePlay::Instance.get(), gp) << "a live controller keeps the registration";

@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/PrefKeys.h"
+#include "services/Catalogue.h"
 
 class GamePlayWorld : public EngineTest {
  protected:
@@ -31,7 +32,7 @@ class GamePlayWorld : public EngineTest {
   rw::RecordingDevice& device() { return dynamic_cast<rw::RecordingDevice&>(*services.set().device); }
 
   // Builds the world and wakes the controller (its creation step runs here); the first frame is the caller's.
-  GamePlay& Build(int levelCount = GamePlay::kLevelCount) {
+  GamePlay& Build(int levelCount = Catalogue::kLevelCount) {
     rw::GameObject* holder = Make("GamePlay");
     holder->SetActive(false);
     gp = holder->AddComponent<GamePlay>();
@@ -39,15 +40,15 @@ class GamePlayWorld : public EngineTest {
     rw::GameObject* levelRoot = Make("Levels_Container");
     for (int i = 0; i < levelCount; ++i) {
       levels.push_back(Make("Level" + std::to_string(i + 1), levelRoot));
-      gp->Levels_Container.push_back(levels.back());
+      gp->levels.push_back(levels.back());
     }
     rw::GameObject* ballRoot = Make("Balls");
     rw::GameObject* rigRoot = Make("Rigs");
-    for (int i = 0; i < GamePlay::kBallCount; ++i) {
+    for (int i = 0; i < Catalogue::kBallCount; ++i) {
       balls.push_back(Make("Ball" + std::to_string(i + 1), ballRoot));
       balls.back()->tag = "Player";
       rigs.push_back(Make("PlayerRig" + std::to_string(i + 1), rigRoot));
-      gp->allCar.push_back(rigs.back());
+      gp->ballRigs.push_back(rigs.back());
     }
     gp->Ball1 = balls[0];
     gp->Ball2 = balls[1];
@@ -57,9 +58,9 @@ class GamePlayWorld : public EngineTest {
     spawn = Make("DefaultSpawnPont");
     spawn->transform().SetPosition(kSpawnPosition);
     spawn->transform().SetEulerAngles(kSpawnEuler);
-    gp->DefaultSpawnPont = spawn;
-    gp->StartTeleportPoint = Make("StartTeleportPoint");
-    gp->StartTeleportPoint->SetActive(false);
+    gp->spawnPoint = spawn;
+    gp->startMarker = Make("StartTeleportPoint");
+    gp->startMarker->SetActive(false);
 
     rw::GameObject* hud = Make("Canvas");
     auto hudObject = [&](const char* name, bool active) {
@@ -74,8 +75,8 @@ class GamePlayWorld : public EngineTest {
     gp->ResetButton = hudObject("ResetButton", true);
     gp->LivesGameObject = hudObject("LivesGameObject", true);
     gp->StandardCamera = hudObject("StandardCamera", true);
-    gp->RccCanvas = hudObject("RccCanvas", true);
-    gp->WatchAdButton = hudObject("WatchAdButton", false);
+    gp->touchControls = hudObject("RccCanvas", true);
+    gp->extraLivesOffer = hudObject("WatchAdButton", false);
     gp->LivesText = Make("LivesText", gp->LivesGameObject)->AddComponent<rw::Text>();
 
     rw::GameObject* fade = Make("FadeCanvasGroup");
@@ -90,14 +91,14 @@ class GamePlayWorld : public EngineTest {
         {&GamePlay::BallFallingDown, "BallFallingDown"},
         {&GamePlay::LevelCompleteSound, "LevelCompleteSound"},
         {&GamePlay::GameOverFailed, "GameOverFailed"},
-        {&GamePlay::GamePlaySound, "GamePlaySound"},
+        {&GamePlay::musicSource, "GamePlaySound"},
         {&GamePlay::BallJump, "BallJump"},
-        {&GamePlay::ScoreCounter, "ScoreCounter"},
-        {&GamePlay::TimerSound, "TimerSound"},
-        {&GamePlay::EndScore, "EndScore"},
-        {&GamePlay::LevelEndPoint, "LevelEndPoint"},
+        {&GamePlay::coinTickSound, "ScoreCounter"},
+        {&GamePlay::countdownWarningSound, "TimerSound"},
+        {&GamePlay::coinCountEndSound, "EndScore"},
+        {&GamePlay::finishPortalSound, "LevelEndPoint"},
         {&GamePlay::CheckpointSound, "CheckpointSound"},
-        {&GamePlay::ButtonHitSound, "ButtonHitSound"},
+        {&GamePlay::clickSound, "ButtonHitSound"},
     };
     for (const auto& [field, name] : sources) {
       auto* source = Make(name, audio)->AddComponent<rw::AudioSource>();

@@ -54,10 +54,10 @@ TEST_F(GhostBallScene, HidesWithTheSettingOffPastTheTracksEndAndWhenTheRunIsOver
   engine.RunFrame();
   EXPECT_TRUE(ghost.shown());
 
-  GamePlay::Instance->isGameOver = true;
+  GamePlay::Instance->rules().AwaitPanel(LevelRules::Result::Failure);
   engine.RunFrame();
   EXPECT_FALSE(ghost.shown()) << "the run is over";
-  GamePlay::Instance->isGameOver = false;
+  GamePlay::Instance->rules().PanelShown(LevelRules::Result::Failure);
 
   GhostBall& shortOne = *GhostBall::Create(engine.scene(), {{0, {0, 1, 0}, {1, 0, 0, 0}}, {0.5, {1, 1, 0}, {1, 0, 0, 0}}});
   engine.RunFrame();

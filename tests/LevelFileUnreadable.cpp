@@ -71,7 +71,7 @@ TEST(LevelFileUnreadable, TheSceneLoadsThatLevelIsShownEmptyAndTheOthersPlay) {
       engine.RunFrames(30);
       ASSERT_TRUE(GamePlay::Instance);
       EXPECT_EQ(engine.scene().name(), "Ball Balancing");
-      rw::GameObject& level = *GamePlay::Instance->Levels_Container[static_cast<size_t>(played - 1)];
+      rw::GameObject& level = *GamePlay::Instance->levels[static_cast<size_t>(played - 1)];
       EXPECT_TRUE(level.activeInHierarchy());
       if (played == kBrokenLevel) {
         EXPECT_TRUE(log.Contains(reason + "; /Levels_Container/Level05 is shown empty"));

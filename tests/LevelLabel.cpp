@@ -29,11 +29,11 @@ TEST_F(LevelLabelTest, TheLabelNamesTheLevelPlayedAndKeepsTheAuthoredTextOutside
   engine.RunFrame();
   for (const auto& [index, expected] : cases) {
     SCOPED_TRACE(index);
-    gp->currentLevelIndex = index;
+    gp->levelIndex = index;
     rw::Text* text = MakeLabel();
     engine.RunFrame();
     EXPECT_EQ(text->text, expected);
-    gp->currentLevelIndex = 3;
+    gp->levelIndex = 3;
     engine.RunFrames(2);
     EXPECT_EQ(text->text, expected) << "set once, at start";
   }

@@ -20,6 +20,7 @@
 #include "tests/GameBinary.h"
 #include "tests/ScriptedRun.h"
 #include "tests/ServicesTestUtil.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST(LevelPicturesInTheGame, AHostileCacheNeitherHoldsUpThePicturesNorTheQuit) {
   const fs::path content = ROLLWAY_CONTENT_DIR;
   const uint64_t pieces = LevelPictures::PiecesHash(content);
   const std::string hdr("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 64\n\x02\x02\x00\x40\x85\x01", 52);
-  for (int level = 1; level <= Records::kLevelCount; ++level) {
+  for (int level = 1; level <= Catalogue::kLevelCount; ++level) {
     const fs::path file = content / LevelFileOf(level);
     const fs::path picture = LevelPictures::FileFor(data.path(), level, LevelPictures::HashOf(ReadWhole(file), pieces));
     fs::create_directories(picture.parent_path());

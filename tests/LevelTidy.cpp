@@ -6,7 +6,7 @@
 #include <map>
 
 #include "actors/GameplayTags.h"
-#include "actors/LevelTidy.h"
+#include "app/LevelTidy.h"
 #include "platform/core/JsonText.h"
 
 namespace {

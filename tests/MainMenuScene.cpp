@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "tests/FrontendFixture.h"
 #include "tests/ServicesTestUtil.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ TEST_F(MainMenuSceneTest, ReturningFromTheBallSelectionOpensTheLevelSelectOnce) 
 
 TEST_F(MainMenuSceneTest, BallBrowserStartsOnTheStoredBallAndNeverLeavesTheFour) {
   Consented();
-  for (int stored = 0; stored < BallSelector::kBallCount; ++stored) {
+  for (int stored = 0; stored < Catalogue::kBallCount; ++stored) {
     SCOPED_TRACE(stored);
     SetPref(PrefKeys::kSaveBikeValue, stored);
     Load(kMenu);

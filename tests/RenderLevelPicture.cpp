@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "services/Records.h"
 #include "tests/WindowFixture.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_F(RenderLevelPicture, EachLevelsPictureHasTheAskedSizeAndShowsTheLevel) {
   engine.RunFrame();
   const rw::FrameImage before = renderer_->capturedFrame();
 
-  for (int level = 1; level <= Records::kLevelCount; ++level) {
+  for (int level = 1; level <= Catalogue::kLevelCount; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     const glm::ivec2 asked = level % 2 == 0 ? LevelPictures::kPixels : glm::ivec2(160, 90);
     const rw::FrameImage image = DrawLevelPicture(engine, *renderer_, level, asked);

@@ -96,7 +96,7 @@ TEST_F(RunRecordingScene, ARestartFromTheCompletionPanelRecordsKeepsAndShowsTheL
   const GamePlay* before = GamePlay::Instance.get();
   for (int frame = 0; frame < 10 && GamePlay::Instance.get() == before; ++frame) engine->RunFrame();
   ASSERT_NE(GamePlay::Instance.get(), before) << "the level reloaded";
-  ASSERT_EQ(GamePlay::Instance->currentLevelIndex, kLevel - 1);
+  ASSERT_EQ(GamePlay::Instance->levelIndex, kLevel - 1);
 
   EXPECT_EQ(RecordedGame()["level"], kLevel);
   EXPECT_EQ(RecordedGame()["levelHash"], LevelContentHash(engine->options().contentDir, kLevel));

@@ -53,4 +53,11 @@ class Ref {
   std::weak_ptr<char> token_;
 };
 
+// A scene's one answerer of its kind (its controller, its countdown): the first to claim the slot keeps it while it
+// lives, and a later one (a second level's copy, a clone) leaves it alone.
+template <class T, class U>
+void ClaimFirst(Ref<T>& slot, U* candidate) {
+  if (!slot) slot = candidate;
+}
+
 }  // namespace rw

@@ -623,3 +623,9 @@ struct FieldCodec<S, std::enable_if_t<DeclaresFields<S> && !std::is_base_of_v<Co
 #define RW_FIELD(Type, name, ...)   \
   Type name __VA_OPT__(= __VA_ARGS__); \
   static inline const bool rwField_##name = ::rw::Registry::AddField<RwSelf>(#name, &RwSelf::name)
+
+// A content field whose member says what it is where the name content knows it by does not: the member `Type name`,
+// registered as `contentName`.
+#define RW_FIELD_AS(Type, name, contentName, ...) \
+  Type name __VA_OPT__(= __VA_ARGS__);             \
+  static inline const bool rwField_##name = ::rw::Registry::AddField<RwSelf>(contentName, &RwSelf::name)

@@ -1,6 +1,6 @@
 // The level tidying on a file's JSON: finding the object to tidy, the children each object has once built (a
 // prefab's first, then the file's own, an include's as many as it brings), and the renaming, tagging and colliders.
-#include "actors/LevelTidy.h"
+#include "app/LevelTidy.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,7 @@
 // The rating pop-up's sound guard: mutes the coin tick and the end-of-count sound every frame it is shown.
-#include "gameplay/RateUsSoundIssue.h"
+#include "frontend/RateUsSoundIssue.h"
 
 #include "gameplay/GamePlay.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 
 RW_COMPONENT(RateUsSoundIssue) {}
@@ -10,9 +9,7 @@ RW_COMPONENT(RateUsSoundIssue) {}
 namespace {
 
 void SetCountSoundsMuted(bool muted) {
-  if (!GamePlay::Instance) return;
-  if (auto* tick = GamePlay::Instance->ScoreCounter.get()) tick->mute = muted;
-  if (auto* end = GamePlay::Instance->EndScore.get()) end->mute = muted;
+  if (GamePlay* game = GamePlay::Instance.get()) game->audio().MuteCoinCount(muted);
 }
 
 }  // namespace

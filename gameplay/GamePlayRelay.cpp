@@ -1,5 +1,5 @@
 // GamePlayRelay: each operation passes to the registered controller, or is named in the log without one.
-#include "actors/GamePlayRelay.h"
+#include "gameplay/GamePlayRelay.h"
 
 #include "gameplay/GamePlay.h"
 #include "platform/core/Log.h"
@@ -20,7 +20,7 @@ GamePlay* Controller(const GamePlayRelay& relay, const char* op) {
 }  // namespace
 
 void GamePlayRelay::TimeScale(bool timeScale) {
-  if (GamePlay* game = Controller(*this, "TimeScale")) game->TimeScale(timeScale);
+  if (GamePlay* game = Controller(*this, "TimeScale")) game->StopGameTime(timeScale);
 }
 
 void GamePlayRelay::TapSound() {
@@ -28,5 +28,5 @@ void GamePlayRelay::TapSound() {
 }
 
 void GamePlayRelay::GraveYardZombieSound_Func() {
-  if (GamePlay* game = Controller(*this, "GraveYardZombieSound_Func")) game->GraveYardZombieSound_Func();
+  if (GamePlay* game = Controller(*this, "GraveYardZombieSound_Func")) game->PlayGraveyardAmbience();
 }

@@ -1,0 +1,89 @@
+#include "gameplay/LevelHud.h"
+
+#include <string>
+
+#include "gameplay/SceneWiring.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+
+namespace {
+
+constexpr float kFadePerSecond = 0.5f;
+
+}  // namespace
+
+void LevelHud::Show(const Object& object, bool shown) const { wiring::SetShown(owner_, object, shown); }
+
+void LevelHud::Update(int lives) {
+  if (objects_.livesText) objects_.livesText->text = std::to_string(lives);
+  if (rw::Joystick::AnyDragged() && objects_.startMarker) objects_.startMarker->SetActive(false);
+  StepFade();
+}
+
+void LevelHud::ShowLives(int lives) {
+  if (objects_.livesText) objects_.livesText->text = std::to_string(lives);
+}
+
+void LevelHud::ShowPlayControls(bool shown) {
+  Show(objects_.levelLabel, shown);
+  Show(objects_.clock, shown);
+  Show(objects_.clockPanel, shown);
+  Show(objects_.pauseButton, shown);
+  Show(objects_.resetButton, shown);
+  Show(objects_.lives, shown);
+  Show(objects_.playCamera, shown);
+  if (shown) return;
+  // Extra lives are offered only while they can still count.
+  Show(objects_.extraLivesOffer, false);
+  rw::Input::ReleaseHeld();
+}
+
+void LevelHud::HideForCutScene() {
+  Show(objects_.pauseButton, false);
+  Show(objects_.levelLabel, false);
+  Show(objects_.clockPanel, false);
+  Show(objects_.clock, false);
+  Show(objects_.lives, false);
+  Show(objects_.playCamera, false);
+  Show(objects_.extraLivesOffer, false);
+}
+
+void LevelHud::ShowAfterContinue() {
+  Show(objects_.pauseButton, true);
+  Show(objects_.clockPanel, true);
+  Show(objects_.clock, true);
+  Show(objects_.lives, true);
+  // Back with play too: without the reset button a crate wedged after a continue could never be freed.
+  Show(objects_.levelLabel, true);
+  Show(objects_.resetButton, true);
+}
+
+void LevelHud::ShowClock(bool shown) {
+  Show(objects_.clockPanel, shown);
+  Show(objects_.clock, shown);
+}
+
+void LevelHud::ShowPauseButton(bool shown) { Show(objects_.pauseButton, shown); }
+void LevelHud::ShowTouchControls(bool shown) { Show(objects_.touchControls, shown); }
+void LevelHud::ShowExtraLivesOffer(bool shown) { Show(objects_.extraLivesOffer, shown); }
+void LevelHud::ShowStartMarker(bool shown) { Show(objects_.startMarker, shown); }
+
+void LevelHud::StartFadeIn() {
+  if (!objects_.fade) {
+    wiring::WarnUnset(owner_, objects_.fade);
+    return;
+  }
+  if (auto* image = objects_.fade->GetComponent<rw::Image>()) image->SetEnabled(true);
+  objects_.fade->alpha = 1;
+  fading_ = true;
+}
+
+void LevelHud::StepFade() {
+  if (!fading_ || !objects_.fade) return;
+  objects_.fade->alpha -= kFadePerSecond * rw::Time::DeltaTime();
+  if (objects_.fade->alpha > 0) return;
+  if (auto* image = objects_.fade->GetComponent<rw::Image>()) image->SetEnabled(false);
+  fading_ = false;
+}

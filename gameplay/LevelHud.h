@@ -1,0 +1,58 @@
+// The heads-up display of a level: the label, the lives, the clock, the pause and reset buttons, the on-screen
+// controls, the extra-lives offer, the start marker and the fade-in that uncovers the course.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+
+class LevelHud {
+ public:
+  using Object = rw::Ref<rw::GameObject>;
+  // The objects the content wired to the controller.
+  struct Objects {
+    const Object& levelLabel;
+    const rw::Ref<rw::Text>& livesText;
+    const Object& lives;
+    const Object& resetButton;
+    const Object& pauseButton;
+    const Object& touchControls;
+    const Object& playCamera;
+    const Object& clockPanel;
+    const Object& clock;
+    const Object& extraLivesOffer;
+    const Object& startMarker;
+    const rw::Ref<rw::CanvasGroup>& fade;
+  };
+
+  LevelHud(const rw::Component& owner, Objects objects) : owner_(owner), objects_(objects) {}
+
+  // Every frame: the lives shown, the start marker gone once the stick is dragged, the fade stepped.
+  void Update(int lives);
+  void ShowLives(int lives);
+
+  // The controls of play (label, clock, pause, reset, lives, the play camera); hiding them also withdraws the
+  // extra-lives offer, which no longer counts, and lets go of everything held.
+  void ShowPlayControls(bool shown);
+  // The controls as the finish's cut-scene hides them.
+  void HideForCutScene();
+  // The controls a continue brings back with play.
+  void ShowAfterContinue();
+  void ShowClock(bool shown);
+  void ShowPauseButton(bool shown);
+  void ShowTouchControls(bool shown);
+  void ShowExtraLivesOffer(bool shown);
+  void ShowStartMarker(bool shown);
+
+  // The course fades in from black; `fading` while it does.
+  void StartFadeIn();
+  bool fading() const { return fading_; }
+
+ private:
+  void Show(const Object& object, bool shown) const;
+  void StepFade();
+
+  const rw::Component& owner_;
+  Objects objects_;
+  bool fading_ = false;
+};
