@@ -34,8 +34,8 @@ RW_COMPONENT(MainMenuGame) {
   t.Op("SoundOff", &MainMenuGame::SoundOff);
   t.Op("MusicOn", &MainMenuGame::MusicOn);
   t.Op("MusicOff", &MainMenuGame::MusicOff);
-  t.Op("VibrationOn", &MainMenuGame::VibrationOn);
-  t.Op("VibrationOff", &MainMenuGame::VibrationOff);
+  t.Op("VibrationOn", &MainMenuGame::SwitchVibrationOff);
+  t.Op("VibrationOff", &MainMenuGame::SwitchVibrationOn);
   t.Op("OnAccept", &MainMenuGame::OnAccept);
   t.Op("MoreGames", &MainMenuGame::MoreGames);
   t.Op("RateUs", &MainMenuGame::RateUs);
@@ -68,7 +68,7 @@ void MainMenuGame::Awake() {
     return rw::Json{{"LevelIndex", Instance->LevelIndex},
                     {"WhichLevelLoad", Instance->WhichLevelLoad},
                     {"temp", Instance->temp},
-                    {"BikeMaterialNumber", Instance->BikeMaterialNumber},
+                    {"BikeMaterialNumber", Instance->modelShown_},
                     {"isBallSelection", Instance->isBallSelection}};
   });
 
@@ -81,9 +81,9 @@ void MainMenuGame::Start() {
   GamePrefs::StartAdsIfConsented();
   PrepareLevelSelect();
   OpenFirstPanel();
-  BikeMaterialNumber = MenuSteps::Within(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue, BikeMaterialNumber),
+  modelShown_ = MenuSteps::Within(rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue, modelShown_),
                                          static_cast<int>(AllCars.size()), "MainMenuGame", "model");
-  MenuSteps::SetArrows(backMaterial, nextMaterial, BikeMaterialNumber, static_cast<int>(AllCars.size()));
+  MenuSteps::SetArrows(backMaterial, nextMaterial, modelShown_, static_cast<int>(AllCars.size()));
 }
 
 void MainMenuGame::OpenFirstPanel() {
@@ -127,8 +127,8 @@ void MainMenuGame::SoundOn() { MenuSettings::SoundOn(*this); }
 void MainMenuGame::SoundOff() { MenuSettings::SoundOff(*this); }
 void MainMenuGame::MusicOn() { MenuSettings::MusicOn(*this); }
 void MainMenuGame::MusicOff() { MenuSettings::MusicOff(*this); }
-void MainMenuGame::VibrationOff() { MenuSettings::VibrationOff(*this); }
-void MainMenuGame::VibrationOn() { MenuSettings::VibrationOn(*this); }
+void MainMenuGame::SwitchVibrationOn() { MenuSettings::SwitchVibrationOn(*this); }
+void MainMenuGame::SwitchVibrationOff() { MenuSettings::SwitchVibrationOff(*this); }
 
 // ---- consent ----
 
@@ -175,9 +175,9 @@ void MainMenuGame::NextBack_FUnc() { MenuSettings::Play(NextBack); }
 
 void MainMenuGame::BikeSelect(bool isIncrement) {
   const int count = static_cast<int>(AllCars.size());
-  if (!MenuSteps::Step(BikeMaterialNumber, isIncrement, count, "MainMenuGame", "model")) return;
+  if (!MenuSteps::Step(modelShown_, isIncrement, count, "MainMenuGame", "model")) return;
   for (const auto& model : AllCars) MenuSteps::Show(model, false);
-  MenuSteps::Show(AllCars[BikeMaterialNumber], true);
+  MenuSteps::Show(AllCars[modelShown_], true);
   MenuSteps::SetInteractable(SelectBike, true);
-  MenuSteps::SetArrows(backMaterial, nextMaterial, BikeMaterialNumber, count);
+  MenuSteps::SetArrows(backMaterial, nextMaterial, modelShown_, count);
 }

@@ -74,10 +74,10 @@ class MainMenuGame : public rw::Component {
   void SoundOff();
   void MusicOn();
   void MusicOff();
-  // Switches vibration on, with a 300 ms buzz: named after the toggle's old picture, as the stored encoding is.
-  void VibrationOff();
-  // Switches vibration off.
-  void VibrationOn();
+  // Switches vibration on, with a 300 ms buzz (content names it "VibrationOff").
+  void SwitchVibrationOn();
+  // Switches vibration off (content names it "VibrationOn").
+  void SwitchVibrationOff();
 
   // ---- consent, links, quitting ----
   void OnAccept();
@@ -111,7 +111,7 @@ class MainMenuGame : public rw::Component {
   int highlighted() const { return temp; }
   int pageShown() const { return LevelIndex; }
   int chosenLevel() const { return WhichLevelLoad; }
-  int modelShown() const { return BikeMaterialNumber; }
+  int modelShown() const { return modelShown_; }
 
  private:
   void PrepareLevelSelect();
@@ -122,5 +122,5 @@ class MainMenuGame : public rw::Component {
   int temp = 0;                // the level button highlighted last
   int LevelIndex = 0;          // the level page shown
   int WhichLevelLoad = 0;      // the level index chosen in this visit
-  int BikeMaterialNumber = 0;  // the model the ball browser shows, from "SaveBikeValue" at start-up
+  int modelShown_ = 0;  // the model the ball browser shows, from "SaveBikeValue" at start-up
 };

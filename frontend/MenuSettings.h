@@ -115,10 +115,10 @@ void MusicOff(C& c) {
   }
 }
 
-// Named after the old toggle's picture, not its effect: this one switches vibration on, and buzzes as feedback.
-// The stored encoding and every scene's toggles depend on the names as they are.
+// Switches vibration on, and buzzes as feedback. Content's buttons name it "VibrationOff", after the old toggle's
+// picture rather than its effect; each scene's registry maps that name here.
 template <class C>
-void VibrationOff(C& c) {
+void SwitchVibrationOn(C& c) {
   rw::Log::Info("Vibration On Func Called");
   GamePrefs::StoreSetting(PrefKeys::kVibrate, true);
   if constexpr (HasPictures<C>) Pictures(c.VibrationOnImage, c.VibrationOffImage);
@@ -127,7 +127,7 @@ void VibrationOff(C& c) {
 
 // Switches vibration off.
 template <class C>
-void VibrationOn(C& c) {
+void SwitchVibrationOff(C& c) {
   rw::Log::Info("Vibration off Func Called");
   if constexpr (HasPictures<C>) Pictures(c.VibrationOffImage, c.VibrationOnImage);
   GamePrefs::StoreSetting(PrefKeys::kVibrate, false);
@@ -143,8 +143,8 @@ void ApplyStored(C& c) {
     case SettingState::Other: break;
   }
   switch (GamePrefs::ReadSetting(PrefKeys::kVibrate)) {
-    case SettingState::On: c.VibrationOff(); break;
-    case SettingState::Off: c.VibrationOn(); break;
+    case SettingState::On: c.SwitchVibrationOn(); break;
+    case SettingState::Off: c.SwitchVibrationOff(); break;
     case SettingState::Other: break;
   }
   switch (GamePrefs::ReadSetting(PrefKeys::kMusic)) {

@@ -45,8 +45,8 @@ RW_COMPONENT(PurchasingSelection) {
   t.Op("SoundOff", &PurchasingSelection::SoundOff);
   t.Op("MusicOn", &PurchasingSelection::MusicOn);
   t.Op("MusicOff", &PurchasingSelection::MusicOff);
-  t.Op("VibrationOff", &PurchasingSelection::VibrationOff);
-  t.Op("VibrationOn", &PurchasingSelection::VibrationOn);
+  t.Op("VibrationOff", &PurchasingSelection::SwitchVibrationOn);
+  t.Op("VibrationOn", &PurchasingSelection::SwitchVibrationOff);
 }
 
 // ---- creation, start-up, every frame, quit ----
@@ -58,7 +58,7 @@ void PurchasingSelection::Awake() {
   MenuSteps::WarnUnsetReferences(*this);
   rw::Engine::Get().AddDumpContributor("ballSelection", [] {
     if (!Instance) return rw::Json(nullptr);
-    return rw::Json{{"BikeMaterialNumber", Instance->BikeMaterialNumber}};
+    return rw::Json{{"BikeMaterialNumber", Instance->ballShown}};
   });
 }
 
@@ -67,8 +67,8 @@ void PurchasingSelection::Start() {
   GamePrefs::StartAdsIfConsented();
   MenuSettings::ApplyStored(*this);
   const int count = static_cast<int>(Balls.size());
-  BikeMaterialNumber = MenuSteps::Within(BikeMaterialNumber, count, "PurchasingSelection", "ball");
-  MenuSteps::SetArrows(BackArrow, ForwardArrow, BikeMaterialNumber, count);
+  ballShown = MenuSteps::Within(ballShown, count, "PurchasingSelection", "ball");
+  MenuSteps::SetArrows(BackArrow, ForwardArrow, ballShown, count);
 }
 
 void PurchasingSelection::Update() { WhichCamera(AnyPopUpShown()); }
@@ -96,17 +96,17 @@ void PurchasingSelection::WhichCamera(bool check) {
 
 void PurchasingSelection::BikeSelect(bool isIncrement) {
   const int count = static_cast<int>(Balls.size());
-  if (!MenuSteps::Step(BikeMaterialNumber, isIncrement, count, "PurchasingSelection", "ball")) return;
+  if (!MenuSteps::Step(ballShown, isIncrement, count, "PurchasingSelection", "ball")) return;
   for (const auto& ball : Balls) MenuSteps::Show(ball, false);
-  MenuSteps::Show(Balls[BikeMaterialNumber], true);
+  MenuSteps::Show(Balls[ballShown], true);
   MenuSteps::SetInteractable(BikeSelectButton, true);
-  MenuSteps::SetArrows(BackArrow, ForwardArrow, BikeMaterialNumber, count);
+  MenuSteps::SetArrows(BackArrow, ForwardArrow, ballShown, count);
 }
 
 void PurchasingSelection::BallSelectionToMainMenu() {
   rw::PlayerPrefs::SetInt(PrefKeys::kBallSelected, 1);
   for (const auto& ball : Balls) MenuSteps::Show(ball, false);
-  rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, BikeMaterialNumber);
+  rw::PlayerPrefs::SetInt(PrefKeys::kSaveBikeValue, ballShown);
   LeaveForMenu();
 }
 
@@ -140,8 +140,8 @@ void PurchasingSelection::OnSceneLoadFailed(const std::string& scene) {
   rw::Log::Warn("PurchasingSelection: '{}' could not be loaded; back to the selection", scene);
   MenuSteps::Show(LoadingImage, false);
   MenuSteps::Show(LoadingScreenPanel, false);
-  if (BikeMaterialNumber >= 0 && BikeMaterialNumber < static_cast<int>(Balls.size())) {
-    MenuSteps::Show(Balls[BikeMaterialNumber], true);
+  if (ballShown >= 0 && ballShown < static_cast<int>(Balls.size())) {
+    MenuSteps::Show(Balls[ballShown], true);
   }
   MenuSteps::Show(LoadFailedPopUp, true);
 }
@@ -198,5 +198,5 @@ void PurchasingSelection::SoundOn() { MenuSettings::SoundOn(*this); }
 void PurchasingSelection::SoundOff() { MenuSettings::SoundOff(*this); }
 void PurchasingSelection::MusicOn() { MenuSettings::MusicOn(*this); }
 void PurchasingSelection::MusicOff() { MenuSettings::MusicOff(*this); }
-void PurchasingSelection::VibrationOff() { MenuSettings::VibrationOff(*this); }
-void PurchasingSelection::VibrationOn() { MenuSettings::VibrationOn(*this); }
+void PurchasingSelection::SwitchVibrationOn() { MenuSettings::SwitchVibrationOn(*this); }
+void PurchasingSelection::SwitchVibrationOff() { MenuSettings::SwitchVibrationOff(*this); }

@@ -29,7 +29,7 @@ class PurchasingSelection : public rw::Component {
   RW_FIELD(rw::Ref<rw::GameObject>, WatchAdToContinue_PopUp);
   RW_FIELD(rw::Ref<rw::GameObject>, DoubleReward_PopUp);
   // The carousel's ball index; the scene's value is the ball it starts on.
-  RW_FIELD(int, BikeMaterialNumber, 0);
+  RW_FIELD_AS(int, ballShown, "BikeMaterialNumber", 0);
   RW_FIELD(rw::Ref<rw::Button>, BikeSelectButton);
   RW_FIELD(rw::Ref<rw::Button>, BackArrow);
   RW_FIELD(rw::Ref<rw::Button>, ForwardArrow);
@@ -93,10 +93,10 @@ class PurchasingSelection : public rw::Component {
   void SoundOff();
   void MusicOn();
   void MusicOff();
-  // Switches vibration on, with a 300 ms buzz: named after the toggle's old picture, as the stored encoding is.
-  void VibrationOff();
-  // Switches vibration off.
-  void VibrationOn();
+  // Switches vibration on, with a 300 ms buzz (content names it "VibrationOff").
+  void SwitchVibrationOn();
+  // Switches vibration off (content names it "VibrationOn").
+  void SwitchVibrationOff();
 
  private:
   void LeaveForMenu();

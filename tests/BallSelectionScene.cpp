@@ -51,7 +51,7 @@ TEST_F(BallSelectionSceneTest, CarouselArrowsAtBothEndsAndStepsPastThemRefused) 
   log.Clear();
   s.BikeSelect(false);
   EXPECT_TRUE(log.Contains("PurchasingSelection: ball -1 is outside 0..3; staying on 0"));
-  EXPECT_EQ(s.BikeMaterialNumber, 0);
+  EXPECT_EQ(s.ballShown, 0);
   EXPECT_EQ(BallsShown(s), std::vector<int>{0});
 
   for (int ball = 1; ball <= 3; ++ball) {
@@ -80,7 +80,7 @@ TEST_F(BallSelectionSceneTest, EveryStoredBallStartsTheCarouselOnTheScenesBallWi
     SetPref(PrefKeys::kSaveBikeValue, stored);
     LoadSelection();
     PurchasingSelection& s = Selection();
-    EXPECT_EQ(s.BikeMaterialNumber, 0);
+    EXPECT_EQ(s.ballShown, 0);
     EXPECT_EQ(BallsShown(s), std::vector<int>{0});
     EXPECT_FALSE(s.BackArrow->interactable);
     EXPECT_TRUE(s.ForwardArrow->interactable);
