@@ -1,20 +1,15 @@
 // The gameplay controller: its parts wired to the content's objects, the registry's names for its operations, the
-// start-up (the stored level and ball, the rig at the spawn point, the fade-in), the per-frame step, the time scale
-// and the level's host, which turns what the level's pieces report into the rules' decisions.
+// start-up (the stored level and ball, the rig at the spawn point, the fade-in), the per-frame step and the time
+// scale. The level's host is GamePlayHost.cpp.
 #include "gameplay/GamePlay.h"
 
 #include <algorithm>
 #include <string>
 
-#include "actors/BallsInPlay.h"
-#include "actors/CameraRig.h"
-#include "actors/Checkpoint.h"
-#include "actors/RocksBreaker.h"
 #include "gameplay/SceneWiring.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/services/PlayerPrefs.h"
@@ -31,12 +26,9 @@ namespace {
 constexpr int kExecutionOrder = -100;
 constexpr double kRigPlacementDelay = 0.1;
 
-// The four balls shown at the start, and the four templates a respawn copies, by index.
+// The four balls shown at the start, by index.
 constexpr rw::Ref<rw::GameObject> GamePlay::*kBallFields[Catalogue::kBallCount] = {
     &GamePlay::Ball1, &GamePlay::Ball2, &GamePlay::Ball3, &GamePlay::Ball4};
-constexpr rw::Ref<rw::GameObject> GamePlay::*kTemplateFields[Catalogue::kBallCount] = {
-    &GamePlay::Ball1DontDestroy, &GamePlay::Ball2DontDestroy, &GamePlay::Ball3DontDestroy,
-    &GamePlay::Ball4DontDestroy};
 
 // The index played for a stored one, with a warning when the stored one lies outside 0..count-1.
 int PlayedIndex(int stored, int played, int count, const char* what, const char* key) {
@@ -313,84 +305,4 @@ void GamePlay::SettingTimeScale(float scale) {
     return;
   }
   rw::Time::SetTimeScale(scale);
-}
-
-// ---- the level's host ----
-
-void GamePlay::BallFell() {
-  audio_.PlayIfSoundOn(BallFallingDown);
-  rules_.LoseLife();
-  RespawnWanted();
-}
-
-void GamePlay::FinishReached(rw::GameObject& ball, rw::GameObject* portal) {
-  rules_.SetOnPipe(false);
-  for (const auto& level : levels) {
-    if (level) level->SetActive(false);
-  }
-  CurrentBall = &ball;
-  ball.SetActive(false);
-  if (portal != nullptr) {
-    audio_.PlayIfSoundOn(finishPortalSound);
-    ControlsActive(false);
-    portal->SetActive(false);
-  }
-  if (auto* body = ball.GetComponent<rw::Rigidbody>()) body->isKinematic = true;
-  LevelComplete_CutScene();
-}
-
-void GamePlay::CheckpointPassed() {
-  audio_.PlayIfSoundOn(CheckpointSound);
-  rules_.PassCheckpoint();
-  ExtraLivesOfferEarned();
-}
-
-void GamePlay::ExtraLivesOfferEarned() {
-  if (!rules_.ExtraLivesEarned()) return;
-  if (!extraLivesOffer) {
-    wiring::WarnUnset(*this, extraLivesOffer);
-    return;
-  }
-  extraLivesOffer->SetActive(true);
-}
-
-void GamePlay::CountdownWarning() { audio_.PlayIfSoundOn(countdownWarningSound); }
-
-// The ball comes back at the last checkpoint passed, or at the scene's spawn marker before any; with no life left
-// the level is lost instead.
-void GamePlay::RespawnWanted() {
-  rules_.SetOnPipe(false);
-  if (rules_.lives() < 1) {
-    StopEveryBall();
-    LevelFailedAction();
-    return;
-  }
-  if (BallInPlay() != nullptr) return;
-  SpawnBall();
-}
-
-rw::GameObject* GamePlay::RespawnTemplate() const {
-  // Another stored value keeps what the checkpoints last saw in play, and with no ball left to copy the first ball
-  // comes back, as the controller plays the first ball for such a value.
-  const int stored = rw::PlayerPrefs::GetInt(PrefKeys::kSaveBikeValue);
-  if (stored >= 0 && stored < Catalogue::kBallCount) Checkpoint::moto = this->*kTemplateFields[stored];
-  if (!Checkpoint::moto) Checkpoint::moto = Ball1DontDestroy;
-  return Checkpoint::moto.get();
-}
-
-void GamePlay::SpawnBall() {
-  const rw::GameObject* original = RespawnTemplate();
-  const rw::Transform* point = Checkpoint::lastPoint ? Checkpoint::lastPoint.get()
-                               : spawnPoint          ? &spawnPoint->transform()
-                                                     : nullptr;
-  if (original == nullptr || point == nullptr) {
-    rw::Log::Warn("Checkpoint: no ball to respawn ({}) or no place for it ({})", original ? "set" : "none",
-                  point ? "set" : "none");
-    return;
-  }
-  rw::GameObject* ball = rw::Instantiate(*original, point->position(), rw::Quat(1, 0, 0, 0));
-  // The templates wait under a hidden parent; the copy at the top of the scene is the ball in play.
-  ball->SetActive(true);
-  if (RocksBreaker::Instance) RocksBreaker::Instance->ResetRockBricksPositions();
-  CameraRig::ClearPlayerDetected();
 }

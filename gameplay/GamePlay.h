@@ -2,7 +2,8 @@
 // buttons to its operations; it plays the stored level with the stored ball and is the level's host, to which the
 // level's pieces report. Its work is split by concern into the parts below: the level's rules, the heads-up
 // display, the result panels, the rewarded offers and the sound; what is left here is the start-up, the level and
-// ball in play, and the flow between the parts (GamePlayOutcome.cpp, GamePlayRewards.cpp, GamePlayNavigation.cpp).
+// ball in play, the flow between the parts (GamePlayOutcome.cpp, GamePlayRewards.cpp, GamePlayNavigation.cpp) and
+// what the level's pieces report (GamePlayHost.cpp).
 #pragma once
 
 #include <vector>
@@ -200,7 +201,7 @@ class GamePlay : public rw::Component, public LevelHost {
   void PlayCountdownWarning() { audio_.Play(countdownWarningSound); }
   void PlayGraveyardAmbience() { audio_.Play(GraveYardAmbienceSound); }
 
-  // ---- the level's host: what the level's pieces report ----
+  // ---- the level's host: what the level's pieces report (GamePlayHost.cpp) ----
   void BallFell() override;
   void FinishReached(rw::GameObject& ball, rw::GameObject* portal) override;
   void CheckpointPassed() override;
