@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/render/Window.h"
+#include "platform/os/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -5,7 +5,7 @@
 
 #include "frontend/MenuSteps.h"
 #include "platform/core/Log.h"
-#include "platform/render/DisplayMode.h"
+#include "platform/os/DisplayMode.h"
 #include "platform/ui/Image.h"
 #include "services/DesktopSettings.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
-#include "platform/render/Window.h"
+#include "platform/os/Window.h"
 #include "platform/services/FileOps.h"
 #include "platform/services/SharedFile.h"
 #include "platform/ui/Canvas.h"

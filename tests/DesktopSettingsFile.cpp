@@ -14,7 +14,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/Window.h"
+#include "platform/os/Window.h"
 #include "platform/ui/Canvas.h"
 #include "services/DesktopSettings.h"
 #include "tests/ScriptedRun.h"

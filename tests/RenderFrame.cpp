@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/os/Window.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -17,7 +18,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderView.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "tests/WindowFixture.h"
 
 namespace {

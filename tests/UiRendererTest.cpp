@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/os/Window.h"
 #include "platform/render/GlObject.h"
-#include "platform/render/Window.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/Joystick.h"

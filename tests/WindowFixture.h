@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/Window.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "tests/EngineFixture.h"
 
 class WindowTest : public EngineTest {

@@ -11,7 +11,7 @@
 #include "platform/input/GamepadDevice.h"
 #include "platform/input/KeyboardDevice.h"
 #include "platform/input/PointerDevice.h"
-#include "platform/render/Window.h"
+#include "platform/os/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiInput.h"

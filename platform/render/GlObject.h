@@ -6,10 +6,6 @@
 
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace rw {
 
 enum class GlKind { Buffer, VertexArray, Texture, Framebuffer };
@@ -42,20 +38,5 @@ void UploadR8Texture(GlObject& texture, int width, int height, const void* pixel
 // Uploads RGBA8 pixels with their mipmaps to the bound 2D texture. The mipmaps are averaged here: the driver's
 // own mipmap generation builds a drawing pipeline on first use, which cost the first frame tens of milliseconds.
 void UploadMipmappedRgba(int width, int height, const unsigned char* rgba);
-
-// Mesa (llvmpipe) keeps a few hundred bytes per context and per compiled shader variant that it never frees, from
-// code it unloads before the leak checker could name it; what the driver allocates inside such a scope is not
-// reported. Scopes: opening the window and drawing the frame.
-class IgnoreDriverAllocations {
- public:
-#if defined(__SANITIZE_ADDRESS__)
-  IgnoreDriverAllocations() { __lsan_disable(); }
-  ~IgnoreDriverAllocations() { __lsan_enable(); }
-#else
-  IgnoreDriverAllocations() {}  // user-provided, so a scope object is not an "unused variable"
-#endif
-  IgnoreDriverAllocations(const IgnoreDriverAllocations&) = delete;
-  IgnoreDriverAllocations& operator=(const IgnoreDriverAllocations&) = delete;
-};
 
 }  // namespace rw

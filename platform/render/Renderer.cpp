@@ -10,6 +10,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/ProcessClock.h"
+#include "platform/os/DriverAllocations.h"
+#include "platform/os/Window.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/Light.h"
@@ -19,7 +21,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkyPass.h"
 #include "platform/render/TextureCache.h"
-#include "platform/render/Window.h"
 
 namespace rw {
 

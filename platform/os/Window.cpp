@@ -1,34 +1,27 @@
 // Opening the window and its GL context, the event pump, fullscreen and the vsync check.
-#include "platform/render/Window.h"
+#include "platform/os/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/core/ProcessClock.h"
 #include "platform/core/Screen.h"
-#include "platform/render/DisplayMode.h"
-#include "platform/render/GlObject.h"
+#include "platform/os/DisplayMode.h"
+#include "platform/os/DriverAllocations.h"
 
 namespace rw {
 namespace {
 
 constexpr Uint32 kRequiredSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-constexpr int kMinGlVersion = 33;
 constexpr int kVsyncProbeFrames = 60;
 // Swaps faster than this many times the display's rate do not wait for it.
 constexpr float kVsyncTolerance = 1.5f;
 
-const char* GlString(GLenum name) {
-  const auto* s = reinterpret_cast<const char*>(glGetString(name));
-  return s != nullptr ? s : "?";
-}
-
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error, const ContextCheck& check) {
   const IgnoreDriverAllocations driverAllocations;
   auto fail = [&error](std::string why) -> std::unique_ptr<Window> {
     error = std::move(why);
@@ -66,11 +59,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0) {
     return fail(Format("cannot make the OpenGL context current: {}", SDL_GetError()));
   }
-  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < kMinGlVersion) {
-    return fail(Format("OpenGL 3.3 core is needed; the driver gives {} ({})", GlString(GL_VERSION),
-                       GlString(GL_RENDERER)));
-  }
-  Log::Info("OpenGL {} on {}", GlString(GL_VERSION), GlString(GL_RENDERER));
+  if (check && !check(error)) return fail(error);
 
   w->fullscreen_ = settings.fullscreen;
   SDL_DisplayMode mode{};
@@ -86,12 +75,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     w->ReportVsync(true, "");
   }
   w->RefreshSizes();
-  // Drawn first, before the shaders, the scene and its first frame: a window that opens filled.
-  glViewport(0, 0, w->DrawablePixels().x, w->DrawablePixels().y);
-  glClearColor(settings.startColor.r, settings.startColor.g, settings.startColor.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  SDL_GL_SwapWindow(w->window_);
-  Log::Info("window filled {} ms after start", std::lround(MillisecondsSinceProcessStart()));
   return w;
 }
 

@@ -1,6 +1,7 @@
-// The game's window and its OpenGL 3.3 core context (SDL2 + libepoxy). It owns SDL's video, game-controller and
-// event subsystems and pumps the events once per frame in PollInput, handing each one to every listener
-// (input devices register here); it handles quitting, resizing, F11 (fullscreen) and F12 (screenshot) itself.
+// The game's window and its OpenGL 3.3 core context, as SDL2 opens them; whether the context can draw is for the
+// drawing side to judge (render checks it and fills the window). It owns SDL's video, game-controller and event
+// subsystems and pumps the events once per frame in PollInput, handing each one to every listener (input devices
+// register here); it handles quitting, resizing, F11 (fullscreen) and F12 (screenshot) itself.
 #pragma once
 
 #include <cstdint>
@@ -24,17 +25,18 @@ struct WindowSettings {
   bool fullscreen = false;
   bool vsync = true;
   std::string title = "Rollway";
-  // The window is filled with it as soon as it can draw, before anything else is ready: the colour the first
-  // scene opens on, so that nothing shows in between and nothing flashes after.
-  Color startColor{0, 0, 0, 1};
 };
 
 class Window : public Subsystem {
  public:
   using EventListener = std::function<void(const SDL_Event&)>;
+  // Asked about the new context as soon as it is current, before the swap interval is set: false, with the reason
+  // in `error`, closes the window again.
+  using ContextCheck = std::function<bool(std::string& error)>;
 
-  // Opens the window; on failure returns null and says why in `error` (also logged).
-  static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+  // Opens the window with its context current; on failure returns null and says why in `error` (also logged).
+  static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error,
+                                      const ContextCheck& check = {});
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
