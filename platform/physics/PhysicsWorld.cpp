@@ -205,7 +205,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::FixedStep(float dt) {
-  (void)dt;  // always one step of exactly 0.02 s: the frame loop's fixed step
+  (void)dt;  // the loop's fixed step, which is kStep: one world step each time
   impl_->Step();
 }
 

@@ -1,4 +1,4 @@
-// The physics world as a subsystem of the frame loop: one Bullet step of 0.02 s per fixed step, then contacts.
+// The physics world as a subsystem of the frame loop: a Bullet step as long as the loop's fixed step, then contacts.
 #pragma once
 
 #include <cstdint>

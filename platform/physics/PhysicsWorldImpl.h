@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/core/MeshData.h"
+#include "platform/core/Time.h"
 
 namespace rw {
 
@@ -147,7 +148,8 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
 
 class PhysicsWorldImpl {
  public:
-  static constexpr float kStep = 0.02f;
+  // One world step is the loop's fixed step: the world never subdivides it.
+  static constexpr float kStep = Time::kFixedDeltaTime;
 
   PhysicsWorldImpl();
   ~PhysicsWorldImpl();

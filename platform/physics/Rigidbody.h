@@ -55,9 +55,9 @@ struct EnumNames<RigidbodyConstraints> {
 };
 
 // Fields may be set at any time and apply from the next physics step. Drag works as linear damping: every step the
-// velocity is multiplied by 1 / (1 + drag × 0.02), the angular velocity likewise by angularDrag, and the spin is then
-// capped at maxAngularVelocity (radians per second). A kinematic body is moved only by its transform, and carries
-// what rests on it with the velocity of that motion. A body's centre of mass is its object's origin.
+// velocity is multiplied by 1 / (1 + drag × the fixed step), the angular velocity likewise by angularDrag, and the
+// spin is then capped at maxAngularVelocity (radians per second). A kinematic body is moved only by its transform,
+// and carries what rests on it with the velocity of that motion. A body's centre of mass is its object's origin.
 // Only one per object: adding a second one returns null.
 class Rigidbody : public Component {
  public:
