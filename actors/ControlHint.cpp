@@ -4,7 +4,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
-#include "services/ControlBindings.h"
+#include "services/ActiveControls.h"
 
 RW_COMPONENT(ControlHint) {}
 

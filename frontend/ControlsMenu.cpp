@@ -6,6 +6,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputBindings.h"
+#include "services/ActiveControls.h"
 #include "services/DesktopSettings.h"
 
 RW_COMPONENT(ControlsMenu) {

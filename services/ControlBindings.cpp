@@ -5,8 +5,6 @@
 
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
-#include "platform/core/ScriptRunner.h"
-#include "services/DesktopSettings.h"
 
 namespace {
 
@@ -139,34 +137,6 @@ bool Shares(const ControlBinding& b, const ControlBinding& other) {
   return AnyIn(b.keys, other.keys) || AnyIn(b.buttons, other.buttons);
 }
 
-// "bind ACTION KEY [SLOT]" and "bind-button ACTION BUTTON [SLOT]" remap as the controls page would; a refusal ends
-// the script with its message.
-template <class T, class FromName>
-std::string BindCommand(const std::vector<std::string>& a, const char* what, FromName fromName) {
-  const std::optional<ControlAction> action = ControlActionFromName(a[0]);
-  if (!action) return rw::Format("no action named '{}'", rw::Excerpt(a[0]));
-  const std::optional<T> entry = fromName(a[1]);
-  if (!entry) return rw::Format("no {} named '{}'", what, rw::Excerpt(a[1]));
-  size_t slot = 0;
-  if (a.size() > 2) {
-    if (a[2] != "0" && a[2] != "1") return rw::Format("the slot is 0 or 1, not '{}'", rw::Excerpt(a[2]));
-    slot = a[2] == "1" ? 1 : 0;
-  }
-  std::string refusal = Bind(ActiveDesktopSettings().controls, *action, slot, *entry, what);
-  if (refusal.empty()) ControlsChanged();
-  return refusal;
-}
-
-[[maybe_unused]] const bool kBindCommands = [] {
-  rw::ScriptRunner::AddCommand("bind", 2, 3, [](const std::vector<std::string>& a) {
-    return BindCommand<rw::Key>(a, "key", rw::KeyFromName);
-  });
-  rw::ScriptRunner::AddCommand("bind-button", 2, 3, [](const std::vector<std::string>& a) {
-    return BindCommand<rw::PadButton>(a, "button", rw::PadButtonFromName);
-  });
-  return true;
-}();
-
 }  // namespace
 
 const char* ControlActionLabel(ControlAction action) { return Info(action).label; }
@@ -247,8 +217,7 @@ std::string BindControlButton(ControlBindings& bindings, ControlAction action, s
   return Bind(bindings, action, slot, button, "button");
 }
 
-std::string NameControls(const std::string& text, bool pad) {
-  const ControlBindings& controls = ActiveDesktopSettings().controls;
+std::string NameControls(const ControlBindings& controls, const std::string& text, bool pad) {
   std::string out;
   size_t at = 0;
   while (at < text.size()) {
@@ -275,10 +244,4 @@ void ApplyControlBindings(const ControlBindings& bindings) {
   for (size_t i = 0; i < kControlActions; ++i) {
     table.Set(kActions[i].target, bindings.actions[i].keys, bindings.actions[i].buttons);
   }
-}
-
-void ControlsChanged() {
-  ApplyControlBindings(ActiveDesktopSettings().controls);
-  // The controls are kept with the other desktop settings, in the one file.
-  SaveDesktopSettings();
 }

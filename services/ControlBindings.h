@@ -46,11 +46,9 @@ rw::Json SerialiseControlBindings(const ControlBindings& bindings);
 std::string BindControlKey(ControlBindings& bindings, ControlAction action, size_t slot, rw::Key key);
 std::string BindControlButton(ControlBindings& bindings, ControlAction action, size_t slot, rw::PadButton button);
 
-// `text` with each "{action}" ("{jump}") replaced by the name of the action's first key, or of its first pad button
-// when `pad`.
-std::string NameControls(const std::string& text, bool pad);
+// `text` with each "{action}" ("{jump}") replaced by the name of the action's first key in `controls`, or of its
+// first pad button when `pad`.
+std::string NameControls(const ControlBindings& controls, const std::string& text, bool pad);
 
 // The engine's binding table (platform/input) set from these, so the devices follow them at once.
 void ApplyControlBindings(const ControlBindings& bindings);
-// The active settings' controls changed: applied, and kept.
-void ControlsChanged();

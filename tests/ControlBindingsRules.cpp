@@ -2,6 +2,7 @@
 // file's "controls" member read back as written, damaged members reported by their place, and the hint names.
 #include <gtest/gtest.h>
 
+#include "services/ActiveControls.h"
 #include "services/ControlBindings.h"
 #include "services/DesktopSettings.h"
 #include "tests/EngineFixture.h"

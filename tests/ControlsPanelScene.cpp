@@ -6,6 +6,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
+#include "services/ActiveControls.h"
 #include "services/DesktopSettings.h"
 #include "tests/FrontendFixture.h"
 
