@@ -24,7 +24,8 @@ const char* GlString(GLenum name) {
 
 bool CheckGlContext(std::string& error) {
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < kMinGlVersion) {
-    error = Format("OpenGL 3.3 core is needed; the driver gives {} ({})", GlString(GL_VERSION), GlString(GL_RENDERER));
+    error = Format("OpenGL 3.3 core is needed; the driver gives {} ({})", GlString(GL_VERSION),
+                   GlString(GL_RENDERER));
     return false;
   }
   Log::Info("OpenGL {} on {}", GlString(GL_VERSION), GlString(GL_RENDERER));
