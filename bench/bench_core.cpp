@@ -1,9 +1,11 @@
-// Engine core costs: one frame with 10,000 active components, and loading and waking a 5,000-object scene.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+// Engine core costs: one frame with 10,000 active components, and loading and waking a 5,000-object scene. Each
+// is repeated and reported by its median, as a frame or a load on a busy machine is now and then much slower.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
 #include <fstream>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "bench/AllocationCounter.h"
 #include "platform/core/Component.h"
@@ -19,72 +21,87 @@ class Spin : public rw::Component {
   void Update() override { transform().Rotate({0, speed * rw::Time::DeltaTime(), 0}); }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+rw::EngineOptions Headless() {
+  rw::Log::SetStderrLevel(rw::LogLevel::Warn);
+  rw::EngineOptions options;
+  options.headless = true;
+  options.fixedDt = 1.0 / 60.0;
+  return options;
 }
+
+// 1,000 groups of ten turning objects, run a few frames first so that what the first frames set up (the components'
+// Start, the frame's lists) is not counted.
+class ActiveComponents : public benchmark::Fixture {
+ public:
+  using benchmark::Fixture::SetUp;
+  using benchmark::Fixture::TearDown;
+  void SetUp(benchmark::State&) override {
+    engine = std::make_unique<rw::Engine>(Headless());
+    for (int i = 0; i < 1000; ++i) {
+      auto* parent = engine->scene().CreateObject("Group" + std::to_string(i));
+      for (int j = 0; j < 9; ++j) engine->scene().CreateObject("Item", &parent->transform())->AddComponent<Spin>();
+      parent->AddComponent<Spin>();
+    }
+    engine->RunFrames(10);
+  }
+  void TearDown(benchmark::State&) override { engine.reset(); }
+  std::unique_ptr<rw::Engine> engine;
+};
+
+BENCHMARK_DEFINE_F(ActiveComponents, FrameWith10000)(benchmark::State& state) {
+  const long long allocationsBefore = bench::allocations.load();
+  for (auto _ : state) engine->RunFrame();
+  // A steady frame should allocate nothing: a figure above zero is a frame that churns the heap.
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(bench::allocations.load() - allocationsBefore),
+                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_REGISTER_F(ActiveComponents, FrameWith10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// 500 groups of ten objects, each with a component and its field, in one file as a level is.
+std::filesystem::path WriteBigScene() {
+  const auto dir = std::filesystem::temp_directory_path() / "rollway-bench-core";
+  std::filesystem::create_directories(dir / "scenes");
+  rw::Json objects = rw::Json::array();
+  for (int i = 0; i < 500; ++i) {
+    rw::Json children = rw::Json::array();
+    for (int j = 0; j < 9; ++j) {
+      children.push_back({{"name", "Item" + std::to_string(j)},
+                          {"position", {j, 0, i}},
+                          {"components", {{{"type", "Spin"}, {"speed", j}}}}});
+    }
+    objects.push_back({{"name", "Group" + std::to_string(i)}, {"children", children}});
+  }
+  std::ofstream(dir / "scenes/big.json") << rw::Json{{"objects", objects}}.dump();
+  return dir;
+}
+
+// Only the load counts: a fresh engine for each, made and torn down with the clock stopped.
+void LoadAndWake5000Objects(benchmark::State& state) {
+  const std::filesystem::path dir = WriteBigScene();
+  rw::EngineOptions options = Headless();
+  options.contentDir = dir;
+  size_t objects = 5000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<rw::Engine>(options);
+    state.ResumeTiming();
+    engine->LoadSceneFile("scenes/big.json", "Big", 0);
+    state.PauseTiming();
+    if (engine->scene().objectCount() != 5000) objects = engine->scene().objectCount();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(dir);
+  if (objects != 5000) state.SkipWithError(("unexpected object count " + std::to_string(objects)).c_str());
+}
+BENCHMARK(LoadAndWake5000Objects)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 RW_COMPONENT(Spin) {}
 
-int main() {
-  using Clock = std::chrono::steady_clock;
-  rw::Log::SetStderrLevel(rw::LogLevel::Warn);
-  rw::EngineOptions options;
-  options.headless = true;
-  options.fixedDt = 1.0 / 60.0;
-
-  {
-    rw::Engine engine(options);
-    for (int i = 0; i < 1000; ++i) {
-      auto* parent = engine.scene().CreateObject("Group" + std::to_string(i));
-      for (int j = 0; j < 9; ++j) engine.scene().CreateObject("Item", &parent->transform())->AddComponent<Spin>();
-      parent->AddComponent<Spin>();
-    }
-    engine.RunFrames(10);
-    std::vector<double> frames;
-    frames.reserve(300);
-    const long long allocationsBefore = bench::allocations.load();
-    for (int i = 0; i < 300; ++i) {
-      const auto t0 = Clock::now();
-      engine.RunFrame();
-      frames.push_back(Seconds(Clock::now() - t0) * 1000);
-    }
-    const long long allocations = bench::allocations.load() - allocationsBefore;
-    std::printf("frame with 10000 active components (each turning its transform): median %.3f ms, %lld heap"
-                " allocations in 300 frames\n",
-                Median(frames), allocations);
-  }
-
-  const auto dir = std::filesystem::temp_directory_path() / "rollway-bench-core";
-  std::filesystem::create_directories(dir / "scenes");
-  {
-    rw::Json objects = rw::Json::array();
-    for (int i = 0; i < 500; ++i) {
-      rw::Json children = rw::Json::array();
-      for (int j = 0; j < 9; ++j) {
-        children.push_back({{"name", "Item" + std::to_string(j)},
-                            {"position", {j, 0, i}},
-                            {"components", {{{"type", "Spin"}, {"speed", j}}}}});
-      }
-      objects.push_back({{"name", "Group" + std::to_string(i)}, {"children", children}});
-    }
-    std::ofstream(dir / "scenes/big.json") << rw::Json{{"objects", objects}}.dump();
-  }
-  std::vector<double> loads;
-  for (int i = 0; i < 10; ++i) {
-    rw::EngineOptions o = options;
-    o.contentDir = dir;
-    rw::Engine engine(o);
-    const auto t0 = Clock::now();
-    engine.LoadSceneFile("scenes/big.json", "Big", 0);
-    loads.push_back(Seconds(Clock::now() - t0) * 1000);
-    if (engine.scene().objectCount() != 5000) std::printf("unexpected object count %zu\n", engine.scene().objectCount());
-  }
-  std::printf("load and wake a 5000-object scene file: median %.1f ms\n", Median(loads));
-  std::filesystem::remove_all(dir);
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -1,9 +1,11 @@
 // Physics cost: a ball rolled by a turning moment over a 2,000-triangle floor among 100 kinematic movers and
-// 20 triggers, one physics step per frame, nothing drawn. Prints steps per second (goal: 20,000 on one core).
-#include <chrono>
+// 20 triggers, one physics step per frame, nothing drawn. Reports steps per second beside its goal: 20,000 on one
+// core. A longer run: --benchmark_min_time=SECONDS.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -72,53 +74,68 @@ class Roller : public rw::Component {
   void OnTriggerEnter(rw::Collider&) override { ++triggers; }
 };
 
+constexpr double kGoalStepsPerSecond = 20000;
+
+// The scene is built and settled before the clock starts, so a run measures steady steps only.
+class RollingBall : public benchmark::Fixture {
+ public:
+  using benchmark::Fixture::SetUp;
+  using benchmark::Fixture::TearDown;
+  void SetUp(benchmark::State&) override {
+    rw::Log::SetStderrLevel(rw::LogLevel::Warn);
+    rw::EngineOptions options;
+    options.headless = true;
+    options.fixedDt = rw::Time::kFixedDeltaTime;
+    engine = std::make_unique<rw::Engine>(options);
+    auto& scene = engine->scene();
+
+    scene.CreateObject("Floor")->AddComponent<rw::MeshCollider>()->SetMesh(WavyFloor());
+    for (int i = 0; i < kMovers; ++i) {
+      auto* mover = scene.CreateObject("Mover" + std::to_string(i));
+      auto* slider = mover->AddComponent<Slider>();
+      slider->origin = {static_cast<float>(i % 10) * 4 - 18, 0.4f, static_cast<float>(i / 10) * 4 - 18};
+      slider->phase = static_cast<float>(i);
+      mover->transform().SetPosition(slider->origin);
+      mover->AddComponent<rw::BoxCollider>()->size = {1, 0.5f, 1};
+      mover->AddComponent<rw::Rigidbody>()->isKinematic = true;
+    }
+    for (int i = 0; i < kTriggers; ++i) {
+      auto* zone = scene.CreateObject("Zone" + std::to_string(i));
+      const float a = static_cast<float>(i) * 6.2831853f / kTriggers;
+      zone->transform().SetPosition({8 * std::cos(a), 0.5f, 8 * std::sin(a)});
+      auto* box = zone->AddComponent<rw::BoxCollider>();
+      box->size = {1.5f, 2, 1.5f};
+      box->isTrigger = true;
+    }
+    auto* ball = scene.CreateObject("Ball");
+    ball->transform().SetPosition({0, 1, 0});
+    ball->AddComponent<rw::SphereCollider>()->radius = 0.5f;
+    ball->AddComponent<rw::Rigidbody>()->mass = 1;
+    roller = ball->AddComponent<Roller>();
+
+    engine->RunFrames(100);  // settle and warm up
+  }
+  void TearDown(benchmark::State&) override { engine.reset(); }
+
+  std::unique_ptr<rw::Engine> engine;
+  Roller* roller = nullptr;
+};
+
+BENCHMARK_DEFINE_F(RollingBall, OneStepAFrame)(benchmark::State& state) {
+  const auto* world = engine->Find<rw::PhysicsWorld>();
+  const uint64_t before = world->stepCount();
+  const int triggersBefore = roller->triggers;
+  const int groundedBefore = roller->grounded;
+  for (auto _ : state) engine->RunFrame();
+  const auto stepped = static_cast<double>(world->stepCount() - before);
+  state.counters["steps/s"] = benchmark::Counter(stepped, benchmark::Counter::kIsRate);
+  state.counters["goal"] = kGoalStepsPerSecond;
+  // That the ball really rolled the course: it keeps to the ground and crosses the trigger zones.
+  state.counters["on_ground"] = (roller->grounded - groundedBefore) / stepped;
+  state.counters["trigger_entries"] = roller->triggers - triggersBefore;
+}
+BENCHMARK_REGISTER_F(RollingBall, OneStepAFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  const int steps = argc > 1 ? std::atoi(argv[1]) : 20000;
-  rw::Log::SetStderrLevel(rw::LogLevel::Warn);
-  rw::EngineOptions options;
-  options.headless = true;
-  options.fixedDt = rw::Time::kFixedDeltaTime;
-  rw::Engine engine(options);
-  auto& scene = engine.scene();
-
-  scene.CreateObject("Floor")->AddComponent<rw::MeshCollider>()->SetMesh(WavyFloor());
-  for (int i = 0; i < kMovers; ++i) {
-    auto* mover = scene.CreateObject("Mover" + std::to_string(i));
-    auto* slider = mover->AddComponent<Slider>();
-    slider->origin = {static_cast<float>(i % 10) * 4 - 18, 0.4f, static_cast<float>(i / 10) * 4 - 18};
-    slider->phase = static_cast<float>(i);
-    mover->transform().SetPosition(slider->origin);
-    mover->AddComponent<rw::BoxCollider>()->size = {1, 0.5f, 1};
-    mover->AddComponent<rw::Rigidbody>()->isKinematic = true;
-  }
-  for (int i = 0; i < kTriggers; ++i) {
-    auto* zone = scene.CreateObject("Zone" + std::to_string(i));
-    const float a = static_cast<float>(i) * 6.2831853f / kTriggers;
-    zone->transform().SetPosition({8 * std::cos(a), 0.5f, 8 * std::sin(a)});
-    auto* box = zone->AddComponent<rw::BoxCollider>();
-    box->size = {1.5f, 2, 1.5f};
-    box->isTrigger = true;
-  }
-  auto* ball = scene.CreateObject("Ball");
-  ball->transform().SetPosition({0, 1, 0});
-  ball->AddComponent<rw::SphereCollider>()->radius = 0.5f;
-  ball->AddComponent<rw::Rigidbody>()->mass = 1;
-  auto* roller = ball->AddComponent<Roller>();
-
-  engine.RunFrames(100);  // settle and warm up
-  const auto* world = engine.Find<rw::PhysicsWorld>();
-  const uint64_t before = world->stepCount();
-  const auto start = std::chrono::steady_clock::now();
-  engine.RunFrames(steps);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const uint64_t stepped = world->stepCount() - before;
-  const rw::Vec3 p = ball->transform().position();
-  std::printf("physics: %llu steps in %.3f s = %.0f steps/s (%.1f us per frame with one step)\n",
-              static_cast<unsigned long long>(stepped), seconds, static_cast<double>(stepped) / seconds,
-              seconds / static_cast<double>(stepped) * 1e6);
-  std::printf("physics: ball at (%.2f, %.2f, %.2f), %d trigger entries, on the ground in %d steps\n", p.x, p.y, p.z,
-              roller->triggers, roller->grounded);
-  return 0;
-}
+BENCHMARK_MAIN();

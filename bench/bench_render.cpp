@@ -1,6 +1,10 @@
 // Frame time of the render test scene at 1280x720 with 300 more lit, shadow-casting objects, about 200 particles,
 // the turning sky and the full interface; vsync off and no frame cap. Run it under Xvfb or SDL_VIDEODRIVER=offscreen:
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/h-render-rel/bench_render [--frames 600] [--screenshot out.png]
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_render [--frames 600] [--screenshot out.png]
+// Each measured frame is timed on its own, and the figures are its distribution (the median and the tail, as the
+// game's frame goals are), which a mean over repetitions would hide; the benchmark's own time is the mean frame.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
@@ -101,9 +106,78 @@ double CpuMs(clockid_t clock) {
 
 using rw::Percentile;
 
+std::string Name(const BenchOptions& bench) {
+  std::string name = "Frame/" + std::to_string(bench.width) + "x" + std::to_string(bench.height) + "/" +
+                     std::to_string(bench.objects) + "_objects";
+  if (!bench.shadows) name += "/no_shadows";
+  if (!bench.sky) name += "/no_sky";
+  if (!bench.ui) name += "/no_ui";
+  return name;
+}
+
+void Frames(benchmark::State& state, rw::Engine& engine, rw::Renderer& renderer, const BenchOptions& bench) {
+  rw::GameObject* cameraObject = engine.scene().FindByPath("/Main Camera");
+  auto prepare = [&] {
+    const double t = rw::Time::Now();
+    rw::RenderSettings::Skybox().SetFloat("_Rotation", static_cast<float>(t * 50));
+    if (cameraObject != nullptr) {
+      // A slow sway, so culling and the shadow map follow a moving view.
+      cameraObject->transform().SetEulerAngles({17, static_cast<float>(12 * std::sin(t * 0.5)), 0});
+    }
+  };
+  for (int frame = 0; frame < bench.warmup; ++frame) {
+    prepare();
+    engine.RunFrame();
+  }
+
+  const auto frames = static_cast<size_t>(state.max_iterations);
+  std::vector<double> times;
+  std::vector<double> cpu;  // of this thread: the rest of a frame is waiting for the driver's threads
+  std::vector<double> all;  // of every thread: the work, whatever else the machine is doing
+  times.reserve(frames);
+  cpu.reserve(frames);
+  all.reserve(frames);
+  using Clock = std::chrono::steady_clock;
+  const long long allocationsBefore = bench::allocations.load();
+  for (auto _ : state) {
+    prepare();
+    if (times.size() + 1 == frames && !bench.screenshot.empty()) renderer.RequestScreenshot(bench.screenshot);
+    const auto start = Clock::now();
+    const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double allStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    engine.RunFrame();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    cpu.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+    all.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - allStart);
+  }
+  // The last frame's screenshot allocates its image and file: not a steady frame.
+  const auto allocations = static_cast<double>(bench::allocations.load() - allocationsBefore);
+
+  const std::pair<const char*, double> percentiles[] = {{"median_ms", 0.5}, {"p99_ms", 0.99}, {"max_ms", 1.0},
+                                                        {"p10_ms", 0.1},    {"p25_ms", 0.25}, {"p75_ms", 0.75},
+                                                        {"p90_ms", 0.9}};
+  for (const auto& [name, p] : percentiles) state.counters[name] = Percentile(times, p);
+  // Processor time a frame (median).
+  state.counters["cpu_thread_ms"] = Percentile(cpu, 0.5);
+  state.counters["cpu_all_ms"] = Percentile(all, 0.5);
+  state.counters["heap_allocs"] = allocations;
+  state.counters["allocs/frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+
+  const rw::RenderStats& s = renderer.stats();
+  char label[256];
+  std::snprintf(label, sizeof label,
+                "last frame: %d lit draw calls for %d instances (%lld triangles), %d shadow draw calls for %d casters"
+                " (%lld triangles), %d particles%s",
+                s.drawCalls, s.instances, static_cast<long long>(s.triangles), s.shadowDrawCalls, s.shadowCasters,
+                static_cast<long long>(s.shadowTriangles), s.particles,
+                bench.screenshot.empty() ? "" : "; the allocations include the screenshot");
+  state.SetLabel(label);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
   const BenchOptions bench = Parse(argc, argv);
   rw::Log::SetStderrLevel(rw::LogLevel::Warn);
   rw::EngineOptions options;
@@ -133,54 +207,14 @@ int main(int argc, char** argv) {
   AddObjects(engine, bench.objects);
   Switch(engine, bench);
   ShowButtonLooks(engine);
-  rw::GameObject* cameraObject = engine.scene().FindByPath("/Main Camera");
 
-  long long allocationsBefore = 0;
-  std::vector<double> times;
-  std::vector<double> cpu;  // of this thread: the rest of a frame is waiting for the driver's threads
-  std::vector<double> all;  // of every thread: the work, whatever else the machine is doing
-  times.reserve(static_cast<size_t>(bench.frames));
-  cpu.reserve(static_cast<size_t>(bench.frames));
-  all.reserve(static_cast<size_t>(bench.frames));
-  using Clock = std::chrono::steady_clock;
-  for (int frame = 0; frame < bench.warmup + bench.frames; ++frame) {
-    const double t = rw::Time::Now();
-    rw::RenderSettings::Skybox().SetFloat("_Rotation", static_cast<float>(t * 50));
-    if (cameraObject != nullptr) {
-      // A slow sway, so culling and the shadow map follow a moving view.
-      cameraObject->transform().SetEulerAngles({17, static_cast<float>(12 * std::sin(t * 0.5)), 0});
-    }
-    const bool last = frame == bench.warmup + bench.frames - 1;
-    if (last && !bench.screenshot.empty()) renderer->RequestScreenshot(bench.screenshot);
-    if (frame == bench.warmup) allocationsBefore = bench::allocations.load();
-    const auto start = Clock::now();
-    const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-    const double allStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    engine.RunFrame();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (frame >= bench.warmup) {
-      times.push_back(ms);
-      cpu.push_back(CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
-      all.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - allStart);
-    }
-  }
-  // The last frame's screenshot allocates its image and file: not a steady frame.
-  const long long allocations = bench::allocations.load() - allocationsBefore;
-  const rw::RenderStats& s = renderer->stats();
-  double sum = 0;
-  for (double t : times) sum += t;
-  std::printf("bench_render %dx%d, %d frames: median %.2f ms, p99 %.2f ms, mean %.2f ms, max %.2f ms\n", bench.width,
-              bench.height, bench.frames, Percentile(times, 0.5), Percentile(times, 0.99),
-              sum / static_cast<double>(times.size()), Percentile(times, 1.0));
-  std::printf("  p10 %.2f, p25 %.2f, p75 %.2f, p90 %.2f ms\n", Percentile(times, 0.1), Percentile(times, 0.25),
-              Percentile(times, 0.75), Percentile(times, 0.9));
-  std::printf("  processor time a frame (median): this thread %.2f ms, all threads %.2f ms\n", Percentile(cpu, 0.5),
-              Percentile(all, 0.5));
-  std::printf("  heap allocations (operator new) in the measured frames: %lld%s\n", allocations,
-              bench.screenshot.empty() ? "" : " (the screenshot included)");
-  std::printf("  last frame: %d lit draw calls for %d instances (%lld triangles), %d shadow draw calls for %d casters"
-              " (%lld triangles), %d particles\n",
-              s.drawCalls, s.instances, static_cast<long long>(s.triangles), s.shadowDrawCalls, s.shadowCasters,
-              static_cast<long long>(s.shadowTriangles), s.particles);
+  // One window for the whole process, as the game has: every run of the benchmark draws into it.
+  benchmark::RegisterBenchmark(Name(bench).c_str(),
+                               [&](benchmark::State& state) { Frames(state, engine, *renderer, bench); })
+      ->Iterations(bench.frames)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

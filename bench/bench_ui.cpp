@@ -1,6 +1,9 @@
 // Cost of the interface alone: UiRenderer::Draw of a full menu-and-HUD canvas (40 panels, 12 buttons with labels,
 // 20 texts, sprites-free) at 1280x720, with glFinish so the GPU part counts, and of one ButtonAt hit-test.
-//   SDL_VIDEODRIVER=offscreen build/h-ui-rel/bench_ui [--frames 600]
+//   SDL_VIDEODRIVER=offscreen build/bench/bench_ui [--frames 600]
+// Each drawn frame is timed on its own and reported by its median and 99th percentile; the benchmark's own time is
+// the mean frame.
+#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/RunFigures.h"
 #include "platform/os/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -51,14 +55,58 @@ void Build(rw::Scene& scene) {
   }
 }
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+using rw::Percentile;
+
+struct Interface {
+  rw::Engine& engine;
+  rw::UiRenderer& renderer;
+  rw::Window& window;
+};
+
+void Draw(benchmark::State& state, const Interface& ui) {
+  auto draw = [&] { ui.renderer.Draw(ui.engine.scene(), kScreen, ui.window.DrawableSize()); };
+  for (int f = 0; f < 30; ++f) {  // the first frames bake glyphs
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw();
+    glFinish();
+  }
+  std::vector<double> drawMs;
+  std::vector<double> submitMs;
+  drawMs.reserve(static_cast<size_t>(state.max_iterations));
+  submitMs.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) {
+    state.PauseTiming();
+    glClear(GL_COLOR_BUFFER_BIT);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    draw();
+    const auto submitted = Clock::now();
+    glFinish();
+    drawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    submitMs.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
+  }
+  state.counters["median_ms"] = Percentile(drawMs, 0.5);
+  state.counters["p99_ms"] = Percentile(drawMs, 0.99);
+  // Of which building and submitting the quads.
+  state.counters["submit_median_ms"] = Percentile(submitMs, 0.5);
+  const auto stats = ui.renderer.lastStats();
+  state.SetLabel(std::to_string(stats.quads) + " quads in " + std::to_string(stats.drawCalls) + " draw calls");
+}
+
+// Along the first row of buttons and the gaps between them.
+void HitTest(benchmark::State& state, const Interface& ui) {
+  int i = 0;
+  int found = 0;
+  for (auto _ : state) {
+    found += rw::ButtonAt(ui.engine.scene(), {120.0f + static_cast<float>(i++ % 1000), 200}, kScreen) != nullptr;
+  }
+  state.counters["hits"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
   int frames = 600;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
@@ -80,33 +128,14 @@ int main(int argc, char** argv) {
   rw::UiRenderer renderer;
   if (!renderer.Init()) return 1;
 
-  std::vector<double> drawMs;
-  std::vector<double> cpuMs;
-  for (int f = 0; f < frames + 30; ++f) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    const auto start = Clock::now();
-    renderer.Draw(engine.scene(), kScreen, window->DrawableSize());
-    const auto submitted = Clock::now();
-    glFinish();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (f >= 30) {  // the first frames bake glyphs
-      drawMs.push_back(ms);
-      cpuMs.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
-    }
-  }
-  const auto stats = renderer.lastStats();
-
-  constexpr int kHits = 2000;
-  const auto hitStart = Clock::now();
-  int found = 0;
-  for (int i = 0; i < kHits; ++i) {
-    found += rw::ButtonAt(engine.scene(), {120.0f + static_cast<float>(i % 1000), 200}, kScreen) != nullptr;
-  }
-  const double hitUs = std::chrono::duration<double, std::micro>(Clock::now() - hitStart).count() / kHits;
-
-  std::printf("interface draw, %d quads in %d draw calls: median %.3f ms, p99 %.3f ms over %d frames\n",
-              stats.quads, stats.drawCalls, Percentile(drawMs, 0.5), Percentile(drawMs, 0.99), frames);
-  std::printf("  of which building and submitting the quads: median %.3f ms\n", Percentile(cpuMs, 0.5));
-  std::printf("ButtonAt hit-test: %.2f us per call (%d hits)\n", hitUs, found);
+  const Interface ui{engine, renderer, *window};
+  benchmark::RegisterBenchmark("InterfaceDraw/1280x720", [&](benchmark::State& state) { Draw(state, ui); })
+      ->Iterations(frames)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("ButtonAt", [&](benchmark::State& state) { HitTest(state, ui); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }
