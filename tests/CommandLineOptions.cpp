@@ -103,6 +103,30 @@ TEST(CommandLineOptions, OptionsThatCannotGoTogetherAreRefusedWithOneLineEach) {
   for (const auto& args : fine) EXPECT_EQ(Refusal(args), "accepted") << Joined(args);
 }
 
+// Of several refusals at once, the one named is that of the option deciding what the run is: the one refusing the
+// most, wherever it stands on the line; an option that needs another is told so before any clash of values.
+TEST(CommandLineOptions, OfSeveralRefusalsTheOptionThatDecidesTheRunIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--autoplay", "2", "--level", "3", "--soak", "1"},
+       "--soak plays the whole game through its menus, to its end: not with --autoplay"},
+      {{"--soak", "1", "--autoplay", "2", "--replay", "run.replay"},
+       "--replay plays the recorded run alone, on its own level, screen, seed and frame time: not with --autoplay"},
+      {{"--replay", "run.replay", "--seed", "1", "--tidy", "levels/x.json"},
+       "--tidy rewrites its file and exits: not with --replay (only --content goes with it)"},
+      {{"--autoplay-delay", "1", "--level", "2", "--scene", "MainMenu"},
+       "--autoplay-delay delays the bot: it needs --autoplay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    EXPECT_EQ(Refusal(c.args), c.expected);
+  }
+  for (const char* help : {"--help", "-h"}) EXPECT_EQ(Refusal({"--tidy", "levels/x.json", help}), "accepted") << help;
+}
+
 TEST(CommandLineOptions, ARecordFileThatCouldNotBeWrittenIsRefusedBeforeTheRun) {
   TempDir dir;
   fs::create_directory(dir / "folder");
