@@ -104,4 +104,11 @@ BENCHMARK(LoadAndWake5000Objects)->Unit(benchmark::kMillisecond)->Iterations(1)-
 
 RW_COMPONENT(Spin) {}
 
-BENCHMARK_MAIN();
+// Not BENCHMARK_MAIN: ./rollway.sh bench hands every benchmark the same options, and those of the drawing
+// benchmarks (--frames ...) are not this one's to refuse.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -138,4 +138,11 @@ BENCHMARK_REGISTER_F(RollingBall, OneStepAFrame)->Unit(benchmark::kMicrosecond)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Not BENCHMARK_MAIN: ./rollway.sh bench hands every benchmark the same options, and those of the drawing
+// benchmarks (--frames ...) are not this one's to refuse.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
