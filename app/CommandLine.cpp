@@ -13,6 +13,7 @@
 
 #include "platform/core/FileIo.h"
 #include "platform/services/FileOps.h"
+#include "services/Catalogue.h"
 
 namespace {
 
@@ -84,11 +85,12 @@ const std::vector<Option>& Options() {
              [](CommandLine& cl, const Value& v) { cl.engine.maxSeconds = v.number; }),
       Text("--scene", "NAME", "start in another scene (\"MainMenu\", \"Ball Selection\", \"Ball Balancing\")",
            [](CommandLine& cl, const Value& v) { cl.engine.startScene = v.text; }),
-      Whole("--level", "N", 1, 25, "start level N (1-25) with ball B (1-4), as the menu would",
+      Whole("--level", "N", 1, Catalogue::kLevelCount,
+            "start level N (" ROLLWAY_LEVEL_RANGE ") with ball B (" ROLLWAY_BALL_RANGE "), as the menu would",
             [](CommandLine& cl, const Value& v) { cl.level = static_cast<int>(v.whole); }),
-      Whole("--ball", "B", 1, 4, nullptr, [](CommandLine& cl, const Value& v) { cl.ball = static_cast<int>(v.whole); }),
-      Whole("--autoplay", "N", 1, 25,
-            "the bot plays level N (1-25) along content/levels/levelNN.route.json, with the\n"
+      Whole("--ball", "B", 1, Catalogue::kBallCount, nullptr, [](CommandLine& cl, const Value& v) { cl.ball = static_cast<int>(v.whole); }),
+      Whole("--autoplay", "N", 1, Catalogue::kLevelCount,
+            "the bot plays level N (" ROLLWAY_LEVEL_RANGE ") along content/levels/levelNN.route.json, with the\n"
             "player's stick and jump button; exits 0 with the margins when the level is completed,\n"
             "1 with the reason (time out, lives lost, stuck) when not",
             [](CommandLine& cl, const Value& v) { cl.autoplay = static_cast<int>(v.whole); })
@@ -107,7 +109,7 @@ const std::vector<Option>& Options() {
                     "--seconds"}),
       Switch("--run-figures", "at exit, log the frame times (median, 99th percentile) and the peak memory",
              [](CommandLine& cl, const Value&) { cl.engine.runFigures = true; }),
-      Whole("--overview", "N", 1, 25,
+      Whole("--overview", "N", 1, Catalogue::kLevelCount,
             "draw level N whole, from above and at an angle, with its route (needs a window;\n"
             "with --screenshot FILE)",
             [](CommandLine& cl, const Value& v) { cl.overview = static_cast<int>(v.whole); })
