@@ -106,36 +106,29 @@ void AddServiceScriptCommands() {
   });
 }
 
-}  // namespace
-
-int RunGame(const CommandLine& cl) {
-  // Under a file-size limit a write then fails with EFBIG, which is reported, instead of killing the game.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rw::EngineOptions options = cl.engine;
-  options.dataDir = rw::ResolveDataDir(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
-  if (!options.dataDir.empty()) rw::Log::SetFile(options.dataDir / "rollway.log");
-
-  const std::filesystem::path contentDir =
-      options.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : options.contentDir;
-  rw::Settings settings;
+// The files a run needs before its engine exists: the content's settings and, for --replay, the recorded run.
+// Each refusal is logged; false ends the run.
+bool ReadStartFiles(const CommandLine& cl, const std::filesystem::path& contentDir, rw::Settings& settings,
+                    std::optional<GameReplay>& replay) {
   try {
     settings = rw::Settings::Load(contentDir / "settings.json");
   } catch (const rw::SettingsError& e) {
     rw::Log::Error("{}", e.what());
-    return 1;
+    return false;
   }
-
-  std::optional<GameReplay> replay;
-  if (!cl.replay.empty()) {
-    LoadedReplay loaded = LoadReplayFile(cl.replay, contentDir);
-    if (!loaded.replay) {
-      rw::Log::Error("{}", loaded.problem);
-      return 1;
-    }
-    replay = std::move(loaded.replay);
-    PrepareReplay(*replay, options);
+  if (cl.replay.empty()) return true;
+  LoadedReplay loaded = LoadReplayFile(cl.replay, contentDir);
+  if (!loaded.replay) {
+    rw::Log::Error("{}", loaded.problem);
+    return false;
   }
+  replay = std::move(loaded.replay);
+  return true;
+}
 
+// The engine's options: the command line's, then what a replay and the bots ask for.
+void FinishEngineOptions(const CommandLine& cl, const std::optional<GameReplay>& replay, rw::EngineOptions& options) {
+  if (replay) PrepareReplay(*replay, options);
   // A bot's headless run goes as fast as the machine allows, frame after frame of the same length.
   if ((cl.autoplay || cl.soak) && options.headless && !options.fixedDt) options.fixedDt = kAutoplayFrameSeconds;
   // A screenshot without --frames is of frame 60, or of the last frame when a script or the bot decides the run's
@@ -143,10 +136,11 @@ int RunGame(const CommandLine& cl) {
   if (!cl.screenshot.empty() && !options.maxFrames && cl.script.empty() && !cl.autoplay) {
     options.maxFrames = rw::kDefaultScreenshotFrames;
   }
-  rw::Engine engine(options);
-  rw::Engine::InstallSignalHandlers();
-  rw::Log::Info("seed {}", engine.seed());
-  LoadDesktopSettings();
+}
+
+void StartServices(rw::Engine& engine, const CommandLine& cl, const rw::Settings& settings,
+                   const std::optional<GameReplay>& replay) {
+  const rw::EngineOptions& options = engine.options();
   rw::DesktopServiceOptions serviceOptions;
   serviceOptions.dataDir = options.dataDir;
   serviceOptions.headless = options.headless;
@@ -159,9 +153,12 @@ int RunGame(const CommandLine& cl) {
   InstallRatingReport(*services.set().rating);
   if (replay) UseReplayPrefs(*replay, services.set());
   AddServiceScriptCommands();
-  // The build list and script are checked before any window or device opens, so broken input ends the run at
-  // once. Each scene is built when it is loaded (the first one below, before the first frame), which refuses a
-  // broken one with its place; the tests build every scene of the build list.
+}
+
+// The build list, the script and the bots' routes are checked before any window or device opens, so broken input
+// ends the run at once, with the status returned. Each scene is built when it is loaded (the first one, before the
+// first frame), which refuses a broken one with its place; the tests build every scene of the list.
+std::optional<int> LoadRunInput(rw::Engine& engine, const CommandLine& cl) {
   try {
     engine.LoadBuildList();
     if (!cl.script.empty()) engine.AddSubsystem(rw::ScriptRunner::FromFile(cl.script));
@@ -175,55 +172,59 @@ int RunGame(const CommandLine& cl) {
   } catch (const rw::ContentError& e) {
     return RefusedContent(e);
   }
+  return std::nullopt;
+}
 
-  RunRecording& recording = RunRecording::Install(engine, {!replay, cl.record});
-
+// The sound device, the window and what draws in it, and the input devices; a headless run opens only the input.
+// False ends the run: the window could not open, or what was asked needs one.
+bool OpenDevices(rw::Engine& engine, const CommandLine& cl) {
+  const rw::EngineOptions& options = engine.options();
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
-  if (!options.headless) {
-    audio.OpenDevice();
-    rw::DisplayOptions display{options.width,
-                               options.height,
-                               // The command line wins for this run; the file is left as it is.
-                               cl.fullscreen || ActiveDesktopSettings().fullscreen,
-                               cl.vsync && ActiveDesktopSettings().vsync,
-                               kStartColour,
-                               engine.options().contentDir,
-                               options.dataDir,
-                               cl.screenshot,
-                               static_cast<uint64_t>(options.maxFrames.value_or(0))};
-    std::string error;
-    rw::Window* window = rw::StartRendering(engine, display, error);
-    if (window == nullptr) return 1;
-    FollowWindowFullscreen(*window);
-    rw::Renderer& renderer = *engine.Find<rw::Renderer>();
-    rw::AddInterfaceOverlay(renderer);
-    if (cl.physicsDebug) {
-      renderer.AddLineSource([](const rw::AddLine& add) {
-        for (const rw::PhysicsDebugLine& line : rw::Physics::DebugLines()) add(line.from, line.to, line.color);
-      });
-    }
-    if (cl.overview) InstallOverview(engine, renderer, *cl.overview);
-    InstallLevelPictures(engine, renderer);
-    rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
-  } else {
+  if (options.headless) {
     audio.RenderClipsAhead();
     rw::InputDevices::Install(engine, nullptr).SetPauseOperation(kPauseOperation);
     if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
     if (cl.overview) {
       rw::Log::Error("--overview draws the level: it needs a window, not --headless");
-      return 1;
+      return false;
     }
+    return true;
   }
-  if (replay) {
-    // The replay's input stands in for the devices'.
-    engine.Find<rw::InputDevices>()->SetMuted(true);
-    rw::InputPlayer::Install(engine, std::move(replay->replay));
+  audio.OpenDevice();
+  rw::DisplayOptions display{options.width,
+                             options.height,
+                             // The command line wins for this run; the file is left as it is.
+                             cl.fullscreen || ActiveDesktopSettings().fullscreen,
+                             cl.vsync && ActiveDesktopSettings().vsync,
+                             kStartColour,
+                             options.contentDir,
+                             options.dataDir,
+                             cl.screenshot,
+                             static_cast<uint64_t>(options.maxFrames.value_or(0))};
+  std::string error;
+  rw::Window* window = rw::StartRendering(engine, display, error);
+  if (window == nullptr) return false;
+  FollowWindowFullscreen(*window);
+  rw::Renderer& renderer = *engine.Find<rw::Renderer>();
+  rw::AddInterfaceOverlay(renderer);
+  if (cl.physicsDebug) {
+    renderer.AddLineSource([](const rw::AddLine& add) {
+      for (const rw::PhysicsDebugLine& line : rw::Physics::DebugLines()) add(line.from, line.to, line.color);
+    });
   }
-  rw::RewardedOverlayView::Create(engine.scene());
-  // The player's remapped controls, once the desktop settings are read.
-  ApplyControlBindings(ActiveDesktopSettings().controls);
+  if (cl.overview) InstallOverview(engine, renderer, *cl.overview);
+  InstallLevelPictures(engine, renderer);
+  rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
+  return true;
+}
+
+// The first scene: the one --level, --ball or a replay starts in, or the build list's first. Returns the run's
+// status when it cannot be loaded.
+std::optional<int> LoadFirstScene(rw::Engine& engine, const CommandLine& cl, const rw::EngineOptions& given,
+                                  bool replaying) {
+  rw::EngineOptions options = given;
   try {
-    if (!replay) StoreDirectStart(cl, options);
+    if (!replaying) StoreDirectStart(cl, options);
     if (options.startScene.empty()) {
       engine.LoadNow(0);
     } else {
@@ -235,6 +236,43 @@ int RunGame(const CommandLine& cl) {
     const Soak* soak = engine.Find<Soak>();
     return status == 0 && soak != nullptr && soak->ReportCutShort() ? 1 : status;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunGame(const CommandLine& cl) {
+  // Under a file-size limit a write then fails with EFBIG, which is reported, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rw::EngineOptions options = cl.engine;
+  options.dataDir = rw::ResolveDataDir(cl.dataDir ? std::optional<std::filesystem::path>(*cl.dataDir) : std::nullopt);
+  if (!options.dataDir.empty()) rw::Log::SetFile(options.dataDir / "rollway.log");
+
+  const std::filesystem::path contentDir =
+      options.contentDir.empty() ? std::filesystem::path(ROLLWAY_CONTENT_DIR) : options.contentDir;
+  rw::Settings settings;
+  std::optional<GameReplay> replay;
+  if (!ReadStartFiles(cl, contentDir, settings, replay)) return 1;
+  FinishEngineOptions(cl, replay, options);
+
+  rw::Engine engine(options);
+  rw::Engine::InstallSignalHandlers();
+  rw::Log::Info("seed {}", engine.seed());
+  LoadDesktopSettings();
+  StartServices(engine, cl, settings, replay);
+  if (const std::optional<int> refused = LoadRunInput(engine, cl)) return *refused;
+
+  RunRecording& recording = RunRecording::Install(engine, {!replay, cl.record});
+  if (!OpenDevices(engine, cl)) return 1;
+  if (replay) {
+    // The replay's input stands in for the devices'.
+    engine.Find<rw::InputDevices>()->SetMuted(true);
+    rw::InputPlayer::Install(engine, std::move(replay->replay));
+  }
+  rw::RewardedOverlayView::Create(engine.scene());
+  // The player's remapped controls, once the desktop settings are read.
+  ApplyControlBindings(ActiveDesktopSettings().controls);
+  if (const std::optional<int> refused = LoadFirstScene(engine, cl, options, replay.has_value())) return *refused;
 
   rw::Log::Info("{}", kGameReadyLine);
   int status = engine.Run();
