@@ -1,5 +1,6 @@
 #include "gameplay/LevelHud.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "gameplay/SceneWiring.h"
@@ -26,38 +27,28 @@ void LevelHud::ShowLives(int lives) {
   if (objects_.livesText) objects_.livesText->text = std::to_string(lives);
 }
 
+void LevelHud::Show(std::initializer_list<const Object*> objects, bool shown) const {
+  for (const Object* object : objects) Show(*object, shown);
+}
+
 void LevelHud::ShowPlayControls(bool shown) {
-  Show(objects_.levelLabel, shown);
-  Show(objects_.clock, shown);
-  Show(objects_.clockPanel, shown);
-  Show(objects_.pauseButton, shown);
-  Show(objects_.resetButton, shown);
-  Show(objects_.lives, shown);
-  Show(objects_.playCamera, shown);
+  const Objects& o = objects_;
+  Show({&o.levelLabel, &o.clock, &o.clockPanel, &o.pauseButton, &o.resetButton, &o.lives, &o.playCamera}, shown);
   if (shown) return;
   // Extra lives are offered only while they can still count.
-  Show(objects_.extraLivesOffer, false);
+  Show(o.extraLivesOffer, false);
   rw::Input::ReleaseHeld();
 }
 
 void LevelHud::HideForCutScene() {
-  Show(objects_.pauseButton, false);
-  Show(objects_.levelLabel, false);
-  Show(objects_.clockPanel, false);
-  Show(objects_.clock, false);
-  Show(objects_.lives, false);
-  Show(objects_.playCamera, false);
-  Show(objects_.extraLivesOffer, false);
+  const Objects& o = objects_;
+  Show({&o.pauseButton, &o.levelLabel, &o.clockPanel, &o.clock, &o.lives, &o.playCamera, &o.extraLivesOffer}, false);
 }
 
 void LevelHud::ShowAfterContinue() {
-  Show(objects_.pauseButton, true);
-  Show(objects_.clockPanel, true);
-  Show(objects_.clock, true);
-  Show(objects_.lives, true);
-  // Back with play too: without the reset button a crate wedged after a continue could never be freed.
-  Show(objects_.levelLabel, true);
-  Show(objects_.resetButton, true);
+  const Objects& o = objects_;
+  // The reset button comes back with play too: without it a crate wedged after a continue could never be freed.
+  Show({&o.pauseButton, &o.clockPanel, &o.clock, &o.lives, &o.levelLabel, &o.resetButton}, true);
 }
 
 void LevelHud::ShowClock(bool shown) {

@@ -2,6 +2,8 @@
 // controls, the extra-lives offer, the start marker and the fade-in that uncovers the course.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/core/Component.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -50,6 +52,7 @@ class LevelHud {
 
  private:
   void Show(const Object& object, bool shown) const;
+  void Show(std::initializer_list<const Object*> objects, bool shown) const;
   void StepFade();
 
   const rw::Component& owner_;
