@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/AllocationCounter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"

@@ -2,6 +2,7 @@
 #include "bot/Route.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/core/FileIo.h"

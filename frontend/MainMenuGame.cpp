@@ -2,6 +2,8 @@
 // and ball browser. The level select is in MainMenuLevels.cpp.
 #include "frontend/MainMenuGame.h"
 
+#include <nlohmann/json.hpp>
+
 #include "frontend/GameLinks.h"
 #include "frontend/MenuSettings.h"
 #include "frontend/MenuSteps.h"

@@ -1,6 +1,8 @@
 // The menu scenes' shared steps.
 #include "frontend/MenuSteps.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 
 namespace MenuSteps {

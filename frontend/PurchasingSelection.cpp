@@ -2,6 +2,8 @@
 // back to the menu and back again when it cannot be loaded, the watch-for-coins offer and quitting.
 #include "frontend/PurchasingSelection.h"
 
+#include <nlohmann/json.hpp>
+
 #include "frontend/MenuSettings.h"
 #include "frontend/MenuSteps.h"
 #include "platform/core/Engine.h"

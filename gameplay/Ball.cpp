@@ -1,6 +1,8 @@
 // Ball: the rolling moment or push of each physics step, the ground probe and the jump impulses.
 #include "gameplay/Ball.h"
 
+#include <nlohmann/json.hpp>
+
 #include "gameplay/BallUserControl.h"
 #include "gameplay/GamePlay.h"
 #include "platform/audio/AudioSource.h"

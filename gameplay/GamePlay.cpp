@@ -4,6 +4,7 @@
 #include "gameplay/GamePlay.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "gameplay/SceneWiring.h"

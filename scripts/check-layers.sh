@@ -72,6 +72,7 @@ done
 family() {  # sets kind
   case "$1" in
     glm/*) kind=glm ;;
+    nlohmann/json_fwd.hpp) kind="" ;;  # json's names only, no library: core's registry names Json through it
     nlohmann/*) kind=json ;;
     SDL*) kind=sdl ;;
     epoxy/* | GL/*) kind=gl ;;

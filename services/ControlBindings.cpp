@@ -2,6 +2,7 @@
 #include "services/ControlBindings.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"

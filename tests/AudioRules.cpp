@@ -1,6 +1,7 @@
 // What is heard: the listener's pause and volume against each source's exemptions and mute, pause and resume,
 // disabled and inactive sources, start-by-itself, one-shot ends, restarts, bad clips and scene loads.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The controls' remapping rules (a key or button on one action only, never an action without one), the settings
 // file's "controls" member read back as written, damaged members reported by their place, and the hint names.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "services/ActiveControls.h"
 #include "services/ControlBindings.h"

@@ -3,6 +3,7 @@
 // damaged file kept aside with the preferences and records untouched, and the settings kept by a second launch.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>

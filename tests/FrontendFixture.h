@@ -2,6 +2,7 @@
 // service doubles, tap buttons as a player would, and read what reached the outside services.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>

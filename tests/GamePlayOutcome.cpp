@@ -59,7 +59,7 @@ TEST_F(GamePlayOutcomeTest, CompletionTakesFiveSecondsAndCountsTheHundredCoinsUp
     if (counted.empty() ? label.starts_with("+00") : label != counted.back()) counted.push_back(label);
   }
   std::vector<std::string> expected;
-  for (int i = 0; i < 100; i += 2) expected.push_back("+" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (int i = 0; i < 100; i += 2) expected.push_back(std::string("+") + (i < 10 ? "0" : "") + std::to_string(i));
   expected.push_back("+100");
   EXPECT_EQ(counted, expected);
   const auto first = std::find(labels.begin(), labels.end(), "+00");
@@ -180,7 +180,7 @@ TEST_F(GamePlayCoinTextTest, FiftyIsShownAtOnceAndFiftyOneCounted) {
     if (!counted.text.empty() && (shown.empty() || counted.text != shown.back())) shown.push_back(counted.text);
   }
   std::vector<std::string> expected;
-  for (int i = 0; i <= 50; ++i) expected.push_back("+" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (int i = 0; i <= 50; ++i) expected.push_back(std::string("+") + (i < 10 ? "0" : "") + std::to_string(i));
   expected.push_back("+51");
   EXPECT_EQ(shown, expected);
 }

@@ -1,6 +1,7 @@
 // The gameplay scene as shipped: every reference of the controller set and named after its field, the start state
 // of the HUD, controls and panels, the buttons wired so far, the instance of each load, and the direct start
 // from the command line.
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // The game binary end to end: headless scripted runs, the state dump, bad options and broken content.
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <fstream>

@@ -1,5 +1,6 @@
 // The graveyard levels start their ambience loop from their own content as they are shown, and only they do: the
 // binary plays each level's first seconds and lists what is heard.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/ScriptedRun.h"

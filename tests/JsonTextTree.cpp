@@ -1,6 +1,7 @@
 // The tree the JSON text reader builds: a key given twice, nesting of every kind, and the value left out by the
 // skipping reader, in both the plain and the file-ordered values.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/JsonText.h"
 

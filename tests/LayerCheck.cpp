@@ -100,6 +100,24 @@ TEST_F(LayerCheck, RefusesEachWrongIncludeWithItsFileAndLine) {
   }
 }
 
+// json's forward declarations are no library: a layer without json includes them, and a header of one that has
+// json hands them on, while the full header stays json's.
+TEST_F(LayerCheck, JsonsForwardDeclarationsGoEverywhere) {
+  Write("platform/base/Names.h", "#pragma once\n#include <nlohmann/json_fwd.hpp>\n");
+  Write("platform/middle/Names.cpp", "#include <nlohmann/json_fwd.hpp>\n#include \"platform/base/Names.h\"\n");
+  const GameRun r = Run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+  Write("platform/base/Names.h", "#pragma once\n#include <nlohmann/json.hpp>\n");
+  const GameRun full = Run();
+  EXPECT_EQ(full.status, 1) << full.output;
+  EXPECT_NE(full.output.find("platform/middle/Names.cpp:2: layer 'middle' includes \"platform/base/Names.h\", which "
+                             "exposes what 'middle' may not include: <nlohmann/json.hpp> (json) through "
+                             "platform/base/Names.h:2"),
+            std::string::npos)
+      << full.output;
+}
+
 // Said once, where it comes in: not again by everything that includes the header that includes it.
 TEST_F(LayerCheck, NamesAnExposureOnlyWhereItComesIn) {
   Write("game/Game.h", "#pragma once\n#include \"platform/top/Window.h\"\n");

@@ -1,6 +1,7 @@
 // Level 1 played by the game binary from scripts that hold the inputs a player would: won at the finish, lost by
 // three falls and lost to the clock, each ending on its panel with what it stores and reports; and the whole loop
 // from the menu through a won level to the next and back to the menu.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // The levels in the game binary: a scripted stick held forward rolls the ball along the camera, and a level that
 // fails the content check stops the game before it starts, with the file and the problem in the log.
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Fields declared in the class: their order, fields of a base on the derived type, and names found from members.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/RenderSettings.h"

@@ -1,6 +1,7 @@
 // Scripts: timed input, presses of buttons by operation, scene loads, dumps, and errors naming the line.
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/ScriptRunner.h"
 #include "tests/EngineFixture.h"

@@ -2,10 +2,18 @@
 #include "platform/core/EventHandler.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
 namespace rw {
+
+JsonBox::JsonBox(const Json& value) : value_(value.is_null() ? nullptr : std::make_shared<const Json>(value)) {}
+
+const Json& JsonBox::value() const {
+  static const Json kNull;
+  return value_ ? *value_ : kNull;
+}
 
 void EventHandler::Invoke() const {
   GameObject* object = target.get();
@@ -14,7 +22,7 @@ void EventHandler::Invoke() const {
     return;
   }
   if (component == "GameObject") {
-    if (op == "SetActive" && arg.is_boolean()) object->SetActive(arg.get<bool>());
+    if (op == "SetActive" && arg.value().is_boolean()) object->SetActive(arg.value().get<bool>());
     return;
   }
   Component* c = object->GetComponentByTypeName(component);
@@ -30,7 +38,10 @@ void EventHandler::Invoke() const {
   c->RunHook(op, [info, c, this] { info->call(*c, arg); });
 }
 
-void FieldCodec<EventHandler>::Read(EventHandler& out, const Json& j, LoadContext& ctx) {
+namespace {
+
+void ReadHandler(void* field, const Json& j, LoadContext& ctx) {
+  EventHandler& out = *static_cast<EventHandler*>(field);
   if (!j.is_object()) FailExpected(ctx, "{\"target\", \"component\", \"op\"[, \"arg\"]}", j);
   for (const auto& [key, value] : j.items()) {
     if (key != "target" && key != "component" && key != "op" && key != "arg") {
@@ -43,7 +54,9 @@ void FieldCodec<EventHandler>::Read(EventHandler& out, const Json& j, LoadContex
   out.op = j["op"].get<std::string>();
   out.arg = j.contains("arg") ? j["arg"] : Json();
   if (out.component == "GameObject") {
-    if (out.op != "SetActive" || !out.arg.is_boolean()) ctx.Fail("GameObject handlers are SetActive with true or false");
+    if (out.op != "SetActive" || !out.arg.value().is_boolean()) {
+      ctx.Fail("GameObject handlers are SetActive with true or false");
+    }
   } else {
     const TypeInfo* type = Registry::Find(out.component);
     if (type == nullptr) ctx.Fail(Format("unknown component type '{}'", Excerpt(out.component)));
@@ -66,15 +79,31 @@ void FieldCodec<EventHandler>::Read(EventHandler& out, const Json& j, LoadContex
   ctx.Pop();
 }
 
-Json FieldCodec<EventHandler>::Write(const EventHandler& h) {
+Json WriteHandler(const void* field) {
+  const EventHandler& h = *static_cast<const EventHandler*>(field);
   Json o = {{"target", h.target ? h.target->Path() : std::string()}, {"component", h.component}, {"op", h.op}};
-  if (!h.arg.is_null()) o["arg"] = h.arg;
+  if (!h.arg.value().is_null()) o["arg"] = h.arg.value();
   return o;
 }
 
-void FieldCodec<EventHandler>::Copy(const EventHandler& src, EventHandler& dst, const CloneMap& map) {
+void CopyHandler(const void* source, void* target, const CloneMap& map) {
+  const EventHandler& src = *static_cast<const EventHandler*>(source);
+  EventHandler& dst = *static_cast<EventHandler*>(target);
   dst = src;
   if (GameObject* t = src.target.get()) dst.target = map.Map(t);
 }
+
+constexpr FieldType HandlerType() {
+  FieldType type;
+  type.kind = FieldType::Kind::Own;
+  type.copy = &CopyHandler;
+  type.read = &ReadHandler;
+  type.write = &WriteHandler;
+  return type;
+}
+
+}  // namespace
+
+const FieldType FieldTypeOf<EventHandler>::kType = HandlerType();
 
 }  // namespace rw

@@ -1,6 +1,7 @@
 // JSON text to values, with places for every error.
 #include "platform/core/JsonText.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/core/Log.h"

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
@@ -74,14 +75,14 @@ void Registry::Declare(std::type_index type, const char* name, std::type_index b
   Data().fieldsStale = true;
 }
 
-void Registry::AddOwnField(std::type_index type, const char* name, const FieldOps& ops, FieldPlace place) {
+void Registry::AddOwnField(std::type_index type, const char* name, const FieldType& fieldType, FieldPlace place) {
   // The place gives a const address; reading and copying reach it through an object that is not const.
   auto at = [place](const void* o) { return const_cast<void*>(place.at(o, place)); };
   FieldInfo f;
   f.name = name;
-  f.read = [&ops, at](void* o, const Json& j, LoadContext& ctx) { ops.read(at(o), j, ctx); };
-  f.write = [&ops, at](const void* o) { return ops.write(at(o)); };
-  f.copy = [&ops, at](const void* src, void* dst, const CloneMap& map) { ops.copy(at(src), at(dst), map); };
+  f.read = [&fieldType, at](void* o, const Json& j, LoadContext& ctx) { ReadFieldValue(fieldType, at(o), j, ctx); };
+  f.write = [&fieldType, at](const void* o) { return WriteFieldValue(fieldType, at(o)); };
+  f.copy = [&fieldType, at](const void* src, void* dst, const CloneMap& map) { fieldType.copy(at(src), at(dst), map); };
   f.address = at;
   Slot(type).ownFields.push_back(std::move(f));
   Data().fieldsStale = true;
@@ -263,35 +264,21 @@ void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const 
   }
 }
 
-template struct TypedFieldOps<bool>;
-template struct TypedFieldOps<int>;
-template struct TypedFieldOps<float>;
-template struct TypedFieldOps<std::string>;
-template struct TypedFieldOps<Vec2>;
-template struct TypedFieldOps<Vec3>;
-template struct TypedFieldOps<Vec4>;
-template struct TypedFieldOps<Quat>;
-template struct TypedFieldOps<Ref<GameObject>>;
-template struct TypedFieldOps<Ref<Transform>>;
-template struct TypedFieldOps<std::vector<Ref<GameObject>>>;
-
-void FieldCodec<Vec4>::Read(Vec4& out, const Json& j, LoadContext& ctx) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-      auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
-      out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-      return;
-    }
-    FailExpected(ctx, "a colour \"#rrggbb\" or [r, g, b, a]", j);
-  }
-  if (j.is_array() && j.size() == 3) {
-    ReadFloats<3>(&out.x, j, ctx);
-    out.w = 1;
-    return;
-  }
-  ReadFloats<4>(&out.x, j, ctx);
+template <class A>
+A OpArgAs(const Json& arg) {
+  return arg.get<A>();
 }
+template bool OpArgAs<bool>(const Json&);
+template short OpArgAs<short>(const Json&);
+template unsigned short OpArgAs<unsigned short>(const Json&);
+template int OpArgAs<int>(const Json&);
+template unsigned OpArgAs<unsigned>(const Json&);
+template long OpArgAs<long>(const Json&);
+template unsigned long OpArgAs<unsigned long>(const Json&);
+template long long OpArgAs<long long>(const Json&);
+template unsigned long long OpArgAs<unsigned long long>(const Json&);
+template float OpArgAs<float>(const Json&);
+template double OpArgAs<double>(const Json&);
+template std::string OpArgAs<std::string>(const Json&);
 
 }  // namespace rw

@@ -18,13 +18,16 @@
 // A record kept in a field declares its own the same way (RW_FIELDS(JointLimits); RW_FIELD(float, min, 0);).
 // A field's type must be complete in the class (include the header of a component it refers to); a type with a
 // comma in it takes an alias first. Messages name a field from its member: rw::FieldName(*this, LivesText).
+// This header names json through its forward declarations only: a file that reads or writes json values includes
+// <nlohmann/json.hpp> itself, and the field codec that reads and writes fields is FieldCodec.h's, for the loader.
 #pragma once
 
 #include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <limits>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -106,9 +109,10 @@ class LoadContext {
 template <class E>
 struct EnumNames;  // specialise: static constexpr std::array<std::pair<E, const char*>, N> kNames
 
-// How one field type is read from content, written to the dump and copied into a clone.
+// How one field type is read from content, written to the dump and copied into a clone: its FieldType, kType.
+struct FieldType;
 template <class M, class Enable = void>
-struct FieldCodec;
+struct FieldTypeOf;
 
 // `object` is the component as a Component*, or the record itself.
 struct FieldInfo {
@@ -123,6 +127,9 @@ struct FieldInfo {
 enum class ArgKind { None, Int, Float, Bool, String };
 const char* ArgKindName(ArgKind kind);
 bool ArgMatches(ArgKind kind, const Json& arg);
+// An operation's argument as its type: compiled in Registry.cpp for bool, the integers, float, double and string.
+template <class A>
+A OpArgAs(const Json& arg);
 
 struct OpInfo {
   std::string name;
@@ -177,25 +184,13 @@ const void* ErasedFieldOwner(const S* owner) {
   }
 }
 
-// The codec of one field type, on the field itself. One set per type, shared by every field of that type: each
-// class that declares fields is compiled into every file that includes it, so the per-field part is kept small.
-struct FieldOps {
-  void (*read)(void* field, const Json& value, LoadContext& ctx);
-  Json (*write)(const void* field);
-  void (*copy)(const void* source, void* target, const CloneMap& map);
-};
-template <class M>
-struct TypedFieldOps {
-  static void Read(void* field, const Json& j, LoadContext& ctx);
-  static Json Write(const void* field);
-  static void Copy(const void* source, void* target, const CloneMap& map);
-  static constexpr FieldOps kOps{&Read, &Write, &Copy};
-};
-
 // Where a field is in its owner: the member pointer, kept as bytes, and the function that applies it.
+struct FieldPlaceSample {
+  int member;
+};
 struct FieldPlace {
   const void* (*at)(const void* owner, const FieldPlace& place) = nullptr;
-  std::array<unsigned char, sizeof(int FieldOps::*)> member{};
+  std::array<unsigned char, sizeof(int FieldPlaceSample::*)> member{};
 };
 template <class S, class M>
 const void* MemberAt(const void* owner, const FieldPlace& place) {
@@ -242,7 +237,7 @@ class TypeBuilder {
     } else {
       static_assert(std::is_same_v<Arg, std::string>, "operations take no argument or one bool, int, float or string");
     }
-    info_.ops.push_back({name, kind, [fn](Component& c, const Json& j) { (static_cast<T&>(c).*fn)(j.get<Arg>()); }});
+    info_.ops.push_back({name, kind, [fn](Component& c, const Json& j) { (static_cast<T&>(c).*fn)(OpArgAs<Arg>(j)); }});
     return *this;
   }
 
@@ -282,7 +277,7 @@ class Registry {
   // RW_FIELD: one member of S, in the order of the class.
   template <class S, class M>
   static bool AddField(const char* name, M S::*member) {
-    AddOwnField(typeid(S), name, TypedFieldOps<M>::kOps, PlaceOf(member));
+    AddOwnField(typeid(S), name, FieldTypeOf<M>::kType, PlaceOf(member));
     return true;
   }
 
@@ -319,7 +314,7 @@ class Registry {
   static void Index(TypeInfo& info);
   static void Declare(std::type_index type, const char* name, std::type_index base,
                       const void* (*toBase)(const void*));
-  static void AddOwnField(std::type_index type, const char* name, const FieldOps& ops, FieldPlace place);
+  static void AddOwnField(std::type_index type, const char* name, const FieldType& fieldType, FieldPlace place);
   // Makes every type's `fields` from its own and its base's, when a registration came since the last time.
   static void Resolve();
 };
@@ -334,116 +329,149 @@ std::string FieldName(const Component& owner, const M& member) {
 template <class M>
 std::string FieldName(const Component& owner, const M&& member) = delete;  // a copy is no field
 
-// ---- field codecs ----
+// ---- field types ----
+// What the codec knows of each field type: its kind, and the few typed steps it cannot take on an erased value.
+// The reading and the writing themselves need json and are compiled once, in FieldCodec.cpp (FieldCodec.h is for
+// the loader and the codecs); a class that declares fields only makes these tables, so a file that includes it
+// parses no more of json than its forward declarations.
 
-[[noreturn]] void FailExpected(const LoadContext& ctx, const char* expected, const Json& got);
 // A value as a message shows it: at most about 40 characters of it, on one line, however large or deep it is.
 std::string BriefJson(const Json& value);
 
+struct FieldType {
+  enum class Kind { Integer, Number, Bool, String, Vec2, Vec3, Colour, Rotation, Enum, Ref, List, Array, Record, Own };
+  Kind kind = Kind::Bool;
+  void (*copy)(const void* source, void* target, const CloneMap& map) = nullptr;
+  // Integer: its range as the codec checks it, and the value as a long long.
+  long long min = 0;
+  long long max = 0;
+  bool isUnsigned = false;
+  void (*setInteger)(void* field, long long value) = nullptr;
+  long long (*getInteger)(const void* field) = nullptr;
+  // Number: the value as a double.
+  void (*setNumber)(void* field, double value) = nullptr;
+  double (*getNumber)(const void* field) = nullptr;
+  // Enum: the names of EnumNames, in order.
+  const char* (*nameAt)(size_t index) = nullptr;  // nullptr past the last
+  bool (*setByName)(void* field, std::string_view name) = nullptr;
+  const char* (*nameOf)(const void* field) = nullptr;  // nullptr for a value without a name
+  int (*enumValue)(const void* field) = nullptr;
+  // Ref: the reference as the loader sets it and as the dump names it.
+  void (*clear)(void* field) = nullptr;
+  std::string (*assign)(void* field, GameObject* target) = nullptr;
+  bool (*isSet)(const void* field) = nullptr;
+  GameObject* (*owner)(const void* field) = nullptr;
+  // List (a vector) and Array (at most `count` values): the element's type, and the elements.
+  const FieldType* element = nullptr;
+  size_t count = 0;
+  size_t (*size)(const void* field) = nullptr;
+  void (*reset)(void* field, size_t size) = nullptr;  // List: cleared, then `size` default values
+  void* (*at)(void* field, size_t index) = nullptr;
+  // Record: a plain record declared with RW_FIELDS.
+  const TypeInfo& (*record)() = nullptr;
+  // Own: a type with a codec of its own, out of line (EventHandler).
+  void (*read)(void* field, const Json& value, LoadContext& ctx) = nullptr;
+  Json (*write)(const void* field) = nullptr;
+};
+
 template <class M>
-struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
-  static void Read(M& out, const Json& j, LoadContext& ctx) {
-    if constexpr (std::is_integral_v<M>) {
-      if (!j.is_number_integer()) FailExpected(ctx, "an integer", j);
-      const auto v = j.get<long long>();
-      if (v < static_cast<long long>(std::numeric_limits<M>::min()) ||
-          v > static_cast<long long>(std::numeric_limits<M>::max())) {
-        FailExpected(ctx, "an integer in range", j);
-      }
-      out = static_cast<M>(v);
-    } else {
-      if (!j.is_number()) FailExpected(ctx, "a number", j);
-      const double v = j.get<double>();
-      if (!std::isfinite(v)) FailExpected(ctx, "a finite number", j);
-      out = static_cast<M>(v);
-    }
-  }
-  static Json Write(const M& v) { return v; }
-  static void Copy(const M& src, M& dst, const CloneMap&) { dst = src; }
-};
-
-template <>
-struct FieldCodec<bool> {
-  static void Read(bool& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_boolean()) FailExpected(ctx, "true or false", j);
-    out = j.get<bool>();
-  }
-  static Json Write(const bool& v) { return v; }
-  static void Copy(const bool& src, bool& dst, const CloneMap&) { dst = src; }
-};
-
-template <>
-struct FieldCodec<std::string> {
-  static void Read(std::string& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_string()) FailExpected(ctx, "a string", j);
-    out = j.get<std::string>();
-  }
-  static Json Write(const std::string& v) { return v; }
-  static void Copy(const std::string& src, std::string& dst, const CloneMap&) { dst = src; }
-};
-
-template <int N>
-void ReadFloats(float* out, const Json& j, LoadContext& ctx) {
-  if (!j.is_array() || j.size() != N) FailExpected(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", j);
-  for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) FailExpected(ctx, "finite numbers", j);
-    out[i] = j[i].get<float>();
-  }
+void CopyFieldValue(const void* source, void* target, const CloneMap&) {
+  *static_cast<M*>(target) = *static_cast<const M*>(source);
+}
+template <class M>
+constexpr FieldType PlainFieldType(FieldType::Kind kind) {
+  FieldType type;
+  type.kind = kind;
+  type.copy = &CopyFieldValue<M>;
+  return type;
 }
 
+template <class M>
+struct FieldTypeOf<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
+  static void Set(void* field, long long value) { *static_cast<M*>(field) = static_cast<M>(value); }
+  static long long Get(const void* field) { return static_cast<long long>(*static_cast<const M*>(field)); }
+  static constexpr FieldType Make() {
+    FieldType type = PlainFieldType<M>(FieldType::Kind::Integer);
+    type.min = static_cast<long long>(std::numeric_limits<M>::min());
+    type.max = static_cast<long long>(std::numeric_limits<M>::max());
+    type.isUnsigned = std::is_unsigned_v<M>;
+    type.setInteger = &Set;
+    type.getInteger = &Get;
+    return type;
+  }
+  static constexpr FieldType kType = Make();
+};
+
+template <class M>
+struct FieldTypeOf<M, std::enable_if_t<std::is_floating_point_v<M>>> {
+  static void Set(void* field, double value) { *static_cast<M*>(field) = static_cast<M>(value); }
+  static double Get(const void* field) { return static_cast<double>(*static_cast<const M*>(field)); }
+  static constexpr FieldType Make() {
+    FieldType type = PlainFieldType<M>(FieldType::Kind::Number);
+    type.setNumber = &Set;
+    type.getNumber = &Get;
+    return type;
+  }
+  static constexpr FieldType kType = Make();
+};
+
 template <>
-struct FieldCodec<Vec2> {
-  static void Read(Vec2& out, const Json& j, LoadContext& ctx) { ReadFloats<2>(&out.x, j, ctx); }
-  static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
-  static void Copy(const Vec2& src, Vec2& dst, const CloneMap&) { dst = src; }
+struct FieldTypeOf<bool> {
+  static constexpr FieldType kType = PlainFieldType<bool>(FieldType::Kind::Bool);
 };
 template <>
-struct FieldCodec<Vec3> {
-  static void Read(Vec3& out, const Json& j, LoadContext& ctx) { ReadFloats<3>(&out.x, j, ctx); }
-  static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-  static void Copy(const Vec3& src, Vec3& dst, const CloneMap&) { dst = src; }
+struct FieldTypeOf<std::string> {
+  static constexpr FieldType kType = PlainFieldType<std::string>(FieldType::Kind::String);
+};
+template <>
+struct FieldTypeOf<Vec2> {
+  static constexpr FieldType kType = PlainFieldType<Vec2>(FieldType::Kind::Vec2);
+};
+template <>
+struct FieldTypeOf<Vec3> {
+  static constexpr FieldType kType = PlainFieldType<Vec3>(FieldType::Kind::Vec3);
 };
 // Colours: [r, g, b, a] in 0..1, [r, g, b], or "#rrggbb" / "#rrggbbaa".
 template <>
-struct FieldCodec<Vec4> {
-  static void Read(Vec4& out, const Json& j, LoadContext& ctx);
-  static Json Write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
-  static void Copy(const Vec4& src, Vec4& dst, const CloneMap&) { dst = src; }
+struct FieldTypeOf<Vec4> {
+  static constexpr FieldType kType = PlainFieldType<Vec4>(FieldType::Kind::Colour);
 };
 // Rotations are written as Euler angles in degrees.
 template <>
-struct FieldCodec<Quat> {
-  static void Read(Quat& out, const Json& j, LoadContext& ctx) {
-    Vec3 e;
-    ReadFloats<3>(&e.x, j, ctx);
-    out = EulerToQuat(e);
-  }
-  static Json Write(const Quat& q) { return FieldCodec<Vec3>::Write(QuatToEuler(q)); }
-  static void Copy(const Quat& src, Quat& dst, const CloneMap&) { dst = src; }
+struct FieldTypeOf<Quat> {
+  static constexpr FieldType kType = PlainFieldType<Quat>(FieldType::Kind::Rotation);
 };
 
 template <class E>
-struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static void Read(E& out, const Json& j, LoadContext& ctx) {
-    if (j.is_string()) {
-      for (const auto& [value, name] : EnumNames<E>::kNames) {
-        if (j.get<std::string>() == name) {
-          out = value;
-          return;
-        }
+struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static const char* NameAt(size_t index) {
+    return index < EnumNames<E>::kNames.size() ? EnumNames<E>::kNames[index].second : nullptr;
+  }
+  static bool SetByName(void* field, std::string_view name) {
+    for (const auto& [value, n] : EnumNames<E>::kNames) {
+      if (name == n) {
+        *static_cast<E*>(field) = value;
+        return true;
       }
     }
-    std::string expected = "one of";
-    for (const auto& entry : EnumNames<E>::kNames) expected += std::string(" '") + entry.second + "'";
-    FailExpected(ctx, expected.c_str(), j);
+    return false;
   }
-  static Json Write(const E& v) {
-    for (const auto& [value, name] : EnumNames<E>::kNames) {
-      if (value == v) return name;
+  static const char* NameOf(const void* field) {
+    for (const auto& [value, n] : EnumNames<E>::kNames) {
+      if (value == *static_cast<const E*>(field)) return n;
     }
-    return static_cast<int>(v);
+    return nullptr;
   }
-  static void Copy(const E& src, E& dst, const CloneMap&) { dst = src; }
+  static int Value(const void* field) { return static_cast<int>(*static_cast<const E*>(field)); }
+  static constexpr FieldType Make() {
+    FieldType type = PlainFieldType<E>(FieldType::Kind::Enum);
+    type.nameAt = &NameAt;
+    type.setByName = &SetByName;
+    type.nameOf = &NameOf;
+    type.enumValue = &Value;
+    return type;
+  }
+  static constexpr FieldType kType = Make();
 };
 
 template <>
@@ -451,11 +479,6 @@ struct EnumNames<Space> {
   static constexpr std::array<std::pair<Space, const char*>, 2> kNames{{{Space::Self, "Self"}, {Space::World, "World"}}};
 };
 
-// References by path ("/Canvas/Hud/LivesText", or relative to the component's object: "Marker", "../Spawn").
-void ReadRefPath(const Json& j, LoadContext& ctx, LoadContext::Resolver resolve);
-// The same for the reference at `out`: `assign` points it at the object found, or says what that object lacks.
-void ReadRefPath(const Json& j, LoadContext& ctx, void* out, std::string (*assign)(void* out, GameObject* target));
-std::string RefPathForDump(const GameObject* target);
 GameObject* RefOwner(const Transform* t);
 GameObject* RefOwner(const GameObject* g);
 GameObject* RefOwner(const Component* c);
@@ -472,12 +495,10 @@ auto& TransformOf(G* object) {
   return object->transform();
 }
 
+// References by path ("/Canvas/Hud/LivesText", or relative to the component's object: "Marker", "../Spawn").
 template <class T>
-struct FieldCodec<Ref<T>> {
-  static void Read(Ref<T>& out, const Json& j, LoadContext& ctx) {
-    out = nullptr;
-    if (!j.is_null()) ReadRefPath(j, ctx, &out, &Assign);
-  }
+struct FieldTypeOf<Ref<T>> {
+  static void Clear(void* field) { *static_cast<Ref<T>*>(field) = nullptr; }
   // A plain function rather than a closure: every file that includes a class with such a field compiles it.
   static std::string Assign(void* out, GameObject* target) {
     Ref<T>& ref = *static_cast<Ref<T>*>(out);
@@ -492,12 +513,11 @@ struct FieldCodec<Ref<T>> {
     }
     return {};
   }
-  static Json Write(const Ref<T>& v) {
-    if (!v) return nullptr;
-    return RefPathForDump(RefOwner(v.get()));
-  }
-  static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
-    T* s = src.get();
+  static bool IsSet(const void* field) { return static_cast<bool>(*static_cast<const Ref<T>*>(field)); }
+  static GameObject* Owner(const void* field) { return RefOwner(static_cast<const Ref<T>*>(field)->get()); }
+  static void Copy(const void* source, void* target, const CloneMap& map) {
+    Ref<T>& dst = *static_cast<Ref<T>*>(target);
+    T* s = static_cast<const Ref<T>*>(source)->get();
     if (s == nullptr) {
       dst = nullptr;
     } else if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
@@ -506,95 +526,84 @@ struct FieldCodec<Ref<T>> {
       dst = dynamic_cast<T*>(MapCloneComponent(s, map));
     }
   }
+  static constexpr FieldType Make() {
+    FieldType type;
+    type.kind = FieldType::Kind::Ref;
+    type.copy = &Copy;
+    type.clear = &Clear;
+    type.assign = &Assign;
+    type.isSet = &IsSet;
+    type.owner = &Owner;
+    return type;
+  }
+  static constexpr FieldType kType = Make();
 };
 
 template <class X>
-struct FieldCodec<std::vector<X>> {
-  static void Read(std::vector<X>& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) FailExpected(ctx, "an array", j);
-    out.clear();
-    out.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      ctx.Push(std::to_string(i));
-      FieldCodec<X>::Read(out[i], j[i], ctx);
-      ctx.Pop();
-    }
+struct FieldTypeOf<std::vector<X>> {
+  static size_t Size(const void* field) { return static_cast<const std::vector<X>*>(field)->size(); }
+  static void Reset(void* field, size_t size) {
+    auto& v = *static_cast<std::vector<X>*>(field);
+    v.clear();
+    v.resize(size);
   }
-  static Json Write(const std::vector<X>& v) {
-    Json a = Json::array();
-    for (const X& x : v) a.push_back(FieldCodec<X>::Write(x));
-    return a;
-  }
-  static void Copy(const std::vector<X>& src, std::vector<X>& dst, const CloneMap& map) {
+  static void* At(void* field, size_t index) { return &(*static_cast<std::vector<X>*>(field))[index]; }
+  static void Copy(const void* source, void* target, const CloneMap& map) {
+    const auto& src = *static_cast<const std::vector<X>*>(source);
+    auto& dst = *static_cast<std::vector<X>*>(target);
     dst.clear();
     dst.resize(src.size());
-    for (size_t i = 0; i < src.size(); ++i) FieldCodec<X>::Copy(src[i], dst[i], map);
+    for (size_t i = 0; i < src.size(); ++i) FieldTypeOf<X>::kType.copy(&src[i], &dst[i], map);
   }
+  static constexpr FieldType Make() {
+    FieldType type;
+    type.kind = FieldType::Kind::List;
+    type.copy = &Copy;
+    type.element = &FieldTypeOf<X>::kType;
+    type.size = &Size;
+    type.reset = &Reset;
+    type.at = &At;
+    return type;
+  }
+  static constexpr FieldType kType = Make();
 };
 
 template <class X, size_t N>
-struct FieldCodec<std::array<X, N>> {
-  static void Read(std::array<X, N>& out, const Json& j, LoadContext& ctx) {
-    if (!j.is_array() || j.size() > N) FailExpected(ctx, ("an array of at most " + std::to_string(N)).c_str(), j);
-    for (size_t i = 0; i < j.size(); ++i) {
-      ctx.Push(std::to_string(i));
-      FieldCodec<X>::Read(out[i], j[i], ctx);
-      ctx.Pop();
-    }
+struct FieldTypeOf<std::array<X, N>> {
+  static size_t Size(const void*) { return N; }
+  static void* At(void* field, size_t index) { return &(*static_cast<std::array<X, N>*>(field))[index]; }
+  static void Copy(const void* source, void* target, const CloneMap& map) {
+    const auto& src = *static_cast<const std::array<X, N>*>(source);
+    auto& dst = *static_cast<std::array<X, N>*>(target);
+    for (size_t i = 0; i < N; ++i) FieldTypeOf<X>::kType.copy(&src[i], &dst[i], map);
   }
-  static Json Write(const std::array<X, N>& v) {
-    Json a = Json::array();
-    for (const X& x : v) a.push_back(FieldCodec<X>::Write(x));
-    return a;
+  static constexpr FieldType Make() {
+    FieldType type;
+    type.kind = FieldType::Kind::Array;
+    type.copy = &Copy;
+    type.element = &FieldTypeOf<X>::kType;
+    type.count = N;
+    type.size = &Size;
+    type.at = &At;
+    return type;
   }
-  static void Copy(const std::array<X, N>& src, std::array<X, N>& dst, const CloneMap& map) {
-    for (size_t i = 0; i < N; ++i) FieldCodec<X>::Copy(src[i], dst[i], map);
-  }
+  static constexpr FieldType kType = Make();
 };
 
-template <class M>
-void TypedFieldOps<M>::Read(void* field, const Json& j, LoadContext& ctx) {
-  FieldCodec<M>::Read(*static_cast<M*>(field), j, ctx);
-}
-template <class M>
-Json TypedFieldOps<M>::Write(const void* field) {
-  return FieldCodec<M>::Write(*static_cast<const M*>(field));
-}
-template <class M>
-void TypedFieldOps<M>::Copy(const void* source, void* target, const CloneMap& map) {
-  FieldCodec<M>::Copy(*static_cast<const M*>(source), *static_cast<M*>(target), map);
-}
-// The common field types are compiled once, in Registry.cpp, not in every file that includes a class with fields.
-extern template struct TypedFieldOps<bool>;
-extern template struct TypedFieldOps<int>;
-extern template struct TypedFieldOps<float>;
-extern template struct TypedFieldOps<std::string>;
-extern template struct TypedFieldOps<Vec2>;
-extern template struct TypedFieldOps<Vec3>;
-extern template struct TypedFieldOps<Vec4>;
-extern template struct TypedFieldOps<Quat>;
-extern template struct TypedFieldOps<Ref<GameObject>>;
-extern template struct TypedFieldOps<Ref<Transform>>;
-extern template struct TypedFieldOps<std::vector<Ref<GameObject>>>;
-
 // Plain records inside components, declared with RW_FIELDS in their own class.
-void ReadStructFields(void* object, const std::vector<FieldInfo>& fields, const Json& j, LoadContext& ctx,
-                      const char* typeName);
-
 template <class S>
-struct FieldCodec<S, std::enable_if_t<DeclaresFields<S> && !std::is_base_of_v<Component, S>>> {
-  static void Read(S& out, const Json& j, LoadContext& ctx) {
-    const TypeInfo& record = Registry::RecordOf<S>();
-    ReadStructFields(&out, record.fields, j, ctx, record.name.c_str());
+struct FieldTypeOf<S, std::enable_if_t<DeclaresFields<S> && !std::is_base_of_v<Component, S>>> {
+  static void Copy(const void* source, void* target, const CloneMap& map) {
+    for (const FieldInfo& f : Registry::RecordOf<S>().fields) f.copy(source, target, map);
   }
-  static Json Write(const S& v) {
-    Json o = Json::object();
-    for (const FieldInfo& f : Registry::RecordOf<S>().fields) o[f.name] = f.write(&v);
-    return o;
+  static constexpr FieldType Make() {
+    FieldType type;
+    type.kind = FieldType::Kind::Record;
+    type.copy = &Copy;
+    type.record = &Registry::RecordOf<S>;
+    return type;
   }
-  static void Copy(const S& src, S& dst, const CloneMap& map) {
-    for (const FieldInfo& f : Registry::RecordOf<S>().fields) f.copy(&src, &dst, map);
-  }
+  static constexpr FieldType kType = Make();
 };
 
 }  // namespace rw

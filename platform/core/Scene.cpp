@@ -2,6 +2,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
@@ -378,17 +379,17 @@ void SceneLoader::ApplyObjectFields(GameObject& object, const Json& entry, LoadC
   });
   field("position", [&](const Json& j) {
     Vec3 v;
-    FieldCodec<Vec3>::Read(v, j, ctx);
+    ReadField(v, j, ctx);
     object.transform().SetLocalPosition(v);
   });
   field("rotation", [&](const Json& j) {
     Quat q;
-    FieldCodec<Quat>::Read(q, j, ctx);
+    ReadField(q, j, ctx);
     object.transform().SetLocalRotation(q);
   });
   field("scale", [&](const Json& j) {
     Vec3 v;
-    FieldCodec<Vec3>::Read(v, j, ctx);
+    ReadField(v, j, ctx);
     object.transform().SetLocalScale(v);
   });
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/FileIo.h"

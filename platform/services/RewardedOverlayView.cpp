@@ -1,6 +1,8 @@
 // Drawing state of the rewarded-video overlay and of the rating pop-up.
 #include "platform/services/RewardedOverlayView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/services/ActiveServices.h"
 #include "platform/services/RewardedOverlay.h"

@@ -1,6 +1,7 @@
 // Layout, groups, buttons and hit-testing of the interface, and the registration of its components.
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -254,7 +255,7 @@ bool Button::Click() {
 
 bool Button::CallsOperation(std::string_view op, const Json* arg) const {
   return std::any_of(onClick.begin(), onClick.end(), [&](const EventHandler& h) {
-    return h.op == op && (arg == nullptr || h.arg == *arg);
+    return h.op == op && (arg == nullptr || h.arg.value() == *arg);
   });
 }
 
