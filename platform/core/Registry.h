@@ -25,8 +25,8 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
@@ -329,14 +329,14 @@ std::string FieldName(const Component& owner, const M& member) {
 template <class M>
 std::string FieldName(const Component& owner, const M&& member) = delete;  // a copy is no field
 
+// A value as a message shows it: at most about 40 characters of it, on one line, however large or deep it is.
+std::string BriefJson(const Json& value);
+
 // ---- field types ----
 // What the codec knows of each field type: its kind, and the few typed steps it cannot take on an erased value.
 // The reading and the writing themselves need json and are compiled once, in FieldCodec.cpp (FieldCodec.h is for
 // the loader and the codecs); a class that declares fields only makes these tables, so a file that includes it
 // parses no more of json than its forward declarations.
-
-// A value as a message shows it: at most about 40 characters of it, on one line, however large or deep it is.
-std::string BriefJson(const Json& value);
 
 struct FieldType {
   enum class Kind { Integer, Number, Bool, String, Vec2, Vec3, Colour, Rotation, Enum, Ref, List, Array, Record, Own };
