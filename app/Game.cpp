@@ -35,8 +35,9 @@
 
 namespace {
 
-// The gameplay pause button's operation: P and a gamepad's Start press the button that calls it.
+// The gameplay pause and resume buttons' operations: P and a gamepad's Start press the one that can be pressed.
 constexpr const char* kPauseOperation = "PauseButtonHit";
+constexpr const char* kResumeOperation = "ResumeButtonHit";
 constexpr double kAutoplayFrameSeconds = 1.0 / 60;
 
 // --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
@@ -182,7 +183,7 @@ bool OpenDevices(rw::Engine& engine, const CommandLine& cl) {
   rw::AudioSystem& audio = engine.Ensure<rw::AudioSystem>();
   if (options.headless) {
     audio.RenderClipsAhead();
-    rw::InputDevices::Install(engine, nullptr).SetPauseOperation(kPauseOperation);
+    rw::InputDevices::Install(engine, nullptr).SetPauseOperations(kPauseOperation, kResumeOperation);
     if (!cl.screenshot.empty()) rw::Log::Warn("--screenshot needs a window; a --headless run saves none");
     if (cl.overview) {
       rw::Log::Error("--overview draws the level: it needs a window, not --headless");
@@ -214,7 +215,7 @@ bool OpenDevices(rw::Engine& engine, const CommandLine& cl) {
   }
   if (cl.overview) InstallOverview(engine, renderer, *cl.overview);
   InstallLevelPictures(engine, renderer);
-  rw::InputDevices::Install(engine, window).SetPauseOperation(kPauseOperation);
+  rw::InputDevices::Install(engine, window).SetPauseOperations(kPauseOperation, kResumeOperation);
   return true;
 }
 

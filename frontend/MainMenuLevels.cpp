@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/ui/UiInput.h"
 #include "services/AnalyticsReporter.h"
 #include "services/GameScenes.h"
 #include "services/PrefKeys.h"
@@ -55,6 +56,9 @@ void MainMenuGame::OnLevelClick(int LevelNumber) {
   temp = LevelNumber;
   rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, LevelNumber);
   MenuSteps::SetInteractable(SelectButton, true);
+  // Chosen by the keys or a pad, the level is played with the next press: its PLAY takes the focus.
+  rw::UiInput* ui = rw::Engine::Get().Find<rw::UiInput>();
+  if (ui != nullptr && ui->focus() == allButtons[LevelNumber].get() && SelectButton) ui->SetFocus(SelectButton.get());
 }
 
 void MainMenuGame::NextLevelInterface(bool isIncrement) {

@@ -221,7 +221,6 @@ void GamePlay::Update() {
   offers_.HoldPlayWhileShown();
   hud_.Update(rules_.lives());
   UpdateSkybox();
-  ResumeOnBackKey();
   DressLastLevel();
 }
 

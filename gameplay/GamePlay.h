@@ -232,8 +232,6 @@ class GamePlay : public rw::Component, public LevelHost {
   void ShowLoadingScreen();
   void StopPlay();
   void LeaveForMainMenu();
-  // The back key on the pause panel taps its resume button.
-  void ResumeOnBackKey();
 
   using Callback = void (GamePlay::*)();
   // `onClosed` runs when the player closes the video before its reward; null leaves everything as it stands.

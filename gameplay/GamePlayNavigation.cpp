@@ -10,7 +10,6 @@
 #include "platform/input/InputBindings.h"
 #include "platform/services/DeviceServices.h"
 #include "platform/services/PlayerPrefs.h"
-#include "platform/ui/UiQuery.h"
 #include "services/AnalyticsReporter.h"
 #include "services/GamePrefs.h"
 #include "services/GameScenes.h"
@@ -21,7 +20,6 @@ namespace {
 constexpr const char* kMenuScene = "MainMenu";
 constexpr double kLoadingSeconds = 2;
 constexpr double kControlsHiddenSeconds = 1;
-constexpr const char* kResumeOperation = "ResumeButtonHit";
 
 void ReportWithLevel(analyticsGameEvents event) {
   AnalyticsReporter::EventReport(analyticsScenes::GamePlay, event, GamePrefs::LevelNumberText());
@@ -151,12 +149,6 @@ void GamePlay::ResumeButtonHit() {
 }
 
 void GamePlay::ReportResume() { ReportWithLevel(analyticsGameEvents::ResumedFromPause); }
-
-void GamePlay::ResumeOnBackKey() {
-  if (!rw::Input::GetButtonDown(rw::InputBindings::kBack) || !panels_.pauseShown()) return;
-  // As a player would: the panel's own resume button, with every handler it carries.
-  if (rw::Button* resume = rw::FindButtonFor(gameObject().scene(), kResumeOperation, nullptr)) resume->Click();
-}
 
 // ---- the on-screen controls ----
 

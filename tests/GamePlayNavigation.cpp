@@ -232,45 +232,54 @@ SDL_Event Key(Uint32 type, SDL_Scancode code) {
   return e;
 }
 
-TEST_F(GamePlayNavigationTest, PPausesAndTheBackKeyResumesWhileHeldKeysAreLetGo) {
+TEST_F(GamePlayNavigationTest, PAndTheBackKeyEachPauseAndResumeWhileHeldKeysAreLetGo) {
   rw::InputDevices& devices = rw::InputDevices::Install(engine, nullptr);
-  devices.SetPauseOperation("PauseButtonHit");
+  devices.SetPauseOperations("PauseButtonHit", "ResumeButtonHit");
   GamePlay& gp = Load();
   RunGameSeconds(1.2);
   const auto send = [&](std::initializer_list<SDL_Event> events) {
     for (const SDL_Event& e : events) devices.HandleEvent(e);
     engine.RunFrame();
   };
+  const auto tap = [&](SDL_Scancode code) { send({Key(SDL_KEYDOWN, code), Key(SDL_KEYUP, code)}); };
 
-  // The back key during play does nothing.
-  send({Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)});
-  send({Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)});
-  EXPECT_FALSE(Shown(gp.PausePanel));
-  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
-  EXPECT_TRUE(Reported("ResumedFromPause").empty());
+  struct Case {
+    const char* name;
+    SDL_Scancode pause;
+    SDL_Scancode resume;
+  };
+  const Case cases[] = {{"P, then P", SDL_SCANCODE_P, SDL_SCANCODE_P},
+                        {"Escape, then Escape", SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE},
+                        {"P, then Escape", SDL_SCANCODE_P, SDL_SCANCODE_ESCAPE},
+                        {"Escape, then P", SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P}};
+  size_t round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++round;
+    send({Key(SDL_KEYUP, SDL_SCANCODE_W), Key(SDL_KEYDOWN, SDL_SCANCODE_W)});
+    ASSERT_EQ(rw::Input::GetAxis("Vertical"), 1);
+    tap(c.pause);
+    EXPECT_TRUE(Shown(gp.PausePanel));
+    EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(Reported("PauseClicked").size(), round);
+    EXPECT_EQ(rw::Input::GetAxis("Vertical"), 0) << "the pause lets W go";
+    engine.RunFrames(3);
+    EXPECT_TRUE(Shown(gp.PausePanel)) << "nothing resumes by itself";
 
-  send({Key(SDL_KEYDOWN, SDL_SCANCODE_W)});
-  ASSERT_EQ(rw::Input::GetAxis("Vertical"), 1);
-  send({Key(SDL_KEYDOWN, SDL_SCANCODE_P), Key(SDL_KEYUP, SDL_SCANCODE_P)});
-  EXPECT_TRUE(Shown(gp.PausePanel));
-  EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
-  EXPECT_EQ(Reported("PauseClicked").size(), 1u);
-  EXPECT_EQ(rw::Input::GetAxis("Vertical"), 0) << "the pause lets W go";
+    tap(c.resume);
+    EXPECT_FALSE(Shown(gp.PausePanel));
+    EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Reported("ResumedFromPause").size(), round) << "the resume button's own handlers";
+    EXPECT_EQ(rw::Input::GetAxis("Vertical"), 0) << "W, still down, counts again only once pressed anew";
+  }
 
-  send({Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)});
-  engine.RunFrame();
-  EXPECT_FALSE(Shown(gp.PausePanel));
-  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
-  EXPECT_EQ(Reported("ResumedFromPause").size(), 1u) << "the resume button's own handlers";
-  EXPECT_EQ(rw::Input::GetAxis("Vertical"), 0) << "W, still down, counts again only once pressed anew";
-  send({Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE), Key(SDL_KEYUP, SDL_SCANCODE_W), Key(SDL_KEYDOWN, SDL_SCANCODE_W)});
-  EXPECT_EQ(rw::Input::GetAxis("Vertical"), 1);
-
-  // On a result panel the pause button is gone, so P pauses nothing.
+  // On a result panel the pause button is gone, so neither key pauses.
   gp.LevelFailedAction();
   EXPECT_EQ(rw::Input::GetAxis("Vertical"), 0) << "a failure lets go too";
   RunGameSeconds(2.05);
-  send({Key(SDL_KEYUP, SDL_SCANCODE_W), Key(SDL_KEYDOWN, SDL_SCANCODE_P), Key(SDL_KEYUP, SDL_SCANCODE_P)});
+  send({Key(SDL_KEYUP, SDL_SCANCODE_W)});
+  tap(SDL_SCANCODE_P);
+  tap(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(Shown(gp.PausePanel));
 }
 

@@ -110,7 +110,8 @@ TEST_F(MoreSettingsPageTest, TheFocusReachesEveryControlAndTheControlsPageOpens)
                                "ColourSafeSwitch", "GhostSwitch", "BackButton"};
   for (const std::string& name : order) {
     SCOPED_TRACE(name);
-    ui->MoveFocus({0, 1});
+    // The page opens on its first control; each down arrow goes on to the next.
+    if (name != order[0]) ui->MoveFocus({0, 1});
     ASSERT_NE(ui->focus(), nullptr);
     EXPECT_EQ(ui->focus()->gameObject().Path(), std::string(kPage) + "/" + name);
     if (name == "MusicSlider") {

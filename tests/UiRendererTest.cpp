@@ -321,7 +321,8 @@ TEST_F(UiDrawTest, ButtonLooksTintTheirImageAndCanvasesDrawInSortingOrder) {
       {"normal", [](rw::Button&) {}, 1.0f},
       {"hovered", [](rw::Button& b) { b.hovered = true; }, 0.5f},
       {"pressed", [](rw::Button& b) { b.pressed = true; }, 0.25f},
-      {"disabled", [](rw::Button& b) { b.interactable = false; }, 0.1f},
+      // Not interactable: its tint, and all it holds faded too.
+      {"disabled", [](rw::Button& b) { b.interactable = false; }, 0.1f * 0.45f},
   };
   int x = 100;
   std::vector<std::pair<int, float>> expected;
@@ -351,6 +352,32 @@ TEST_F(UiDrawTest, ButtonLooksTintTheirImageAndCanvasesDrawInSortingOrder) {
   top->GetComponent<rw::Canvas>()->sortingOrder = -1;
   Render();
   EXPECT_EQ(At(100, 100).g, 255);
+}
+
+TEST_F(UiDrawTest, TheFocusedButtonIsRingedLightBetweenDarkEdgesOverAnyBackground) {
+  auto* image = Panel("Play", {200, 300}, {100, 60}, {0.2f, 0.6f, 0.3f, 1});
+  rw::Button* button = image->gameObject().AddComponent<rw::Button>();
+  rw::UiInput& ui = engine->Ensure<rw::UiInput>();
+  const int edge = 250;  // the button's right edge; the ring lies 5 to 17 points out from it
+  struct Case {
+    const char* name;
+    rw::Color clear;
+  };
+  const Case cases[] = {{"over black", {0, 0, 0, 1}}, {"over white", {1, 1, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.SetFocus(nullptr);
+    Render(c.clear);
+    const Rgba plain = At(edge + 11, 300);
+    ui.SetFocus(button);
+    Render(c.clear);
+    EXPECT_GT(At(edge + 11, 300).g, 240) << "the light band";
+    EXPECT_LT(At(edge + 6, 300).g, 50) << "its inner dark edge";
+    EXPECT_LT(At(edge + 15, 300).g, 50) << "its outer dark edge";
+    EXPECT_EQ(At(edge + 2, 300).g, At(edge + 30, 300).g) << "a gap of background between button and ring";
+    EXPECT_GT(At(200, 270 - 11).g, 240) << "all round: above too";
+    EXPECT_EQ(plain.g, static_cast<int>(c.clear.g * 255)) << "unfocused, no ring";
+  }
 }
 
 TEST_F(UiDrawTest, SpritesAreDrawnAndAMissingOneIsAPlainPanelWarnedOnce) {

@@ -105,11 +105,17 @@ void InputDevices::MenuActions() {
     return byKey || byPad;
   };
   const InputBindings& bindings = InputBindings::Active();
-  bool pause = std::exchange(leftByThePlayer_, false);
-  for (Key k : bindings.KeysOf(InputBindings::kPause)) pause = devices_->keyboard.TakePress(k) || pause;
-  for (PadButton b : bindings.ButtonsOf(InputBindings::kPause)) {
-    pause = devices_->gamepad.TakePress(static_cast<SDL_GameControllerButton>(b)) || pause;
-  }
+  const auto bound = [&](const char* action) {
+    bool pressed = false;
+    for (Key k : bindings.KeysOf(action)) pressed = devices_->keyboard.TakePress(k) || pressed;
+    for (PadButton b : bindings.ButtonsOf(action)) {
+      pressed = devices_->gamepad.TakePress(static_cast<SDL_GameControllerButton>(b)) || pressed;
+    }
+    return pressed;
+  };
+  const bool left = std::exchange(leftByThePlayer_, false);
+  const bool pause = bound(InputBindings::kPause);
+  const bool back = bound(InputBindings::kBack);
   const bool enter = devices_->keyboard.TakePress(Key::Return);
   const bool padA = devices_->gamepad.TakePress(SDL_CONTROLLER_BUTTON_A);
   Vec2 move{0};  // screen points, y down
@@ -121,10 +127,21 @@ void InputDevices::MenuActions() {
   devices_->keyboard.TakeAnyPress();
   devices_->gamepad.TakeAnyPress();
 
-  if (pause && !pauseOperation_.empty()) {
-    if (Button* b = FindButtonFor(Engine::Get().scene(), pauseOperation_, nullptr)) b->Click();
-  }
+  const Scene& scene = Engine::Get().scene();
+  const auto press = [&scene](const std::string& op) {
+    Button* b = op.empty() ? nullptr : FindButtonFor(scene, op, nullptr);
+    return b != nullptr && b->Click();
+  };
   UiInput* ui = Engine::Get().Find<UiInput>();
+  if (left) {
+    press(pauseOperation_);
+  } else if (pause) {
+    // One key toggles: it pauses while a pause button can be pressed, and resumes from the pause panel.
+    if (!press(pauseOperation_)) press(resumeOperation_);
+  } else if (back) {
+    // The top panel's way out first; in play, with no panel up, the back key pauses as desktop games do.
+    if (ui == nullptr || !ui->ClickCancel()) press(pauseOperation_);
+  }
   if (ui == nullptr) return;
   const bool menus = InMenus();
   if (menus && move != Vec2(0)) ui->MoveFocus(move);

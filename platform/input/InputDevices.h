@@ -1,6 +1,6 @@
 // The input devices as one subsystem: keyboard, mouse, touch and gamepads feed the input state each frame through
-// the bindings (InputBindings), and the keys and pad buttons that drive menus (pause, move the focus, press the
-// focused button) act on the interface.
+// the bindings (InputBindings), and the keys and pad buttons that drive menus (pause and resume, back, move the
+// focus, press the focused button) act on the interface.
 #pragma once
 
 #include <memory>
@@ -45,6 +45,12 @@ class InputDevices : public Subsystem {
   // focus or minimised, the pad in use unplugged) presses it too; coming back resumes nothing by itself.
   void SetPauseOperation(std::string operation) { pauseOperation_ = std::move(operation); }
   const std::string& pauseOperation() const { return pauseOperation_; }
+  // The operation whose button the pause keys press when no pause button can be (the game already paused), so
+  // the same key resumes. Leaving the game never presses it.
+  void SetPauseOperations(std::string pause, std::string resume) {
+    pauseOperation_ = std::move(pause);
+    resumeOperation_ = std::move(resume);
+  }
 
   // While muted (a replay plays) the devices feed nothing: no keys, sticks, pointers or menu actions.
   void SetMuted(bool muted) { muted_ = muted; }
@@ -63,6 +69,7 @@ class InputDevices : public Subsystem {
   std::unique_ptr<Devices> devices_;
   std::vector<PointerEvent> pending_;
   std::string pauseOperation_;
+  std::string resumeOperation_;
   bool leftByThePlayer_ = false;
   bool muted_ = false;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EventHandler.h"
+#include "platform/core/InstanceList.h"
 
 namespace rw {
 
@@ -20,6 +21,11 @@ class Button : public Component {
   RW_FIELD(Color, hoveredColor, {0.92f, 0.92f, 0.92f, 1});
   RW_FIELD(Color, pressedColor, {0.75f, 0.75f, 0.75f, 1});
   RW_FIELD(Color, disabledColor, {0.6f, 0.6f, 0.6f, 0.6f});
+  // A screen's main button: the keys' and pads' focus goes to it when it rests on no shown button, so the first
+  // Enter does what the screen is for. 0 never takes it by itself; of several shown, the highest number wins.
+  RW_FIELD(int, defaultFocus, 0);
+  // Its panel's way out, pressed by the back key (Escape, the pad's B) while it can be tapped.
+  RW_FIELD(bool, cancel, false);
 
   // What a tap would do: runs the handlers in order when the button can take the click. Returns whether it ran.
   bool Click();
@@ -32,6 +38,9 @@ class Button : public Component {
   ButtonLook look() const;
   bool hovered = false;
   bool pressed = false;
+
+ private:
+  InstanceList<Button> live_{this};
 };
 
 // Told of every click that no pointer made (menu keys, scripts, the bot), for this engine: a replay presses those

@@ -83,6 +83,7 @@ void UiInput::PollInput(InputState& input) {
     }
   }
   input.ClearPointers();
+  KeepFocus();
   RefreshLooks();
 }
 
@@ -165,7 +166,72 @@ void UiInput::Up(const PointerEvent& e) {
 
 void UiInput::SetFocus(Button* button) { focus_ = button; }
 
+namespace {
+constexpr float kOtherRowWeight = 2;
+// What a focus may rest on; the same test as FocusableButtons, for one button.
+bool CanTakeFocus(const Button& b) { return b.CanBeClicked() && CanvasOf(b.gameObject()) != nullptr && !b.IsCovered(); }
+}  // namespace
+
+Button* UiInput::DefaultFocus() const {
+  Button* best = nullptr;
+  for (Button* b : InstanceList<Button>::All()) {
+    if (b->defaultFocus <= 0 || (best != nullptr && b->defaultFocus <= best->defaultFocus)) continue;
+    if (CanTakeFocus(*b)) best = b;
+  }
+  return best;
+}
+
+Button* UiInput::NeighbourOf(const Vec2& centre) {
+  FocusableButtons(Engine::Get().scene(), candidates_);
+  const Vec2 screen = ScreenSize();
+  Button* nearest = nullptr;
+  float nearestDistance = 0;
+  for (Button* b : candidates_) {
+    // A row reads as a group: one beside the lost button is nearer than one as far above or below it.
+    const Vec2 d = glm::abs(ButtonCentre(*b, screen) - centre);
+    const float distance = d.x + kOtherRowWeight * d.y;
+    if (nearest == nullptr || distance < nearestDistance) {
+      nearest = b;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+void UiInput::KeepFocus() {
+  Button* current = focus_.get();
+  if (current != nullptr && CanTakeFocus(*current)) {
+    focusCentre_ = ButtonCentre(*current, ScreenSize());
+    return;
+  }
+  if (Button* main = DefaultFocus()) {
+    focus_ = main;
+    focusCentre_ = ButtonCentre(*main, ScreenSize());
+    return;
+  }
+  focus_ = nullptr;
+  // A button that went from a panel still shown (the carousel's arrow at its end, a hidden choice) hands the
+  // focus to what is nearest; one whose whole panel closed takes it with it, so play goes on with no focus shown.
+  const bool panelStays = current != nullptr && current->transform().parent() != nullptr &&
+                          current->transform().parent()->gameObject().activeInHierarchy();
+  if (!panelStays) return;
+  if (Button* next = NeighbourOf(focusCentre_)) {
+    focus_ = next;
+    focusCentre_ = ButtonCentre(*next, ScreenSize());
+  }
+}
+
+bool UiInput::ClickCancel() {
+  FocusableButtons(Engine::Get().scene(), candidates_);
+  // Scene order draws later panels above earlier ones: the last one found is the top-most.
+  for (auto it = candidates_.rbegin(); it != candidates_.rend(); ++it) {
+    if ((*it)->cancel) return (*it)->Click();
+  }
+  return false;
+}
+
 bool UiInput::MoveFocus(const Vec2& direction) {
+  KeepFocus();
   const Vec2 screen = ScreenSize();
   FocusableButtons(Engine::Get().scene(), candidates_);
   if (candidates_.empty()) return false;
@@ -196,6 +262,7 @@ bool UiInput::MoveFocus(const Vec2& direction) {
 }
 
 bool UiInput::ClickFocus() {
+  KeepFocus();
   Button* button = focus_.get();
   return button != nullptr && button->Click();
 }

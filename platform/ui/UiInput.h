@@ -20,7 +20,7 @@ class UiInput : public Subsystem {
   // The on-screen controls let go and forget their fingers; a finger must lift and touch again to hold one.
   void ReleaseHeld() override;
 
-  // The button a focus rests on (shown hovered), pressed by Enter or the pad's A.
+  // The button a focus rests on (shown hovered and ringed), pressed by Enter or the pad's A.
   Button* focus() const { return focus_.get(); }
   void SetFocus(Button* button);
   // To the nearest focusable button in `direction` (screen points, y down); with no focus yet, to the first one.
@@ -28,6 +28,12 @@ class UiInput : public Subsystem {
   bool MoveFocus(const Vec2& direction);
   // Clicks the focused button; false when there is none or it cannot take the click.
   bool ClickFocus();
+  // Keeps the focus on a button that can take it: with none yet, or when its own goes (hidden, no longer
+  // interactable, covered by a panel), it moves to the screen's main button (Button::defaultFocus), else to the
+  // nearest button left where the lost one was, else to none. Runs every frame and before every key's move or press.
+  void KeepFocus();
+  // Presses the back key's button (Button::cancel) of the top-most panel that shows one; false when none does.
+  bool ClickCancel();
   // The button under the mouse.
   Button* hovered() const { return hover_.get(); }
 
@@ -43,10 +49,13 @@ class UiInput : public Subsystem {
   void Up(const PointerEvent& e);
   Finger* FindFinger(int id);
   void RefreshLooks();
+  Button* DefaultFocus() const;
+  Button* NeighbourOf(const Vec2& centre);
 
   std::vector<Finger> fingers_;
   Ref<Button> hover_;
   Ref<Button> focus_;
+  Vec2 focusCentre_{0};  // where the focus last rested, screen points: a lost focus's neighbour is found from it
   std::vector<Ref<Button>> shown_;  // buttons whose hovered or pressed flag we set
   std::vector<Button*> candidates_;
   std::vector<Vec2> centres_;

@@ -27,6 +27,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/ScreenControl.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiQuery.h"
 
 namespace rw {
@@ -55,7 +56,8 @@ void main() {
 }
 )";
 
-// Modes: 0 a plain panel, 1 a sprite, 2 a glyph. Panels and sprites get rounded corners from a signed distance.
+// Modes: 0 a plain panel, 1 a sprite, 2 a glyph, 3 a ring (a panel's outline, as thick as its u says, in pixels).
+// Panels, rings and sprites get rounded corners from a signed distance.
 // The output is premultiplied by alpha (sprites are stored so too), so filtered sprite edges get no dark fringe.
 constexpr const char* kFragmentShader = R"(
 in vec2 vUv;
@@ -69,19 +71,31 @@ out vec4 fragColor;
 void main() {
   float mode = vRadiusMode.y;
   vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
-  if (mode > 1.5) {
+  if (mode > 1.5 && mode < 2.5) {
     fragColor = tint * texture(uGlyphs, vUv).r;
     return;
   }
-  vec4 c = mode > 0.5 ? texture(uSprite, vUv) * tint : tint;
+  vec4 c = mode > 0.5 && mode < 1.5 ? texture(uSprite, vUv) * tint : tint;
   float r = min(vRadiusMode.x, min(vHalfSize.x, vHalfSize.y));
   vec2 q = abs(vLocal) - vHalfSize + vec2(r);
   float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
-  fragColor = c * clamp(0.5 - d, 0.0, 1.0);
+  float coverage = clamp(0.5 - d, 0.0, 1.0);
+  if (mode > 2.5) coverage *= clamp(0.5 + d + vUv.x, 0.0, 1.0);
+  fragColor = c * coverage;
 }
 )";
 
-enum class QuadMode { Panel = 0, Sprite = 1, Glyph = 2 };
+enum class QuadMode { Panel = 0, Sprite = 1, Glyph = 2, Ring = 3 };
+
+// The focus ring, in canvas units out from the button's edge, so it grows with the interface scale: a light band
+// between two dark edges reads over light and dark backgrounds alike, whatever the palette.
+constexpr float kRingGap = 5;
+constexpr float kRingEdge = 3;
+constexpr float kRingBand = 6;
+constexpr Color kRingLight{1, 1, 1, 1};
+constexpr Color kRingDark{0.05f, 0.06f, 0.1f, 0.9f};
+// A button that cannot be pressed (an arrow at the end of its list) is drawn with all it holds faded to this.
+constexpr float kNotInteractableAlpha = 0.45f;
 
 struct Vertex {
   float x, y, u, v;
@@ -163,6 +177,9 @@ struct UiRenderer::Impl {
 
   UiRenderer::Stats stats;
 
+  // The button the keys' focus rests on, ringed when drawn.
+  const Button* focus = nullptr;
+
   // The canvas being drawn: canvas units to pixels.
   float canvasScale = 1;
   Vec2 pixelRatio{1};
@@ -179,6 +196,7 @@ struct UiRenderer::Impl {
   // A mipmapped, clamped texture of the RGBA pixels, their colour multiplied by their alpha on the way.
   void UploadPremultiplied(GlObject& texture, int width, int height, const unsigned char* rgba);
   void EmitText(const Text& text, const Rect& rect, float alpha);
+  void EmitFocusRing(const Image* image, const Rect& rect, float alpha);
   Rect ToPixels(const Rect& canvasRect) const;
   void PushQuad(const Rect& px, const Vec2& uvMin, const Vec2& uvMax, const Color& color, float radius, QuadMode mode,
                 GLuint sprite);
@@ -266,6 +284,8 @@ void UiRenderer::Impl::Draw(Scene& scene, const Vec2& screenSize, const Vec2& pi
 
   vertices.clear();
   batches.clear();
+  const UiInput* ui = Engine::Current() != nullptr ? Engine::Current()->Find<UiInput>() : nullptr;
+  focus = ui != nullptr ? ui->focus() : nullptr;
   for (const Canvas* canvas : canvases) {
     canvasScale = canvas->ScaleFactor(screenSize);
     Visit(canvas->gameObject(), canvas->CanvasRect(screenSize), GroupAlpha(canvas->gameObject()), true);
@@ -326,6 +346,8 @@ void UiRenderer::Impl::Visit(const GameObject& object, const Rect& parentRect, f
       alpha *= group->alpha;
     }
   }
+  const auto* button = object.GetComponent<Button>();
+  if (button != nullptr && button->isActiveAndEnabled() && !button->interactable) alpha *= kNotInteractableAlpha;
   for (const auto& c : object.components()) {
     const auto* g = dynamic_cast<const Graphic*>(c.get());
     if (g == nullptr || !g->isActiveAndEnabled()) continue;
@@ -338,6 +360,22 @@ void UiRenderer::Impl::Visit(const GameObject& object, const Rect& parentRect, f
     }
   }
   for (const Transform* child : object.transform().children()) Visit(child->gameObject(), rect, alpha, false);
+  // Over the button and what it holds, under whatever is drawn after it.
+  if (button != nullptr && button == focus) EmitFocusRing(object.GetComponent<Image>(), rect, alpha);
+}
+
+void UiRenderer::Impl::EmitFocusRing(const Image* image, const Rect& rect, float alpha) {
+  const float radius = image != nullptr ? std::max(image->cornerRadius, 0.0f) : 0.0f;
+  const float unit = canvasScale * pixelRatio.y;
+  const auto ring = [&](float out, float width, Color color) {
+    const Rect grown{rect.min - Vec2(out), rect.max + Vec2(out)};
+    color.a *= alpha;
+    const Vec2 thickness(width * unit, 0);
+    PushQuad(ToPixels(grown), thickness, thickness, color, (radius + out) * unit, QuadMode::Ring, 0);
+  };
+  const float outer = kRingGap + kRingEdge + kRingBand + kRingEdge;
+  ring(outer, outer - kRingGap, kRingDark);
+  ring(kRingGap + kRingEdge + kRingBand, kRingBand, kRingLight);
 }
 
 Rect UiRenderer::Impl::ToPixels(const Rect& r) const {
