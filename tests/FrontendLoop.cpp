@@ -143,7 +143,9 @@ TEST_F(FrontendRunTest, NewPlayerGoesFromConsentThroughTheBallSelectionAndTheLev
 TEST_F(FrontendRunTest, SettingsSwitchedBeforeAQuitHoldAfterTheGameStartsAgain) {
   Run(Script("switch.txt",
              "wait 2.2\npress OnAccept\npress SetActive true\npress SoundOff\npress MusicOff\npress VibrationOn\n"
-             "press SetActive false\nkey Escape down\nframes 2\nkey Escape up\npress Quit\nwait 0.2\n"));
+             // The first Escape closes the settings, the second opens the exit pop-up over the lobby.
+             "key Escape down\nframes 2\nkey Escape up\nframes 2\n"
+             "key Escape down\nframes 2\nkey Escape up\npress Quit\nwait 0.2\n"));
   EXPECT_EQ(state["analytics"].back()["data"], (rw::Json{{"GameQuitFromMainMenu", "None"}}));
 
   const std::string second = Run(Script("again.txt", "wait 0.5\n"));

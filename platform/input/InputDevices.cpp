@@ -140,7 +140,13 @@ void InputDevices::MenuActions() {
     if (!press(pauseOperation_)) press(resumeOperation_);
   } else if (back) {
     // The top panel's way out first; in play, with no panel up, the back key pauses as desktop games do.
-    if (ui == nullptr || !ui->ClickCancel()) press(pauseOperation_);
+    if (ui != nullptr && ui->ClickCancel()) {
+      // The panel answered the key: held on, it must not also count for the screen now on top (the lobby shows
+      // its exit pop-up while the back key is down).
+      Engine::Get().ReleaseHeldInput();
+    } else {
+      press(pauseOperation_);
+    }
   }
   if (ui == nullptr) return;
   const bool menus = InMenus();

@@ -15,13 +15,13 @@ namespace rw {
 namespace {
 
 // Printable ASCII, Latin-1, the punctuation typed texts tend to hold (dashes, quotes, bullet, ellipsis, euro), and
-// the arrows with which hints point at the controls.
+// the arrows with which hints point at the controls, and the play triangle of the resume button.
 constexpr int kAsciiFirst = 32;
 constexpr int kAsciiCount = 95;
 constexpr int kLatinFirst = 160;
 constexpr int kLatinCount = 96;
 int g_extras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                  0x2190, 0x2191, 0x2192, 0x2193, 0x2196, 0x2197, 0x2198, 0x2199};
+                  0x2190, 0x2191, 0x2192, 0x2193, 0x2196, 0x2197, 0x2198, 0x2199, 0x25B6};
 constexpr int kExtraCount = static_cast<int>(std::size(g_extras));
 constexpr int kGlyphCount = kAsciiCount + kLatinCount + kExtraCount;
 constexpr uint32_t kReplacement = '?';
