@@ -139,15 +139,21 @@ TEST_F(FocusAndBackKeysTest, ThePauseKeyPausesAndResumesButLeavingTheGameOnlyPau
   Press(SDL_SCANCODE_P);
   EXPECT_EQ(probe->clicks, 1) << "the same key resumes";
   EXPECT_EQ(probe->pauses, 1);
+  PressPad(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(probe->clicks, 2) << "and so does the pad's Start";
+  pausePanel->SetActive(false);
+  PressPad(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(probe->pauses, 2);
+  pausePanel->SetActive(true);
 
   SDL_Event lost{};
   lost.type = SDL_WINDOWEVENT;
   lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   Send({lost});
-  EXPECT_EQ(probe->clicks, 1) << "a paused game stays paused when the window goes";
+  EXPECT_EQ(probe->clicks, 2) << "a paused game stays paused when the window goes";
   pausePanel->SetActive(false);
   Send({lost});
-  EXPECT_EQ(probe->pauses, 2);
+  EXPECT_EQ(probe->pauses, 3);
 }
 
 }  // namespace
