@@ -59,14 +59,18 @@ TEST_F(FocusAndBackKeysTest, AScreenStartsOnItsMainButtonSoTheFirstEnterDoesWhat
   EXPECT_EQ(ui->focus(), first) << "a focus that can stay, stays";
 }
 
-TEST_F(FocusAndBackKeysTest, ThePanelAboveTakesTheFocusAndClosingItGivesItBack) {
+TEST_F(FocusAndBackKeysTest, ThePanelAboveTakesTheFocusAndClosingItGivesItBackToWhereItWas) {
   rw::Button* play = MakeButton("Play", {640, 500});
+  rw::Button* settings = MakeButton("Settings", {100, 60});
   play->defaultFocus = 1;
   rw::GameObject* popUp = Screen("PopUp");
   rw::Button* stay = Closer("Stay", {740, 360}, *popUp, popUp);
   MakeButton("Quit", {540, 360}, {200, 80}, popUp);
   stay->defaultFocus = 1;
+  rw::GameObject* notice = Screen("Notice");
+  rw::Button* ok = Closer("Ok", {640, 360}, *notice, notice);
   popUp->SetActive(false);
+  notice->SetActive(false);
   engine.RunFrame();
   ASSERT_EQ(ui->focus(), play);
 
@@ -76,6 +80,19 @@ TEST_F(FocusAndBackKeysTest, ThePanelAboveTakesTheFocusAndClosingItGivesItBack) 
   Press(SDL_SCANCODE_RETURN);
   EXPECT_FALSE(popUp->activeSelf());
   EXPECT_EQ(ui->focus(), play);
+
+  // Opened from another button, and a notice over the pop-up: each closing gives the focus back a level.
+  ui->SetFocus(settings);
+  popUp->SetActive(true);
+  engine.RunFrame();
+  ASSERT_EQ(ui->focus(), stay);
+  notice->SetActive(true);
+  engine.RunFrame();
+  EXPECT_EQ(ui->focus(), ok) << "the only button there";
+  Press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(ui->focus(), stay);
+  Press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(ui->focus(), settings) << "back on the button that opened it";
 }
 
 TEST_F(FocusAndBackKeysTest, AFocusLostFromAShownPanelGoesToTheNearestButtonAndWithItsPanelToNone) {

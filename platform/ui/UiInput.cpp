@@ -91,6 +91,7 @@ void UiInput::SceneUnloading() {
   fingers_.clear();
   hover_ = nullptr;
   focus_ = nullptr;
+  coveredFocus_.clear();
   shown_.clear();
 }
 
@@ -168,6 +169,7 @@ void UiInput::SetFocus(Button* button) { focus_ = button; }
 
 namespace {
 constexpr float kOtherRowWeight = 2;
+constexpr size_t kCoveredFocusKept = 8;  // panels over panels over a screen: never more deep than this
 // What a focus may rest on; the same test as FocusableButtons, for one button.
 bool CanTakeFocus(const Button& b) { return b.CanBeClicked() && CanvasOf(b.gameObject()) != nullptr && !b.IsCovered(); }
 }  // namespace
@@ -204,9 +206,22 @@ void UiInput::KeepFocus() {
     focusCentre_ = ButtonCentre(*current, ScreenSize());
     return;
   }
+  // Covered by a panel that opened above it, the focus is kept to come back to when that panel closes, as a
+  // desktop dialog gives the focus back to what opened it.
+  if (current != nullptr && current->CanBeClicked() && current->IsCovered()) {
+    if (coveredFocus_.size() == kCoveredFocusKept) coveredFocus_.erase(coveredFocus_.begin());
+    coveredFocus_.push_back(focus_);
+  }
+  for (size_t i = coveredFocus_.size(); i-- > 0;) {
+    Button* back = coveredFocus_[i].get();
+    if (back == nullptr || !CanTakeFocus(*back)) continue;
+    coveredFocus_.resize(i);
+    SetFocusAt(back);
+    return;
+  }
+  std::erase_if(coveredFocus_, [](const Ref<Button>& b) { return !b; });
   if (Button* main = DefaultFocus()) {
-    focus_ = main;
-    focusCentre_ = ButtonCentre(*main, ScreenSize());
+    SetFocusAt(main);
     return;
   }
   focus_ = nullptr;
@@ -215,10 +230,12 @@ void UiInput::KeepFocus() {
   const bool panelStays = current != nullptr && current->transform().parent() != nullptr &&
                           current->transform().parent()->gameObject().activeInHierarchy();
   if (!panelStays) return;
-  if (Button* next = NeighbourOf(focusCentre_)) {
-    focus_ = next;
-    focusCentre_ = ButtonCentre(*next, ScreenSize());
-  }
+  if (Button* next = NeighbourOf(focusCentre_)) SetFocusAt(next);
+}
+
+void UiInput::SetFocusAt(Button* button) {
+  focus_ = button;
+  focusCentre_ = ButtonCentre(*button, ScreenSize());
 }
 
 bool UiInput::ClickCancel() {

@@ -29,8 +29,9 @@ class UiInput : public Subsystem {
   // Clicks the focused button; false when there is none or it cannot take the click.
   bool ClickFocus();
   // Keeps the focus on a button that can take it: with none yet, or when its own goes (hidden, no longer
-  // interactable, covered by a panel), it moves to the screen's main button (Button::defaultFocus), else to the
-  // nearest button left where the lost one was, else to none. Runs every frame and before every key's move or press.
+  // interactable, covered by a panel), it moves back to the focus a closed panel had covered, else to the
+  // screen's main button (Button::defaultFocus), else to the nearest button left where the lost one was, else to
+  // none. Runs every frame and before every key's move or press.
   void KeepFocus();
   // Presses the back key's button (Button::cancel) of the top-most panel that shows one; false when none does.
   bool ClickCancel();
@@ -51,10 +52,12 @@ class UiInput : public Subsystem {
   void RefreshLooks();
   Button* DefaultFocus() const;
   Button* NeighbourOf(const Vec2& centre);
+  void SetFocusAt(Button* button);
 
   std::vector<Finger> fingers_;
   Ref<Button> hover_;
   Ref<Button> focus_;
+  std::vector<Ref<Button>> coveredFocus_;  // focuses a panel above covered, the last one on top
   Vec2 focusCentre_{0};  // where the focus last rested, screen points: a lost focus's neighbour is found from it
   std::vector<Ref<Button>> shown_;  // buttons whose hovered or pressed flag we set
   std::vector<Button*> candidates_;
