@@ -124,6 +124,21 @@ TEST_F(MenuKeyNavigationTest, AtTheBrowsersLastBallTheFocusGoesToPlayNotBack) {
   EXPECT_EQ(Focus(), "/Canvas/LobbyPanel/SelectBike");
 }
 
+TEST_F(MenuKeyNavigationTest, AtTheLastLevelPageTheFocusStaysAmongThePagesNotOnBack) {
+  Consented();
+  SetPref(PrefKeys::kBallSelected, 1);
+  Load(kMenu);
+  engine.RunFrame();
+  const std::string next = "/Canvas/LevelSelection/nextButton";
+  ui->SetFocus(Find(next).GetComponent<rw::Button>());
+  for (int i = 0; i < 10 && Focus() == next; ++i) Key(SDL_SCANCODE_RETURN);
+  ASSERT_TRUE(Shown("/Canvas/LevelSelection/Page5"));
+  EXPECT_FALSE(Find(next).GetComponent<rw::Button>()->interactable);
+  EXPECT_NE(Focus(), "/Canvas/LevelSelection/BackButton");
+  EXPECT_NE(Focus(), "(none)");
+  EXPECT_EQ(Focus().rfind("/Canvas/LevelSelection/", 0), 0u) << Focus();
+}
+
 TEST_F(MenuKeyNavigationTest, TheBallSelectionOpensOnSelectItsLastBallHandsTheFocusOnAndEscapeIsBack) {
   LoadSelection();
   EXPECT_EQ(Focus(), "/UICanvas/BallSelectionPopUp/BikeSelectButton");
