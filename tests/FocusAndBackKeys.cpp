@@ -69,6 +69,7 @@ TEST_F(FocusAndBackKeysTest, ThePanelAboveTakesTheFocusAndClosingItGivesItBackTo
   stay->defaultFocus = 1;
   rw::GameObject* notice = Screen("Notice");
   rw::Button* ok = Closer("Ok", {640, 360}, *notice, notice);
+  ok->defaultFocus = 1;
   popUp->SetActive(false);
   notice->SetActive(false);
   engine.RunFrame();
@@ -88,11 +89,23 @@ TEST_F(FocusAndBackKeysTest, ThePanelAboveTakesTheFocusAndClosingItGivesItBackTo
   ASSERT_EQ(ui->focus(), stay);
   notice->SetActive(true);
   engine.RunFrame();
-  EXPECT_EQ(ui->focus(), ok) << "the only button there";
+  EXPECT_EQ(ui->focus(), ok);
   Press(SDL_SCANCODE_RETURN);
   EXPECT_EQ(ui->focus(), stay);
   Press(SDL_SCANCODE_RETURN);
   EXPECT_EQ(ui->focus(), settings) << "back on the button that opened it";
+
+  // A cover that names no main button, as a video playing, takes the focus away until it goes.
+  rw::GameObject* video = Screen("Video");
+  MakeButton("Close", {1200, 60}, {80, 80}, video);
+  engine.RunFrame();
+  EXPECT_EQ(ui->focus(), nullptr);
+  const int clicks = probe->clicks;
+  Press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(probe->clicks, clicks) << "a second Enter presses nothing on it";
+  video->SetActive(false);
+  engine.RunFrame();
+  EXPECT_EQ(ui->focus(), settings);
 }
 
 TEST_F(FocusAndBackKeysTest, AFocusLostFromAShownPanelGoesToTheNearestButtonAndWithItsPanelToNone) {

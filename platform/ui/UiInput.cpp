@@ -208,7 +208,8 @@ void UiInput::KeepFocus() {
   }
   // Covered by a panel that opened above it, the focus is kept to come back to when that panel closes, as a
   // desktop dialog gives the focus back to what opened it.
-  if (current != nullptr && current->CanBeClicked() && current->IsCovered()) {
+  const bool covered = current != nullptr && current->CanBeClicked() && current->IsCovered();
+  if (covered) {
     if (coveredFocus_.size() == kCoveredFocusKept) coveredFocus_.erase(coveredFocus_.begin());
     coveredFocus_.push_back(focus_);
   }
@@ -227,7 +228,9 @@ void UiInput::KeepFocus() {
   focus_ = nullptr;
   // A button that went from a panel still shown (the carousel's arrow at its end, a hidden choice) hands the
   // focus to what is nearest; one whose whole panel closed takes it with it, so play goes on with no focus shown.
-  const bool panelStays = current != nullptr && current->transform().parent() != nullptr &&
+  // A panel above that names no main button (a video playing) gets none either: a second Enter, meant for what
+  // opened it, must not press whatever lies nearest on it.
+  const bool panelStays = !covered && current != nullptr && current->transform().parent() != nullptr &&
                           current->transform().parent()->gameObject().activeInHierarchy();
   if (!panelStays) return;
   if (Button* next = NeighbourOf(focusCentre_)) SetFocusAt(next);
