@@ -20,7 +20,22 @@ void LevelHud::Show(const Object& object, bool shown) const { wiring::SetShown(o
 void LevelHud::Update(int lives) {
   if (objects_.livesText) objects_.livesText->text = std::to_string(lives);
   if (rw::Joystick::AnyDragged() && objects_.startMarker) objects_.startMarker->SetActive(false);
+  FollowLastDevice();
   StepFade();
+}
+
+// The stick and JUMP are for fingers and the mouse: a player on keys or a pad sees the course without them, and a
+// click or a touch brings them back. They are faded rather than made inactive, so the panels' own hiding stays as it
+// is, the engine still counts the stick as on screen (the arrows and the d-pad steer instead of moving a menu focus),
+// and a finger that lands where they are takes them at once. A stick still held stays in sight under its finger.
+void LevelHud::FollowLastDevice() {
+  if (!objects_.touchControls) return;
+  if (!touchGroup_) {
+    touchGroup_ = objects_.touchControls->GetComponent<rw::CanvasGroup>();
+    if (!touchGroup_) touchGroup_ = objects_.touchControls->AddComponent<rw::CanvasGroup>();
+  }
+  const bool shown = rw::Input::LastDevice() == rw::InputDevice::Pointer || rw::Joystick::AnyDragged();
+  touchGroup_->alpha = shown ? 1.0f : 0.0f;
 }
 
 void LevelHud::ShowLives(int lives) {

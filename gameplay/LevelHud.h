@@ -29,7 +29,8 @@ class LevelHud {
 
   LevelHud(const rw::Component& owner, Objects objects) : owner_(owner), objects_(objects) {}
 
-  // Every frame: the lives shown, the start marker gone once the stick is dragged, the fade stepped.
+  // Every frame: the lives shown, the start marker gone once the stick is dragged, the on-screen controls seen
+  // by the device pressed last, the fade stepped.
   void Update(int lives);
   void ShowLives(int lives);
 
@@ -54,8 +55,10 @@ class LevelHud {
   void Show(const Object& object, bool shown) const;
   void Show(std::initializer_list<const Object*> objects, bool shown) const;
   void StepFade();
+  void FollowLastDevice();
 
   const rw::Component& owner_;
   Objects objects_;
+  rw::Ref<rw::CanvasGroup> touchGroup_;
   bool fading_ = false;
 };

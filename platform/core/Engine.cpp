@@ -566,6 +566,7 @@ bool Input::GetButtonDown(std::string_view button) { return Engine::Get().input(
 bool Input::GetKey(Key key) { return Engine::Get().input().KeyHeld(key); }
 bool Input::GetKeyDown(Key key) { return Engine::Get().input().KeyDown(key); }
 bool Input::GamepadConnected() { return Engine::Get().input().GamepadConnected(); }
+InputDevice Input::LastDevice() { return Engine::Get().input().LastDevice(); }
 void Input::ReleaseHeld() { Engine::Get().ReleaseHeldInput(); }
 InputState& Input::State() { return Engine::Get().input(); }
 

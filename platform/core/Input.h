@@ -15,6 +15,10 @@ namespace rw {
 
 enum class InputSource { Script, Keyboard, Gamepad, OnScreen, kCount };
 
+// The kind of device the player pressed last: a game shows its on-screen controls to a finger or a mouse, and
+// keeps them out of the way of keys and pads.
+enum class InputDevice { Pointer, Keyboard, Gamepad };
+
 // The keys a player may press or bind. The first ones keep their places (their names are used by scripts); the
 // rest follow in the order of the keyboard's rows.
 enum class Key {
@@ -77,8 +81,17 @@ class InputState {
   void SetGamepadConnected(bool connected) { gamepadConnected_ = connected; }
   bool GamepadConnected() const { return gamepadConnected_; }
 
-  void PushPointer(const PointerEvent& e) { pointers_.push_back(e); }
+  // A pointer going down is a press of the pointer, whoever pushes it (the devices, a script, a replay).
+  void PushPointer(const PointerEvent& e) {
+    if (e.phase == PointerEvent::Phase::Down) lastDevice_ = InputDevice::Pointer;
+    pointers_.push_back(e);
+  }
   const std::vector<PointerEvent>& Pointers() const { return pointers_; }
+
+  // The devices note each press of a key or a pad's button or stick; a pointer notes itself.
+  void NoteDevice(InputDevice device) { lastDevice_ = device; }
+  // Until anything is pressed, a pointer: a touch screen's player sees the on-screen controls from the start.
+  InputDevice LastDevice() const { return lastDevice_; }
 
   // Start of a frame: remember what was held, so that presses this frame can be told apart.
   void BeginFrame();
@@ -93,6 +106,7 @@ class InputState {
   std::array<bool, static_cast<size_t>(Key::kCount)> keysBefore_{};
   std::vector<PointerEvent> pointers_;
   bool gamepadConnected_ = false;
+  InputDevice lastDevice_ = InputDevice::Pointer;
 };
 
 // What game code calls.
@@ -104,6 +118,7 @@ class Input {
   static bool GetKey(Key key);
   static bool GetKeyDown(Key key);
   static bool GamepadConnected();
+  static InputDevice LastDevice();
   // Lets go of everything held, on every source and device, as if each finger and key had lifted: what was held
   // must be pressed anew to count again (a panel opened over the play, the controls hidden).
   static void ReleaseHeld();

@@ -132,6 +132,10 @@ void GamepadDevice::Write(InputState& input, bool bound) const {
   InputBindings::Active().Write(
       InputSource::Gamepad, [](Key) { return false; },
       [this, bound](PadButton b) { return bound && Held(static_cast<SDL_GameControllerButton>(b)); }, input);
+  for (size_t i = 0; i < static_cast<size_t>(PadButton::kCount); ++i) {
+    const auto b = static_cast<PadButton>(i);
+    input.SetButton(InputSource::Gamepad, PadButtonInput(b), bound && Held(static_cast<SDL_GameControllerButton>(b)));
+  }
   // The stick always rolls; the bound buttons roll too, and the larger push counts.
   const Vec2 stick = Stick();
   const auto larger = [](float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; };

@@ -38,6 +38,15 @@ std::optional<PadButton> PadButtonFromName(std::string_view name) {
 
 const char* PadButtonName(PadButton button) { return kPadButtonNames[static_cast<size_t>(button)]; }
 
+const std::string& PadButtonInput(PadButton button) {
+  static const std::array<std::string, static_cast<size_t>(PadButton::kCount)> names = [] {
+    std::array<std::string, static_cast<size_t>(PadButton::kCount)> all;
+    for (size_t i = 0; i < all.size(); ++i) all[i] = std::string("Pad") + kPadButtonNames[i];
+    return all;
+  }();
+  return names[static_cast<size_t>(button)];
+}
+
 const char* PadButtonLabel(PadButton button) { return kPadButtonLabels[static_cast<size_t>(button)]; }
 
 bool AxisHalf(std::string_view target, std::string& axis, float& sign) {

@@ -23,6 +23,9 @@ std::optional<PadButton> PadButtonFromName(std::string_view name);
 const char* PadButtonName(PadButton button);
 // The name as a player reads it: "D-pad up", "R shoulder".
 const char* PadButtonLabel(PadButton button);
+// The input button that is the pad's own button, held whatever the bindings make of it ("PadA", "PadY"): for
+// what answers a pad's button by its name on screen rather than by an action.
+const std::string& PadButtonInput(PadButton button);
 
 struct InputBinding {
   std::string target;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -51,6 +52,7 @@ void InputDevices::AttachTo(Window& window) {
 void InputDevices::HandleEvent(const SDL_Event& e) {
   // Asked before the pad's removal closes it, while it still counts as ours.
   if (LeavesThePlayer(e)) leftByThePlayer_ = true;
+  if (const std::optional<InputDevice> device = PressedOn(e)) pressedOn_ = device;
   devices_->keyboard.HandleEvent(e);
   devices_->gamepad.HandleEvent(e);
   devices_->pointers.HandleEvent(e, ScreenSize(), pending_);
@@ -62,13 +64,32 @@ bool InputDevices::LeavesThePlayer(const SDL_Event& e) const {
   return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
 }
 
+std::optional<InputDevice> InputDevices::PressedOn(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (e.key.repeat == 0 && KeyFromScancode(e.key.keysym.scancode)) return InputDevice::Keyboard;
+      return std::nullopt;
+    case SDL_CONTROLLERBUTTONDOWN: return InputDevice::Gamepad;
+    case SDL_CONTROLLERAXISMOTION: {
+      constexpr float kAxisRange = 32767.0f;
+      if (std::abs(static_cast<float>(e.caxis.value)) > GamepadDevice::kDeadZone * kAxisRange) {
+        return InputDevice::Gamepad;
+      }
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 void InputDevices::PollInput(InputState& input) {
   if (muted_) {
     pending_.clear();
     leftByThePlayer_ = false;
+    pressedOn_.reset();
     return;
   }
-  devices_->keyboard.TakeScriptKeys(input);
+  if (devices_->keyboard.TakeScriptKeys(input)) pressedOn_ = InputDevice::Keyboard;
+  if (pressedOn_) input.NoteDevice(*std::exchange(pressedOn_, std::nullopt));
   BindingCapture& capture = BindingCapture::Active();
   const bool capturing = capture.waiting();
   devices_->keyboard.Write(input, !capturing);

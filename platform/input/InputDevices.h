@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,16 @@ class InputDevices : public Subsystem {
   void Capture(BindingCapture& capture);
   // The window going out of the player's sight or hands, or the pad they held going away.
   bool LeavesThePlayer(const SDL_Event& e) const;
+  // The device a press came from (a key, a pad's button or its stick pushed past the dead zone); pointers note
+  // themselves as they reach the input state.
+  static std::optional<InputDevice> PressedOn(const SDL_Event& e);
 
   struct Devices;
   std::unique_ptr<Devices> devices_;
   std::vector<PointerEvent> pending_;
   std::string pauseOperation_;
   std::string resumeOperation_;
+  std::optional<InputDevice> pressedOn_;  // the last press's device since the input state was told
   bool leftByThePlayer_ = false;
   bool muted_ = false;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);

@@ -94,12 +94,17 @@ void KeyboardDevice::ReleaseHeld() {
   scriptHeld_.fill(false);
 }
 
-void KeyboardDevice::TakeScriptKeys(const InputState& input) {
+bool KeyboardDevice::TakeScriptKeys(const InputState& input) {
+  bool pressed = false;
   for (size_t k = 0; k < scriptHeld_.size(); ++k) {
     const bool held = input.KeyHeldOn(InputSource::Script, static_cast<Key>(k));
-    if (held && !scriptHeld_[k] && !held_[k]) Pressed(static_cast<Key>(k));
+    if (held && !scriptHeld_[k] && !held_[k]) {
+      Pressed(static_cast<Key>(k));
+      pressed = true;
+    }
     scriptHeld_[k] = held;
   }
+  return pressed;
 }
 
 void KeyboardDevice::Write(InputState& input, bool bound) const {
