@@ -1,12 +1,18 @@
 // The tutorial: each step hides and shows its panels once per load and only ever sets the game running; on the
 // shipped scene the first level opens on the stick card with the game stopped, the cards' buttons lead through
-// to the pause hint, and no other level has a tutorial.
+// to the pause hint, and no other level has a tutorial. The cards answer the keys and the pad as well, the jump card
+// a jump, and a player who has finished the level skips the whole tutorial with one key.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "actors/ControlHint.h"
 #include "actors/TutorialScripts.h"
+#include "platform/core/Input.h"
+#include "platform/ui/JumpButton.h"
+#include "platform/ui/UiInput.h"
+#include "services/Records.h"
+#include "tests/PlayerDevices.h"
 #include "tests/GamePlayWorld.h"
 #include "tests/GameplaySceneLoad.h"
 #include "platform/core/Time.h"
@@ -245,6 +251,152 @@ TEST_F(ShippedTutorialTest, EveryLoadOfTheFirstLevelShowsItOnceAndNoOtherLevelHa
   }
   EXPECT_EQ(tutorials, 1) << "only the first level carries one";
   EXPECT_FALSE(Find(kTutorial)->activeInHierarchy());
+}
+
+// ---- the keys and the pad ----
+
+class TutorialKeysTest : public ShippedTutorialTest {
+ protected:
+  // The first level up to its first card, the game stopped on it.
+  void OnTheFirstCard() {
+    rw::Time::SetTimeScale(1);  // as every way into a level leaves it
+    Load(0);
+    RunGameSeconds(2.1);
+    ASSERT_TRUE(Shown("Controls"));
+    ASSERT_EQ(rw::Time::TimeScale(), 0.0f);
+    engine.RunFrame();
+  }
+  // On to the jump card, read by its button.
+  void OnTheJumpCard() {
+    OnTheFirstCard();
+    Click(kTutorial + "/Controls/Card/GotIt");
+    engine.RunFrames(3);
+    ASSERT_TRUE(Shown("StartEngine"));
+  }
+  PlayerDevices player{engine};
+};
+
+struct Press {
+  const char* what;
+  SDL_Event down;
+  SDL_Event up;
+};
+
+TEST_F(TutorialKeysTest, EnterSpaceOrThePadsAReadTheCardThatStopsTheGameOneCardAPressWithoutAJump) {
+  const Press presses[] = {
+      {"Enter", PlayerDevices::Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), PlayerDevices::Key(SDL_KEYUP, SDL_SCANCODE_RETURN)},
+      {"Space", PlayerDevices::Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE), PlayerDevices::Key(SDL_KEYUP, SDL_SCANCODE_SPACE)},
+      {"the pad's A", PlayerDevices::Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+       PlayerDevices::Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.what);
+    OnTheFirstCard();
+    player.Send({p.down});
+    EXPECT_FALSE(Shown("Controls"));
+    EXPECT_TRUE(Shown("StartEngine"));
+    EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+    // Held on for a while: the next card stays, and the ball does not jump the moment the game runs.
+    for (int frame = 0; frame < 10; ++frame) {
+      player.Send({});
+      EXPECT_FALSE(rw::Input::GetButton("Jump")) << frame;
+    }
+    EXPECT_TRUE(Shown("StartEngine")) << "one card a press";
+    player.Send({p.up});
+  }
+  // With the menu focus on the card's button, its press is the one that reads it: the next card waits.
+  for (const Press& p : {presses[0], presses[2]}) {
+    SCOPED_TRACE(std::string(p.what) + " on the focused button");
+    OnTheFirstCard();
+    engine.Find<rw::UiInput>()->SetFocus(Find(kTutorial + "/Controls/Card/GotIt")->GetComponent<rw::Button>());
+    player.Tap(p.down, p.up);
+    EXPECT_TRUE(Shown("StartEngine"));
+    EXPECT_FALSE(rw::Input::GetButton("Jump"));
+  }
+}
+
+TEST_F(TutorialKeysTest, AnyJumpEndsTheJumpCardAndInPlayOnlyEnterReadsACard) {
+  struct Jump {
+    const char* what;
+    void (*jump)(PlayerDevices&, rw::GameObject& jumpButton);
+  };
+  const Jump jumps[] = {
+      {"Space", [](PlayerDevices& p, rw::GameObject&) { p.TapKey(SDL_SCANCODE_SPACE); }},
+      {"the pad's A", [](PlayerDevices& p, rw::GameObject&) { p.TapPad(SDL_CONTROLLER_BUTTON_A); }},
+      {"the on-screen JUMP", [](PlayerDevices& p, rw::GameObject& b) { p.TouchAt(PlayerDevices::CentreOf(b)); }},
+  };
+  for (const Jump& j : jumps) {
+    SCOPED_TRACE(j.what);
+    OnTheJumpCard();
+    rw::GameObject& jumpButton = Find("/RccCanvas")->GetComponentInChildren<rw::JumpButton>()->gameObject();
+    j.jump(player, jumpButton);
+    EXPECT_FALSE(Shown("StartEngine"));
+    EXPECT_TRUE(Shown("Acceleration"));
+    EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  }
+  // The clock's card comes up while the ball rolls: a jump there is a jump, and Enter reads it.
+  engine.RunFrames(3);
+  player.TapKey(SDL_SCANCODE_SPACE);
+  player.TapPad(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_TRUE(Shown("Acceleration"));
+  EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+  player.TapKey(SDL_SCANCODE_RETURN);
+  EXPECT_FALSE(Shown("Acceleration"));
+  EXPECT_TRUE(Shown("Brake"));
+  EXPECT_EQ(rw::Time::TimeScale(), 0.0f) << "the lives card stops the game";
+}
+
+TEST_F(TutorialKeysTest, TheSkipKeyWorksOnlyForAPlayerWhoHasFinishedTheLevelAndLeavesItAsTheLastCardWould) {
+  struct Case {
+    const char* what;
+    bool finished;
+    SDL_Event down;
+    SDL_Event up;
+  };
+  const SDL_Event tab = PlayerDevices::Key(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+  const SDL_Event tabUp = PlayerDevices::Key(SDL_KEYUP, SDL_SCANCODE_TAB);
+  const SDL_Event padY = PlayerDevices::Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y);
+  const SDL_Event padYUp = PlayerDevices::Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_Y);
+  const Case cases[] = {
+      {"Tab, level not finished", false, tab, tabUp},
+      {"the pad's Y, level not finished", false, padY, padYUp},
+      {"Tab, level finished", true, tab, tabUp},
+      {"the pad's Y, level finished", true, padY, padYUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.finished) Records::Submit(1, 61.5, 0);
+    OnTheFirstCard();
+    EXPECT_EQ(Shown("Controls/Card/Skip"), c.finished) << "the first card names the key only when it works";
+    player.Tap(c.down, c.up);
+    auto* steps = Find(kTutorial)->GetComponent<TutorialScripts>();
+    if (!c.finished) {
+      EXPECT_TRUE(Shown("Controls"));
+      EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+      EXPECT_TRUE(steps->isOneTime);
+      continue;
+    }
+    EXPECT_EQ(rw::Time::TimeScale(), 1.0f);
+    for (const char* panel : {"Controls", "StartEngine", "Acceleration", "Brake", "HandBrake", "GearSwitching", "Gear",
+                              "PauseButton"}) {
+      EXPECT_FALSE(Shown(panel)) << panel;
+    }
+    EXPECT_FALSE(steps->isOneTime || steps->isSecondTime || steps->isThirdTime) << "no step can run any more";
+    const double before = rw::Time::Now();
+    RunGameSeconds(3);
+    EXPECT_GT(rw::Time::Now(), before + 2.9) << "nothing stops the game again";
+  }
+}
+
+TEST_F(ShippedTutorialTest, TheSkipLineNamesTheKeyOrThePadsButton) {
+  Records::Submit(1, 61.5, 0);
+  Load(0);
+  RunGameSeconds(2.1);
+  const rw::Text& line = *Find(kTutorial + "/Controls/Card/Skip/Label")->GetComponent<rw::Text>();
+  EXPECT_EQ(line.text, "Tab: skip the tutorial");
+  engine.input().SetGamepadConnected(true);
+  engine.RunFrame();
+  EXPECT_EQ(line.text, "Y: skip the tutorial");
 }
 
 }  // namespace
