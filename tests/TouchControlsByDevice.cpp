@@ -127,7 +127,7 @@ TEST(LastInputDevice, EveryWayAPressComesInNotesItsDevice) {
       {"the mouse's button", [](PlayerDevices& p) { p.ClickAt({10, 10}); }, InputDevice::Pointer},
       {"a pad's button", [](PlayerDevices& p) { p.TapPad(SDL_CONTROLLER_BUTTON_B); }, InputDevice::Gamepad},
       {"a script's key", [](PlayerDevices& p) {
-         rw::Input::State().SetKey(rw::InputSource::Script, rw::Key::Space, true);
+         rw::Engine::Get().AddSubsystem(rw::ScriptRunner::FromText("key Space down\n", "keys.txt"));
          p.Send({});
        }, InputDevice::Keyboard},
       {"a script's pointer", [](PlayerDevices& p) {

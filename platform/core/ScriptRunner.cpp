@@ -141,6 +141,8 @@ std::string ScriptRunner::RunCommand(const Line& line, InputState& input) {
     input.SetButton(InputSource::Script, w[1], cmd == "hold");
   } else if (cmd == "key") {
     input.SetKey(InputSource::Script, *KeyFromName(w[1]), w[2] == "down");
+    // Told here rather than by the keyboard a frame later: a key that closes a panel is let go before then.
+    if (w[2] == "down") input.NoteDevice(InputDevice::Keyboard);
   } else if (cmd == "load") {
     if (engine.BuildIndexOf(w[1]) < 0) return Format("no scene named '{}'", Excerpt(w[1]));
     engine.RequestLoad(w[1]);

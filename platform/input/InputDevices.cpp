@@ -88,7 +88,7 @@ void InputDevices::PollInput(InputState& input) {
     pressedOn_.reset();
     return;
   }
-  if (devices_->keyboard.TakeScriptKeys(input)) pressedOn_ = InputDevice::Keyboard;
+  devices_->keyboard.TakeScriptKeys(input);
   if (pressedOn_) input.NoteDevice(*std::exchange(pressedOn_, std::nullopt));
   BindingCapture& capture = BindingCapture::Active();
   const bool capturing = capture.waiting();

@@ -66,7 +66,7 @@ class InputDevices : public Subsystem {
   // The window going out of the player's sight or hands, or the pad they held going away.
   bool LeavesThePlayer(const SDL_Event& e) const;
   // The device a press came from (a key, a pad's button or its stick pushed past the dead zone); pointers note
-  // themselves as they reach the input state.
+  // themselves as they reach the input state, and a script's keys are noted by the script.
   static std::optional<InputDevice> PressedOn(const SDL_Event& e);
 
   struct Devices;

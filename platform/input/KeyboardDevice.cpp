@@ -94,17 +94,12 @@ void KeyboardDevice::ReleaseHeld() {
   scriptHeld_.fill(false);
 }
 
-bool KeyboardDevice::TakeScriptKeys(const InputState& input) {
-  bool pressed = false;
+void KeyboardDevice::TakeScriptKeys(const InputState& input) {
   for (size_t k = 0; k < scriptHeld_.size(); ++k) {
     const bool held = input.KeyHeldOn(InputSource::Script, static_cast<Key>(k));
-    if (held && !scriptHeld_[k] && !held_[k]) {
-      Pressed(static_cast<Key>(k));
-      pressed = true;
-    }
+    if (held && !scriptHeld_[k] && !held_[k]) Pressed(static_cast<Key>(k));
     scriptHeld_[k] = held;
   }
-  return pressed;
 }
 
 void KeyboardDevice::Write(InputState& input, bool bound) const {

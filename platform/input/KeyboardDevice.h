@@ -17,9 +17,8 @@ std::optional<Key> KeyFromScancode(SDL_Scancode scancode);
 class KeyboardDevice {
  public:
   void HandleEvent(const SDL_Event& e);
-  // Takes the keys a script holds (the state's script source) as held here too, a new one as a press; returns
-  // whether there was a new one.
-  bool TakeScriptKeys(const InputState& input);
+  // Takes the keys a script holds (the state's script source) as held here too, a new one as a press.
+  void TakeScriptKeys(const InputState& input);
   // Held keys, and the bound axes and buttons (all let go unless `bound`), all from the keyboard source.
   void Write(InputState& input, bool bound = true) const;
   // The earliest key that went down since the last call, if any; clears every press.
