@@ -23,7 +23,8 @@ constexpr const char* kTutorial = "/Levels_Container/Level01/Tutorial/";
 TEST_F(FrontendSceneTest, EveryScreenOfALevelFitsWideAndTallWindowsAtEveryInterfaceScale) {
   const std::string t = kTutorial;
   std::vector<Screen> screens = {{{"/Canvas", "/RccCanvas"}}};
-  for (const char* card : {"Controls", "StartEngine", "Acceleration", "Brake"}) screens.push_back({{t + card}});
+  screens.push_back({{t + "Controls", t + "Controls/Card/Skip"}});  // as a player who may skip it sees it
+  for (const char* card : {"StartEngine", "Acceleration", "Brake"}) screens.push_back({{t + card}});
   screens.push_back({{"/Canvas", "/RccCanvas", t + "HandBrake", t + "GearSwitching", t + "Gear", t + "PauseButton"},
                      true});
   for (const char* panel : {"LevelComplete", "GameOver", "PausePanel", "DoYouReallyWannaWatchAd",
