@@ -1,6 +1,8 @@
 // Where the keys' and pads' focus rests as screens open, change and close, and what the back and pause keys press.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Time.h"
 #include "tests/UiTestUtil.h"
 
@@ -17,7 +19,7 @@ class FocusAndBackKeysTest : public UiDevicesTest {
     h.target = &panel;
     h.component = "GameObject";
     h.op = "SetActive";
-    h.arg = false;
+    h.arg = rw::Json(false);
     b->onClick.push_back(h);
     return b;
   }
