@@ -18,6 +18,7 @@ RW_COMPONENT(MoreSettings) {
   t.Op("ToggleVsync", &MoreSettings::ToggleVsync);
   t.Op("ToggleColourSafe", &MoreSettings::ToggleColourSafe);
   t.Op("ToggleGhost", &MoreSettings::ToggleGhost);
+  t.Op("NextAntiAliasing", &MoreSettings::NextAntiAliasing);
 }
 
 namespace {
@@ -38,6 +39,15 @@ void Look(const rw::Ref<rw::Button>& button, bool on, const rw::Color& onColor, 
   if (!button) return;
   if (auto* image = button->gameObject().GetComponent<rw::Image>()) image->color = on ? onColor : offColor;
   if (auto* text = button->gameObject().GetComponentInChildren<rw::Text>()) text->text = on ? "ON" : "OFF";
+}
+
+const char* EdgesLabel(rw::AntiAliasing mode) {
+  switch (mode) {
+    case rw::AntiAliasing::Off: return "OFF";
+    case rw::AntiAliasing::Fxaa: return "FXAA";
+    case rw::AntiAliasing::Multisample: return "MSAA";
+  }
+  return "OFF";
 }
 
 }  // namespace
@@ -62,6 +72,12 @@ void MoreSettings::Update() {
   Look(vsyncSwitch, s.vsync, onColor, offColor);
   Look(colourSafeSwitch, s.colourSafe, onColor, offColor);
   Look(ghostSwitch, s.ghost, onColor, offColor);
+  Look(antiAliasingSwitch, s.antiAliasing != rw::AntiAliasing::Off, onColor, offColor);
+  if (antiAliasingSwitch) {
+    if (auto* text = antiAliasingSwitch->gameObject().GetComponentInChildren<rw::Text>()) {
+      text->text = EdgesLabel(s.antiAliasing);
+    }
+  }
 }
 
 void MoreSettings::Changed() {
@@ -108,5 +124,15 @@ void MoreSettings::ToggleColourSafe() {
 void MoreSettings::ToggleGhost() {
   DesktopSettings& s = ActiveDesktopSettings();
   s.ghost = !s.ghost;
+  Changed();
+}
+
+void MoreSettings::NextAntiAliasing() {
+  DesktopSettings& s = ActiveDesktopSettings();
+  switch (s.antiAliasing) {
+    case rw::AntiAliasing::Off: s.antiAliasing = rw::AntiAliasing::Fxaa; break;
+    case rw::AntiAliasing::Fxaa: s.antiAliasing = rw::AntiAliasing::Multisample; break;
+    case rw::AntiAliasing::Multisample: s.antiAliasing = rw::AntiAliasing::Off; break;
+  }
   Changed();
 }

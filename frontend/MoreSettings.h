@@ -1,5 +1,5 @@
 // The second page of the main menu's settings: the player's own settings beyond the three toggles (the volumes,
-// the interface scale, fullscreen, vsync, the colour-safe palette and the ghost), each applied and saved at once.
+// the interface scale, fullscreen, vsync, the colour-safe palette, the ghost and smooth edges), each applied and saved at once.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -24,6 +24,8 @@ class MoreSettings : public rw::Component {
   RW_FIELD(rw::Ref<rw::Button>, vsyncSwitch);
   RW_FIELD(rw::Ref<rw::Button>, colourSafeSwitch);
   RW_FIELD(rw::Ref<rw::Button>, ghostSwitch);
+  // Steps through the smooth-edge modes; its "Label" text names the one in force.
+  RW_FIELD(rw::Ref<rw::Button>, antiAliasingSwitch);
   RW_FIELD(rw::Color, onColor, {0.153f, 0.682f, 0.376f, 1});
   RW_FIELD(rw::Color, offColor, {0.337f, 0.384f, 0.478f, 1});
 
@@ -34,6 +36,8 @@ class MoreSettings : public rw::Component {
   void ToggleVsync();
   void ToggleColourSafe();
   void ToggleGhost();
+  // Off, then the post-process pass, then multisampling, then off again.
+  void NextAntiAliasing();
 
   void Awake() override;
   // The sliders show the settings as they are when the page opens.

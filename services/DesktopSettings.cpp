@@ -61,6 +61,17 @@ class Reader {
     field = value->get<bool>();
   }
 
+  void Edges(const char* key, rw::AntiAliasing& field) {
+    const rw::Json* value = Find(key);
+    if (value == nullptr) return;
+    const auto mode = value->is_string() ? rw::AntiAliasingFromName(value->get<std::string>()) : std::nullopt;
+    if (!mode) {
+      Problem(key, "expected \"off\", \"fxaa\" or \"msaa\"");
+      return;
+    }
+    field = *mode;
+  }
+
   void Problem(const std::string& key, const std::string& what) {
     out_.problems.push_back(rw::Format("{}: /{}: {}", fileName_, key, what));
   }
@@ -77,7 +88,7 @@ class Reader {
 };
 
 constexpr const char* kKeys[] = {"version",    "musicVolume", "soundVolume", "fullscreen", "vsync",
-                                 "interfaceScale", "colourSafe", "ghost",    "controls"};
+                                 "interfaceScale", "colourSafe", "ghost",    "antiAliasing", "controls"};
 
 // What a kept file's text or its size says, as the reader names it.
 ParsedDesktopSettings ParseKept(const rw::KeptFile& file, const std::filesystem::path& path) {
@@ -129,6 +140,7 @@ ParsedDesktopSettings ParseDesktopSettings(std::string_view text, const std::str
   read.Percent("interfaceScale", s.interfaceScale, kSmallestInterfaceScale, kLargestInterfaceScale);
   read.Switch("colourSafe", s.colourSafe);
   read.Switch("ghost", s.ghost);
+  read.Edges("antiAliasing", s.antiAliasing);
   if (json.contains("controls")) s.controls = ParseControlBindings(json["controls"], fileName, out.problems);
   return out;
 }
@@ -142,6 +154,7 @@ std::string SerialiseDesktopSettings(const DesktopSettings& s) {
                           {"interfaceScale", s.interfaceScale},
                           {"colourSafe", s.colourSafe},
                           {"ghost", s.ghost},
+                          {"antiAliasing", rw::AntiAliasingName(s.antiAliasing)},
                           {"controls", rw::OrderedJson(SerialiseControlBindings(s.controls))}};
   return json.dump(1) + "\n";
 }
@@ -193,6 +206,7 @@ void ApplyDesktopSettings() {
   const DesktopSettings& s = ActiveDesktopSettings();
   rw::AudioListener::SetMusicVolume(static_cast<float>(std::clamp(s.musicVolume, 0, 100)) / 100);
   rw::AudioListener::SetSoundVolume(static_cast<float>(std::clamp(s.soundVolume, 0, 100)) / 100);
+  rw::SetAntiAliasing(s.antiAliasing);
   rw::SetInterfaceScale(static_cast<float>(std::clamp(s.interfaceScale, kSmallestInterfaceScale, kLargestInterfaceScale)) / 100);
 }
 

@@ -36,6 +36,7 @@ DesktopSettings Changed() {
   s.interfaceScale = 125;
   s.colourSafe = true;
   s.ghost = false;
+  s.antiAliasing = rw::AntiAliasing::Multisample;
   return s;
 }
 
@@ -67,6 +68,10 @@ TEST(DesktopSettingsFormat, ABadEntryIsNamedByItsPlaceAndOnlyItTakesItsDefault) 
       {R"({"version": 1, "vsync": 0, "soundVolume": 40, "ghost": false})", "options.json: /vsync: expected true or false"},
       {R"({"version": 1, "fullscreen": null, "soundVolume": 40, "ghost": false})",
        "options.json: /fullscreen: expected true or false"},
+      {R"({"version": 1, "antiAliasing": "smooth", "soundVolume": 40, "ghost": false})",
+       "options.json: /antiAliasing: expected \"off\", \"fxaa\" or \"msaa\""},
+      {R"({"version": 1, "antiAliasing": 4, "soundVolume": 40, "ghost": false})",
+       "options.json: /antiAliasing: expected \"off\", \"fxaa\" or \"msaa\""},
       {R"({"version": 1, "colour": true, "soundVolume": 40, "ghost": false})", "options.json: /colour: unknown key"},
       {R"({"version": 7, "soundVolume": 40, "ghost": false})", "options.json: /version: expected 1"},
       {R"({"soundVolume": 40, "ghost": false})", "options.json: /version: expected 1"},

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"SoundSwitch/On", "MusicSwitch/On", "VibrationSwitch/On", "CloseButton", "MoreButton"}},
         PanelCase{"MoreSettings", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/MoreSettingsPanel"); },
                   {"MusicSlider", "SoundSlider", "ScaleSlider", "FullscreenSwitch", "VsyncSwitch", "ColourSafeSwitch",
-                   "GhostSwitch", "ControlsButton", "BackButton"}},
+                   "GhostSwitch", "EdgesSwitch", "ControlsButton", "BackButton"}},
         PanelCase{"Controls", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/ControlsPanel"); },
                   {"Key0", "Key1", "Button0", "Button1", "ResetButton", "BackButton"}},
         PanelCase{"ExitPopUp", "MainMenu", [](FrontendContentTest&) { Activate("/Canvas/ExitPopUp"); },

@@ -107,7 +107,7 @@ TEST_F(MoreSettingsPageTest, TheSlidersSetTheMusicAndSoundVolumesAndTheTogglesSt
 TEST_F(MoreSettingsPageTest, TheFocusReachesEveryControlAndTheControlsPageOpens) {
   Open();
   const std::string order[] = {"MusicSlider", "SoundSlider", "ScaleSlider", "FullscreenSwitch", "VsyncSwitch",
-                               "ColourSafeSwitch", "GhostSwitch", "BackButton"};
+                               "ColourSafeSwitch", "GhostSwitch", "EdgesSwitch", "BackButton"};
   for (const std::string& name : order) {
     SCOPED_TRACE(name);
     // The page opens on its first control; each down arrow goes on to the next.
@@ -122,6 +122,18 @@ TEST_F(MoreSettingsPageTest, TheFocusReachesEveryControlAndTheControlsPageOpens)
       ASSERT_TRUE(ui->ClickFocus());
       EXPECT_FALSE(ActiveDesktopSettings().ghost);
       EXPECT_EQ(Find(std::string(kPage) + "/GhostSwitch/Label").GetComponent<rw::Text>()->text, "OFF");
+    }
+    if (name == "EdgesSwitch") {
+      // Each press steps to the next mode, in force for the next frame, and the label names it.
+      EXPECT_EQ(Find(std::string(kPage) + "/EdgesSwitch/Label").GetComponent<rw::Text>()->text, "OFF");
+      for (const auto& [mode, label] : {std::pair{rw::AntiAliasing::Fxaa, "FXAA"},
+                                        std::pair{rw::AntiAliasing::Multisample, "MSAA"},
+                                        std::pair{rw::AntiAliasing::Off, "OFF"}}) {
+        ASSERT_TRUE(ui->ClickFocus());
+        EXPECT_EQ(ActiveDesktopSettings().antiAliasing, mode);
+        EXPECT_EQ(rw::CurrentAntiAliasing(), mode);
+        EXPECT_EQ(Find(std::string(kPage) + "/EdgesSwitch/Label").GetComponent<rw::Text>()->text, label);
+      }
     }
   }
   ui->MoveFocus({-1, 0});

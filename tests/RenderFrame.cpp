@@ -2,6 +2,7 @@
 // box facing the camera (so the winding and the projection agree), its shadow (even at a low sun, out to the shadow
 // distance), the sky turning with "_Rotation", and particles drawn.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/Window.h"
+#include "platform/render/AntiAliasing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -103,6 +105,49 @@ TEST_F(RenderFrame, ClearColourAroundALitBoxThatFacesTheCamera) {
   // An inside-out box would show its far face, turned away from the light: black.
   ExpectColor(frame.Pixel(kWidth / 2, kHeight / 2), {1, 0.5f, 0, 1}, "the near face, fully lit");
   EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
+// A slanted edge of a lit box on the clear colour: drawn unsmoothed its pixels are one colour or the other; each
+// smoothing mode blends a band of pixels along it, and leaves the box's middle and the far corner as they were.
+TEST_F(RenderFrame, EachSmoothingModeBlendsTheEdgeAndOnlyTheEdge) {
+  auto* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+  camera->backgroundColor = {0, 0, 0, 1};
+  DarkWorld();
+  MakeLight({0, 0, 0});
+  auto* box = MakeMesh("Box", rw::PrimitiveShape::Box, {0, 0, 0}, {2, 2, 1}, {1, 1, 1, 1});
+  box->transform().SetEulerAngles({0, 0, 17});
+  GLint samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &samples);
+  struct Case {
+    rw::AntiAliasing mode;
+    bool blends;
+  };
+  for (const Case c : {Case{rw::AntiAliasing::Off, false}, Case{rw::AntiAliasing::Fxaa, true},
+                       Case{rw::AntiAliasing::Multisample, true}}) {
+    SCOPED_TRACE(rw::AntiAliasingName(c.mode));
+    if (c.mode == rw::AntiAliasing::Multisample && samples < 2) continue;  // the driver offers none
+    rw::SetAntiAliasing(c.mode);
+    const rw::FrameImage& frame = Frame();
+    EXPECT_EQ(renderer_->stats().antiAliasing, c.mode);
+    const float lit = frame.Pixel(kWidth / 2, kHeight / 2).r;
+    ASSERT_GT(lit, 0.5f) << "the box's face is lit";
+    ExpectColor(frame.Pixel(3, 3), {0, 0, 0, 1}, "the far corner");
+    ExpectColor(frame.Pixel(kWidth / 2, kHeight / 2), {lit, lit, lit, 1}, "the box's middle");
+    int between = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const float v = frame.Pixel(x, y).r / lit;
+        if (v > 0.1f && v < 0.9f) ++between;
+      }
+    }
+    // The box's outline is some 400 pixels long; smoothing blends most pixels it crosses.
+    if (c.blends) {
+      EXPECT_GT(between, 150) << "pixels blended";
+    } else {
+      EXPECT_LT(between, 20) << "pixels blended";
+    }
+  }
+  rw::SetAntiAliasing(rw::AntiAliasing::Off);
 }
 
 // A tree drawn by itself off the screen: switched off as a whole it still draws (save its parts switched off by

@@ -13,6 +13,7 @@
 #include "platform/os/DriverAllocations.h"
 #include "platform/os/Window.h"
 #include "platform/render/Camera.h"
+#include "platform/render/EdgeSmoothing.h"
 #include "platform/render/GlObject.h"
 #include "platform/render/Light.h"
 #include "platform/render/LinePass.h"
@@ -56,6 +57,7 @@ struct Renderer::Passes {
   SkyPass sky;
   ParticlePass particles;
   LinePass lines;
+  EdgeSmoothing edges;
   std::vector<std::unique_ptr<OverlayPass>> overlays;
   std::vector<const Camera*> cameras;
   Target offscreen;
@@ -104,7 +106,8 @@ Renderer::~Renderer() {
 bool Renderer::Init(std::string& error) {
   passes_ = std::make_unique<Passes>(options_.contentDir);
   passes_->textures.Init();
-  if (!passes_->meshes.Init() || !passes_->sky.Init() || !passes_->particles.Init() || !passes_->lines.Init()) {
+  if (!passes_->meshes.Init() || !passes_->sky.Init() || !passes_->particles.Init() || !passes_->lines.Init() ||
+      !passes_->edges.Init()) {
     error = "cannot build the 3D shaders (the log has the driver's message)";
     Log::Error("{}", error);
     passes_.reset();
@@ -160,14 +163,15 @@ void Renderer::DrawCameras() {
   const AddLine add = [&p](const Vec3& from, const Vec3& to, const Color& color) { p.lines.Add(from, to, color); };
   for (const LineSource& source : lineSources_) source(add);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, pixels.x, pixels.y);
+  // With no camera there is no 3D picture to smooth.
+  const GLuint target = p.edges.Begin(p.cameras.empty() ? AntiAliasing::Off : CurrentAntiAliasing(), pixels);
   glDepthMask(GL_TRUE);
   if (p.cameras.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* camera : p.cameras) DrawView(*camera, 0, pixels, light, look, true);
+  for (const Camera* camera : p.cameras) DrawView(*camera, target, pixels, light, look, true);
+  p.edges.Finish();
   RestoreOverlayState();
 
   const MeshPassStats& m = p.meshes.stats();
@@ -178,6 +182,7 @@ void Renderer::DrawCameras() {
   stats_.triangles = m.triangles;
   stats_.shadowTriangles = m.shadowTriangles;
   stats_.particles = p.particles.particleCount();
+  stats_.antiAliasing = p.edges.inForce();
 }
 
 void Renderer::DrawView(const Camera& camera, unsigned framebuffer, glm::ivec2 pixels, const Light* light,

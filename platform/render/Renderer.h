@@ -1,5 +1,6 @@
 // The 3D picture (a Subsystem; step 8 of the frame): every active camera by depth — shadow map, lit instanced
-// meshes, sky, particles, debug lines — then the overlays over it (the interface), screenshots and the swap.
+// meshes, sky, particles, debug lines — smoothed at the edges as set, then the overlays over it (the interface),
+// screenshots and the swap.
 // State handed to the overlays: framebuffer 0 and the whole drawable as viewport, depth test, culling and
 // blending off, no program or vertex array bound, texture unit 0 active.
 #pragma once
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/render/AntiAliasing.h"
 #include "platform/render/Screenshot.h"
 
 namespace rw {
@@ -49,6 +51,7 @@ struct RenderStats {
   int64_t triangles = 0;  // of the lit passes
   int64_t shadowTriangles = 0;
   int particles = 0;
+  AntiAliasing antiAliasing = AntiAliasing::Off;  // the mode the cameras were drawn in, after any fallback
 };
 
 class Renderer : public Subsystem {
