@@ -8,6 +8,7 @@
 #include "platform/services/RecordingDevice.h"
 #include "platform/services/RewardedOverlayView.h"
 #include "platform/services/SimulatedAdvertising.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/EngineFixture.h"
 
@@ -45,6 +46,9 @@ TEST_F(AdsOverlayView, ShowsTheCountdownWhileAVideoPlaysAndSurvivesASceneLoad) {
   engine.RunFrames(2);
   EXPECT_TRUE(view->panel->activeInHierarchy());
   EXPECT_EQ(view->countdown->text, "Reward in 3");
+  const auto* backdrop = view->panel->GetComponent<rw::Image>();
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_EQ(backdrop->color.a, 1) << "nothing under the video reads through it";
   engine.RunSeconds(3.2);
   EXPECT_EQ(successes, 1);
   EXPECT_EQ(failures, 0);

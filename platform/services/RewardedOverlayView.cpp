@@ -54,7 +54,8 @@ RewardedOverlayView* RewardedOverlayView::Create(Scene& scene) {
   auto* view = root->AddComponent<RewardedOverlayView>();
 
   GameObject* panel = MakeRect(scene, "Panel", *root, {0, 0}, {1, 1}, {0, 0});
-  panel->AddComponent<Image>()->color = {0.02f, 0.02f, 0.05f, 0.94f};
+  // Opaque: the offer that started the video lies under it, and its words would read through the countdown's.
+  panel->AddComponent<Image>()->color = {0.02f, 0.02f, 0.05f, 1};
   GameObject* title = MakeRect(scene, "Title", *panel, {0.1f, 0.6f}, {0.9f, 0.75f}, {0, 0});
   AddLabel(*title, "Rewarded video", 64)->bold = true;
   GameObject* count = MakeRect(scene, "Countdown", *panel, {0.1f, 0.42f}, {0.9f, 0.56f}, {0, 0});
