@@ -153,6 +153,16 @@ TEST_F(GamePlayRewardsTest, DoublingPaysAnotherHundredCountsToTwoHundredAndIsOff
   EXPECT_FALSE(Shown(gp.DoubleCoins_Button));
   EXPECT_TRUE(Shown(gp.LevelComplete));
   EXPECT_EQ(rw::Time::TimeScale(), 0.0f);
+  {
+    // The panel closes up where the button was: the coins meet the next button as the rows around it met it.
+    const rw::Vec2 screen(1280, 720);
+    const rw::Rect coins = rw::LayoutRect(gp.LevelCompleteCoinsText->gameObject(), screen);
+    const rw::Rect next = rw::LayoutRect(*rw::FindByPath("/PanelsCanvas/LevelComplete/Window/nextButtonGO"), screen);
+    const rw::Rect window = rw::LayoutRect(*rw::FindByPath("/PanelsCanvas/LevelComplete/Window"), screen);
+    EXPECT_LT(coins.min.y - next.max.y, 40) << "no hole between the coins and the next button";
+    EXPECT_GT(coins.min.y - next.max.y, 0);
+    EXPECT_LT(window.size().y, 760 - 100) << "the panel is shorter by the button";
+  }
   std::vector<std::string> shown;
   for (int frame = 0; frame < 70; ++frame) {
     engine.RunFrame();
