@@ -39,6 +39,8 @@ namespace {
 constexpr const char* kPauseOperation = "PauseButtonHit";
 constexpr const char* kResumeOperation = "ResumeButtonHit";
 constexpr double kAutoplayFrameSeconds = 1.0 / 60;
+// Below this the interface, which scales with the window, draws its smallest letters too small to read.
+constexpr glm::ivec2 kSmallestWindow{640, 360};
 
 // --level and --ball store the level and ball as the menu would and start straight in the gameplay scene.
 void StoreDirectStart(const CommandLine& cl, rw::EngineOptions& options) {
@@ -201,7 +203,8 @@ bool OpenDevices(rw::Engine& engine, const CommandLine& cl) {
                              options.contentDir,
                              options.dataDir,
                              cl.screenshot,
-                             static_cast<uint64_t>(options.maxFrames.value_or(0))};
+                             static_cast<uint64_t>(options.maxFrames.value_or(0)),
+                             kSmallestWindow};
   std::string error;
   rw::Window* window = rw::StartRendering(engine, display, error);
   if (window == nullptr) return false;

@@ -48,9 +48,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                settings.width, settings.height, flags);
+  const glm::ivec2 smallest = glm::max(settings.minimumSize, glm::ivec2(0));
+  const glm::ivec2 size = glm::max(glm::ivec2(settings.width, settings.height), smallest);
+  if (size != glm::ivec2(settings.width, settings.height)) {
+    Log::Warn("window: {}x{} is below the smallest window, {}x{}; it opens at {}x{}", settings.width, settings.height,
+              smallest.x, smallest.y, size.x, size.y);
+  }
+  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                flags);
   if (w->window_ == nullptr) return fail(Format("cannot open a window: {}", SDL_GetError()));
+  if (smallest.x > 0 && smallest.y > 0) SDL_SetWindowMinimumSize(w->window_, smallest.x, smallest.y);
   Log::Info("window shown {} ms after start", std::lround(MillisecondsSinceProcessStart()));
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {

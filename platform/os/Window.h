@@ -25,6 +25,8 @@ struct WindowSettings {
   bool fullscreen = false;
   bool vsync = true;
   std::string title = "Rollway";
+  // Points the window never shrinks below, by the player's hand or the size asked for (0: no limit).
+  glm::ivec2 minimumSize{0};
 };
 
 class Window : public Subsystem {

@@ -52,6 +52,7 @@ Window* StartRendering(Engine& engine, const DisplayOptions& options, std::strin
   settings.height = options.height;
   settings.fullscreen = options.fullscreen;
   settings.vsync = options.vsync;
+  settings.minimumSize = options.minimumSize;
   std::unique_ptr<Window> window = Window::Open(settings, error, CheckGlContext);
   if (!window) return nullptr;
   FillWindow(*window, options.startColor);

@@ -24,6 +24,7 @@ struct DisplayOptions {
   // Saved at the end of frame screenshotFrame (the run's last frame), UI included.
   std::filesystem::path screenshot;
   uint64_t screenshotFrame = 0;
+  glm::ivec2 minimumSize{0};  // points; see WindowSettings
 };
 
 // The frame --screenshot saves when the run has no --frames limit.
