@@ -21,6 +21,7 @@
 #include "platform/services/ActiveServices.h"
 #include "platform/services/DataDir.h"
 #include "platform/services/DesktopServices.h"
+#include "platform/services/LinkNoticeView.h"
 #include "platform/services/MemoryPrefsStore.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/RewardedOverlay.h"
@@ -274,6 +275,7 @@ int RunGame(const CommandLine& cl) {
     rw::InputPlayer::Install(engine, std::move(replay->replay));
   }
   rw::RewardedOverlayView::Create(engine.scene());
+  rw::LinkNoticeView::Create(engine.scene());
   // The player's remapped controls, once the desktop settings are read.
   ApplyControlBindings(ActiveDesktopSettings().controls);
   if (const std::optional<int> refused = LoadFirstScene(engine, cl, options, replay.has_value())) return *refused;

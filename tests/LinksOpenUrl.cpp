@@ -1,4 +1,5 @@
-// Links: only http and https addresses reach the opener, which runs directly with the address as one argument.
+// Links: only http and https addresses reach the opener, which runs directly with the address as one argument; a
+// link that cannot be opened shows its notice on screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +8,13 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/services/ActiveServices.h"
 #include "platform/services/DesktopDevice.h"
+#include "platform/services/DeviceServices.h"
 #include "platform/services/FileOps.h"
+#include "platform/services/LinkNoticeView.h"
+#include "platform/ui/Text.h"
+#include "tests/EngineFixture.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
@@ -35,6 +41,8 @@ class FakeOpener {
 
   std::filesystem::path out() const { return dir_ / "args"; }
   void RemoveScript() { std::filesystem::remove(dir_ / "xdg-open"); }
+  // An opener that finds no browser: it starts, then ends in failure.
+  void FailLater() { WriteWhole(dir_ / "xdg-open", "#!/bin/sh\nexit 3\n"); }
   // The opener runs in its own process; waiting for its file is not a measure of speed.
   std::string WaitForArgs() const {
     for (int i = 0; i < 2000 && !std::filesystem::exists(out()); ++i) {
@@ -122,6 +130,45 @@ TEST(LinksOpenUrl, HeadlessRunsRecordWithoutLaunching) {
   EXPECT_FALSE(device.OpenUrl("file:///etc/passwd"));
   EXPECT_EQ(device.OpenedUrls(), std::vector<std::string>{"https://rollway.example/privacy"});
   EXPECT_FALSE(std::filesystem::exists(opener.out()));
+}
+
+// Each way a link fails shows the notice (the opener's own failure once it has ended), for a few seconds only.
+class LinkNotice : public EngineTest {};
+
+TEST_F(LinkNotice, ALinkThatCannotBeOpenedShowsTheNoticeForAFewSeconds) {
+  struct Case {
+    const char* name;
+    const char* url;
+    void (*prepare)(FakeOpener&);
+  };
+  const Case cases[] = {
+      {"refused address", "file:///etc/passwd", [](FakeOpener&) {}},
+      {"no opener", "https://rollway.example/", [](FakeOpener& o) { o.RemoveScript(); }},
+      {"opener fails", "https://rollway.example/", [](FakeOpener& o) { o.FailLater(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeOpener opener;
+    c.prepare(opener);
+    rw::ServiceSet set;
+    set.device = std::make_unique<DesktopDevice>(DesktopDevice::Links::Open);
+    rw::ScopedServices scope(std::move(set));
+    rw::LinkNoticeView* view = rw::LinkNoticeView::Create(engine.scene());
+    engine.RunFrames(2);
+    ASSERT_FALSE(view->panel->activeSelf()) << "nothing failed yet";
+    rw::DeviceServices::OpenUrl(c.url);
+    // The opener's end is seen within a frame of it; the wait for the process is not a measure of speed.
+    for (int i = 0; i < 200 && !view->panel->activeSelf(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      engine.RunFrame();
+    }
+    ASSERT_TRUE(view->panel->activeSelf());
+    EXPECT_EQ(view->panel->GetComponentInChildren<rw::Text>()->text, "Could not open the browser");
+    engine.RunSeconds(rw::LinkNoticeView::kShownSeconds + 0.2);
+    EXPECT_FALSE(view->panel->activeSelf()) << "the notice goes by itself";
+    rw::Destroy(view->gameObject());
+    engine.RunFrame();
+  }
 }
 
 }  // namespace

@@ -78,10 +78,16 @@ bool DesktopDevice::OpenUrl(const std::string& url) {
   return Launch(url);
 }
 
+int DesktopDevice::FailedLinks() {
+  ReapOpeners();
+  return RecordingDevice::FailedLinks();
+}
+
 bool DesktopDevice::Launch(const std::string& url) {
   const std::optional<std::string> opener = FindOnPath(kOpener);
   if (!opener) {
     Log::Error("links: cannot open {}: {} was not found on PATH (install xdg-utils)", url, kOpener);
+    CountFailedLink();
     return false;
   }
   posix_spawn_file_actions_t actions;
@@ -106,6 +112,7 @@ bool DesktopDevice::Launch(const std::string& url) {
   posix_spawnattr_destroy(&attributes);
   if (result != 0) {
     Log::Error("links: cannot start {} for {}: {}", *opener, url, std::strerror(result));
+    CountFailedLink();
     return false;
   }
   openers_.emplace_back(pid, url);
@@ -113,12 +120,13 @@ bool DesktopDevice::Launch(const std::string& url) {
 }
 
 void DesktopDevice::ReapOpeners() {
-  std::erase_if(openers_, [](const std::pair<pid_t, std::string>& opener) {
+  std::erase_if(openers_, [this](const std::pair<pid_t, std::string>& opener) {
     int status = 0;
     const pid_t done = ::waitpid(opener.first, &status, WNOHANG);
     if (done == 0) return false;
     if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       Log::Warn("links: {} failed for {} (status {})", kOpener, opener.second, status);
+      CountFailedLink();
     }
     return true;
   });

@@ -25,6 +25,8 @@ class DesktopDevice : public RecordingDevice {
   void Vibrate(int milliseconds) override;
   void SetScreenNeverSleep(bool neverSleep) override;
   bool OpenUrl(const std::string& url) override;
+  // Also counts the openers that have ended in failure since they were started.
+  int FailedLinks() override;
 
  private:
   bool Launch(const std::string& url);

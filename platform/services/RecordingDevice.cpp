@@ -29,6 +29,7 @@ void RecordingDevice::SetScreenNeverSleep(bool neverSleep) {
 bool RecordingDevice::OpenUrl(const std::string& url) {
   if (const auto refusal = UrlRefusal(url)) {
     Log::Warn("links: refused to open '{}': {}", Excerpt(url, 200), *refusal);
+    CountFailedLink();
     return false;
   }
   Log::Info("links: open {}", url);

@@ -16,16 +16,21 @@ class RecordingDevice : public Device {
   void SetInternetReachable(bool reachable) override;
   void SetScreenNeverSleep(bool neverSleep) override;
   bool OpenUrl(const std::string& url) override;
+  int FailedLinks() override { return failedLinks_; }
   const std::vector<int>& Vibrations() const override { return vibrations_; }
   const std::vector<std::string>& OpenedUrls() const override { return openedUrls_; }
 
   bool ScreenNeverSleeps() const { return screenNeverSleeps_; }
+
+ protected:
+  void CountFailedLink() { ++failedLinks_; }
 
  private:
   std::vector<int> vibrations_;
   std::vector<std::string> openedUrls_;
   bool reachable_ = true;
   bool screenNeverSleeps_ = false;
+  int failedLinks_ = 0;
 };
 
 }  // namespace rw

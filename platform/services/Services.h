@@ -89,6 +89,9 @@ class Device {
   virtual void SetScreenNeverSleep(bool neverSleep) = 0;
   // Opens an http or https address in the browser; anything else is refused with a log line.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // Links that could not be opened so far in the run (refused, no opener, an opener that failed later): the notice
+  // on screen shows each time it grows.
+  virtual int FailedLinks() = 0;
   virtual const std::vector<int>& Vibrations() const = 0;
   virtual const std::vector<std::string>& OpenedUrls() const = 0;
 };
