@@ -1,7 +1,7 @@
 // The content of the menu scenes: every reference set and every picture there; the shown balls inert; each
 // controller registered as its scene is created; in every panel the keyboard and pad reach exactly the buttons a
 // player sees, and everything fits wide and tall windows at every interface scale; the consent accepted with the
-// keyboard alone.
+// keyboard alone; the balls shown on their stands clear the interface.
 #include <SDL.h>
 
 #include <algorithm>
@@ -196,6 +196,31 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"Loading", "Ball Selection", [](FrontendContentTest&) { Activate("/UICanvas/LoadingScreenPanel"); },
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The ball each menu shows on its stand clears the heading above it and the buttons below and beside it, in
+// every window shape and at every interface scale, as its camera frames it there.
+TEST_F(FrontendContentTest, TheShownBallAndItsStandClearTheInterfaceEverywhere) {
+  struct Case {
+    const char* scene;
+    const char* camera;
+    const char* model;
+  };
+  for (const Case c : {Case{kMenu, "/Main Camera", "/Display"}, Case{kSelection, "/BallRendererCamera", "/BallParent"}}) {
+    SCOPED_TRACE(c.scene);
+    Consented();
+    rw::Ads::Initialize();
+    Load(c.scene);
+    engine.RunSeconds(2.2);
+    const auto* camera = Find(c.camera).GetComponent<rw::Camera>();
+    ASSERT_NE(camera, nullptr);
+    for (const rw::Vec2& window : layout_fit::Windows()) {
+      layout_fit::AtEveryScale(window, [&] {
+        engine.RunFrame();  // the camera fits the window and the interface as they now are
+        layout_fit::ExpectModelsClear(engine.scene(), {&Find(c.model)}, *camera, window);
+      });
+    }
+  }
+}
 
 TEST_F(FrontendContentTest, ConsentIsAcceptedWithTheKeyboardAlone) {
   rw::SetScreenSize({1280, 720});

@@ -1,6 +1,6 @@
 // What a player sees of a scene's interface, checked at one window size and the interface scale set: everything
 // drawn stays inside its canvas, no two buttons a player can reach lie on each other, and no text lies under a
-// button of its own screen that it is not part of.
+// button of its own screen that it is not part of; and the 3D models a menu shows lie under none of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -94,6 +99,55 @@ inline void ExpectApart(const std::vector<const rw::GameObject*>& roots, const r
       if (drawn[a].first == drawn[b].first) continue;
       EXPECT_FALSE(Overlap(OnScreen(*drawn[a].second, screen), OnScreen(*drawn[b].second, screen)))
           << drawn[a].second->Path() << " covers " << drawn[b].second->Path();
+    }
+  }
+}
+
+// Where the meshes under `model` (as shown: active, their renderers on) fall on the screen, in screen pixels (y
+// down) as the camera draws them: the box of their bounds' corners projected. Empty when none is in front.
+inline rw::Rect ModelOnScreen(const rw::GameObject& model, const rw::Camera& camera, const rw::Vec2& screen) {
+  const rw::RenderView view = rw::RenderView::For(camera, glm::ivec2(screen));
+  rw::Rect box{rw::Vec2(1e9f), rw::Vec2(-1e9f)};
+  for (const rw::MeshRenderer* r : model.GetComponentsInChildren<rw::MeshRenderer>()) {
+    const auto* filter = r->gameObject().GetComponent<rw::MeshFilter>();
+    if (filter == nullptr || !r->isActiveAndEnabled()) continue;
+    const rw::Bounds b = rw::MeshBounds(filter->Mesh());
+    const rw::Mat4 world = r->gameObject().transform().LocalToWorld();
+    for (int corner = 0; corner < 8; ++corner) {
+      const rw::Vec3 local{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y, corner & 4 ? b.max.z : b.min.z};
+      const rw::Vec4 clip = view.viewProjection * world * rw::Vec4(local, 1);
+      if (clip.w <= 0) continue;
+      const rw::Vec2 ndc = rw::Vec2(clip) / clip.w;
+      const rw::Vec2 pixel{(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y};
+      box.min = glm::min(box.min, pixel);
+      box.max = glm::max(box.max, pixel);
+    }
+  }
+  return box;
+}
+
+// The 3D models shown on a menu (a ball on its stand) are drawn under the interface: no text and no button a
+// player can reach may lie on them, and they stay on the screen.
+inline void ExpectModelsClear(rw::Scene& scene, const std::vector<const rw::GameObject*>& models,
+                              const rw::Camera& camera, const rw::Vec2& screen) {
+  std::vector<const rw::GameObject*> covering;
+  for (rw::GameObject* root : scene.roots()) {
+    for (const rw::Text* t : root->GetComponentsInChildren<rw::Text>()) {
+      if (t->isActiveAndEnabled() && !t->text.empty() && rw::GroupAlpha(t->gameObject()) > 0) {
+        covering.push_back(&t->gameObject());
+      }
+    }
+  }
+  std::vector<rw::Button*> buttons;
+  rw::FocusableButtons(scene, buttons);
+  for (const rw::Button* b : buttons) covering.push_back(&b->gameObject());
+  for (const rw::GameObject* model : models) {
+    const rw::Rect shown = ModelOnScreen(*model, camera, screen);
+    ASSERT_LT(shown.min.x, shown.max.x) << model->Path() << " is not in front of the camera";
+    EXPECT_TRUE(shown.min.x >= 0 && shown.min.y >= 0 && shown.max.x <= screen.x && shown.max.y <= screen.y)
+        << model->Path() << " leaves the screen";
+    for (const rw::GameObject* item : covering) {
+      EXPECT_FALSE(Overlap(shown, OnScreen(*item, screen))) << item->Path() << " lies on " << model->Path();
     }
   }
 }
