@@ -107,6 +107,17 @@ TEST_F(GamePlaySceneTest, RespawnTemplatesAreCompleteBallsKeptOutOfPlay) {
   }
 }
 
+// The start's disc lies on the floor the ball rests on: the ball sits on it, and it does not cut through the ball.
+TEST_F(GamePlaySceneTest, TheStartDiscLiesUnderTheRestingBall) {
+  GamePlay& gp = Load();
+  engine.RunSeconds(1.5);
+  ASSERT_TRUE(gp.startMarker->activeSelf());
+  const float ballBottom = gp.Ball1->transform().position().y - 0.5f;  // the first ball's radius
+  const float discTop = gp.startMarker->transform().position().y + 0.01f;  // half the disc's height
+  EXPECT_LE(discTop, ballBottom + 0.03f) << "the disc would show through the ball";
+  EXPECT_GE(discTop, ballBottom - 0.03f) << "the disc would float off the floor";
+}
+
 TEST_F(GamePlaySceneTest, OnlyTheChosenRigWakesSoAMissingCameraIsReportedOnce) {
   // The shipped scene without its follow camera.
   std::string text = rw::testing::ReadWhole(std::string(ROLLWAY_CONTENT_DIR) + "/scenes/BallBalancing.json");
