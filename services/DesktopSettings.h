@@ -14,7 +14,8 @@ class Window;
 }
 
 // Off on a first run: on the software renderer these machines draw with, either way of smoothing costs more of a
-// frame than its budget has left (bench/RESULTS.md has the figures); a player with a real GPU switches it on.
+// frame than its budget has left (the README's bench section has the figures); a player with a real GPU switches
+// it on.
 inline constexpr rw::AntiAliasing kDefaultAntiAliasing = rw::AntiAliasing::Off;
 
 struct DesktopSettings {

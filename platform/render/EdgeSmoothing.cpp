@@ -77,6 +77,7 @@ bool EdgeSmoothing::Init() {
   SetUniform(fxaa_.Uniform("uPicture"), 0);
   glUseProgram(0);
   emptyVertexArray_.Create();
+  samplesOffered_ = DriverSamples();
   return true;
 }
 
@@ -129,7 +130,7 @@ GLuint EdgeSmoothing::Begin(AntiAliasing mode, glm::ivec2 pixels) {
     inForce_ = mode;
     framebuffer = plain_.framebuffer.id();
   } else if (mode == AntiAliasing::Multisample) {
-    const int samples = DriverSamples();
+    const int samples = samplesOffered_;
     if (samples < 2) {
       if (!multisampled_.refused) Log::Warn("smooth edges: the driver offers no multisampling; edges are drawn unsmoothed");
       multisampled_.refused = true;

@@ -43,6 +43,7 @@ class EdgeSmoothing {
   AntiAliasing inForce_ = AntiAliasing::Off;
   glm::ivec2 pixels_{0};
   int samples_ = 0;
+  int samplesOffered_ = 0;  // by the driver, up to the four wanted
 };
 
 }  // namespace rw
