@@ -28,13 +28,15 @@ LinkNoticeView* LinkNoticeView::Create(Scene& scene) {
 
   GameObject* panel = scene.CreateObject("Panel", &root->transform());
   auto* rect = panel->AddComponent<RectTransform>();
-  rect->anchorMin = {0.5f, 0};
-  rect->anchorMax = {0.5f, 0};
+  // Over the screens' headings, clear of the corners' buttons; taps pass through to what lies under it.
+  rect->anchorMin = {0.5f, 1};
+  rect->anchorMax = {0.5f, 1};
   rect->sizeDelta = {760, 100};
-  rect->anchoredPosition = {0, 150};
+  rect->anchoredPosition = {0, -200};
   auto* box = panel->AddComponent<Image>();
-  box->color = {0.05f, 0.06f, 0.1f, 0.95f};
+  box->color = {0.05f, 0.06f, 0.1f, 1};
   box->cornerRadius = 28;
+  box->raycastTarget = false;
   GameObject* label = scene.CreateObject("Message", &panel->transform());
   auto* labelRect = label->AddComponent<RectTransform>();
   labelRect->anchorMin = {0, 0};
@@ -44,6 +46,7 @@ LinkNoticeView* LinkNoticeView::Create(Scene& scene) {
   text->text = kMessage;
   text->fontSize = 40;
   text->color = {1, 1, 1, 1};
+  text->raycastTarget = false;
 
   view->panel = panel;
   panel->SetActive(false);

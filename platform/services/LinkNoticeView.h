@@ -1,4 +1,4 @@
-// The notice that a link could not be opened: a line at the foot of the screen, over every scene, for a few
+// The notice that a link could not be opened: a line near the top of the screen, over every scene, for a few
 // seconds after each failure, so a tap on a link that leads nowhere is never met by nothing.
 #pragma once
 
