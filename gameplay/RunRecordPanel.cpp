@@ -6,8 +6,14 @@
 
 RW_COMPONENT(RunRecordPanel) {}
 
+std::string RunRecordPanel::RunLine(const RunResult& run) {
+  const std::string time = rw::Format("Time {}", RecordTimeText(run.seconds));
+  if (!run.previousBestSeconds) return time;
+  return rw::Format("{}    Best {}", time, RecordTimeText(*run.previousBestSeconds));
+}
+
 void RunRecordPanel::OnEnable() {
   const std::optional<RunResult>& run = Records::LastRun();
-  if (RunTimeText) RunTimeText->text = run ? rw::Format("Time {}", RecordTimeText(run->seconds)) : "";
+  if (RunTimeText) RunTimeText->text = run ? RunLine(*run) : "";
   if (NewBest) NewBest->SetActive(run && run->newBestTime);
 }

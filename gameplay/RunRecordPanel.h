@@ -1,8 +1,12 @@
-// The completion panel's line about the run: its time, and "New best!" when it beat the level's record.
+// The completion panel's lines about the run: its time beside the level's best before it, and "New best!" when it
+// beat that record.
 #pragma once
 
 #include "platform/core/Component.h"
+#include <string>
+
 #include "platform/ui/Text.h"
+#include "services/Records.h"
 
 class RunRecordPanel : public rw::Component {
  public:
@@ -11,4 +15,7 @@ class RunRecordPanel : public rw::Component {
   RW_FIELD(rw::Ref<rw::GameObject>, NewBest);
 
   void OnEnable() override;
+
+  // "Time 0:42.37", and "    Best 0:45.00" after it once the level had a best time before this run.
+  static std::string RunLine(const RunResult& run);
 };

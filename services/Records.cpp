@@ -180,7 +180,10 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
   Store& store = TheStore();
   // Kept within what the file's reader accepts, so what is written is read back.
   const double kept = seconds > 0 ? std::min(seconds, kLongestSeconds) : 0;
-  RunResult run{level, Hundredths(kept), std::clamp(livesLost, 0, kMostLivesLost)};
+  RunResult run;
+  run.level = level;
+  run.seconds = Hundredths(kept);
+  run.livesLost = std::clamp(livesLost, 0, kMostLivesLost);
   if (level < 1 || level > Catalogue::kLevelCount) {
     rw::Log::Warn("records: level {} is not one of the {}; the run is not kept", level, Catalogue::kLevelCount);
     store.lastRun = run;
@@ -189,6 +192,7 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
   const auto it = store.records.find(level);
   LevelRecord record = it != store.records.end() ? it->second : LevelRecord{run.seconds, run.livesLost};
   const bool first = it == store.records.end();
+  if (!first) run.previousBestSeconds = record.bestSeconds;
   run.newBestTime = first || run.seconds < record.bestSeconds;
   run.newFewestLivesLost = first || run.livesLost < record.fewestLivesLost;
   if (run.newBestTime) record.bestSeconds = run.seconds;

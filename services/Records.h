@@ -39,6 +39,8 @@ struct RunResult {
   int livesLost = 0;
   bool newBestTime = false;  // the first finish counts as one
   bool newFewestLivesLost = false;
+  // The level's best time before this run, when it had been finished before.
+  std::optional<double> previousBestSeconds;
 };
 
 class Records {

@@ -274,6 +274,7 @@ TEST_F(RecordsPlayed, TheCompletionPanelShowsTheRunsTimeANewBestOnlyWhenItIsOneA
       "--level 1 --seed 1");
   ASSERT_TRUE(Active("/PanelsCanvas/LevelComplete"));
   EXPECT_NE(TextAt(time), first);
+  EXPECT_TRUE(TextAt(time).ends_with("    Best " + RecordTimeText(kept.records.at(1).bestSeconds))) << TextAt(time);
   EXPECT_FALSE(Active(newBest));
   EXPECT_EQ(ParseRecords(ReadWhole(dir / "data" / Records::kFileName), "r").records, kept.records);
 
