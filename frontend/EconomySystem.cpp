@@ -5,6 +5,7 @@
 
 #include "frontend/MenuSteps.h"
 #include "services/GamePrefs.h"
+#include "services/ShownCoins.h"
 
 rw::Ref<EconomySystem> EconomySystem::Instance;
 
@@ -17,5 +18,6 @@ void EconomySystem::Awake() {
 
 void EconomySystem::Update() {
   Coins = GamePrefs::Coins();
-  if (CoinsText) CoinsText->text = std::to_string(Coins);
+  // A reward being counted on a panel reaches the shown balance with its count.
+  if (CoinsText) CoinsText->text = std::to_string(ShownCoins::Balance());
 }

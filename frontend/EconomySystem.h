@@ -1,4 +1,5 @@
-// The coin counter of a scene: the stored balance, shown every frame, so a reward is on screen by the next frame.
+// The coin counter of a scene: the balance, shown every frame, so a reward is on screen by the next frame, or with
+// its count-up while a panel counts it.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -122,8 +122,10 @@ void GamePlay::ShowCompletionPanel() {
   rw::Time::SetTimeScale(0);
   panels_.ShowCompletion(true);
   rules_.PanelShown(Result::Completion);
+  // Stored at once, so a quit during the count loses nothing; the balance on screen follows the count.
+  auto held = std::make_unique<ShownCoins::Hold>(kLevelCoins);
   GamePrefs::AddCoins(kLevelCoins);
-  StartRoutine(panels_.CountCoins(LevelCompleteCoinsText, kLevelCoins, true));
+  StartRoutine(panels_.CountCoins(LevelCompleteCoinsText, kLevelCoins, true, std::move(held)));
   rw::Input::ReleaseHeld();
 }
 

@@ -119,8 +119,9 @@ void GamePlay::ContinueVideoFailed() {
 void GamePlay::DoubleCoins() {
   offers_.HideDoubleCoinsOffer();
   panels_.ShowCompletion(true);
+  auto held = std::make_unique<ShownCoins::Hold>(kDoubledCoins);
   GamePrefs::AddCoins(kDoubledCoins);
-  StartRoutine(panels_.CountCoins(LevelCompleteCoinsText, kDoubledTotal, true));
+  StartRoutine(panels_.CountCoins(LevelCompleteCoinsText, kDoubledTotal, true, std::move(held)));
   offers_.HideDoubleCoinsButton();
 }
 

@@ -61,7 +61,8 @@ void ResultPanels::SetCoinsText(rw::Text* text, int amount, bool addPlus) const 
   text->text = CoinsLabel(amount, addPlus);
 }
 
-rw::Routine ResultPanels::CountCoins(rw::Ref<rw::Text> label, int reward, bool addPlus) {
+rw::Routine ResultPanels::CountCoins(rw::Ref<rw::Text> label, int reward, bool addPlus,
+                                      std::unique_ptr<ShownCoins::Hold> added) {
   co_await rw::WaitRealSeconds{kCountUpFirstWait};
   const int count = reward;
   if (count <= kLargestShownAtOnce) {
@@ -78,6 +79,7 @@ rw::Routine ResultPanels::CountCoins(rw::Ref<rw::Text> label, int reward, bool a
   const int interval = static_cast<int>(static_cast<float>(count) * kCountUpStepFraction);
   for (long long i = 0; i < count; i += interval) {
     SetCoinsText(label.get(), static_cast<int>(i), addPlus);
+    if (added) added->Counted(i, count);
     co_await rw::NextFrame{};
   }
   // Looked up again: the count spans frames.

@@ -2,10 +2,13 @@
 // their texts, the coin count-up, the last level's own buttons, the continue's cover and the loading screen.
 #pragma once
 
+#include <memory>
+
 #include "gameplay/LevelAudio.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
+#include "services/ShownCoins.h"
 
 class ResultPanels {
  public:
@@ -48,8 +51,9 @@ class ResultPanels {
   void ShowLoadingScreen();
   bool pauseShown() const;
 
-  // Counts the coins label up to `reward`, on real time and frames: the panel it serves stops game time.
-  rw::Routine CountCoins(rw::Ref<rw::Text> label, int reward, bool addPlus);
+  // Counts the coins label up to `reward`, on real time and frames: the panel it serves stops game time. `added`,
+  // already in the stored balance, is held back from the shown one and let through with the count.
+  rw::Routine CountCoins(rw::Ref<rw::Text> label, int reward, bool addPlus, std::unique_ptr<ShownCoins::Hold> added = nullptr);
   // The last level's completion panel leads to the menu or a replay, not to a next level. Dressed every frame;
   // a missing piece is named on the first one only.
   void DressForLastLevel();

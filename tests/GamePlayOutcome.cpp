@@ -1,11 +1,13 @@
 // The level's outcome on the shipped gameplay scene: completion after 5 s with 100 coins counted up, failure after
 // 2 s with its reason, the settings' say on jingles and vibration, the coin text, the final level's panel, and one
 // outcome per attempt.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GamePlaySceneRun.h"
 #include "GamePlayWorld.h"
+#include "frontend/EconomySystem.h"
 #include "platform/audio/AudioListener.h"
 
 namespace {
@@ -222,6 +224,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- one outcome per attempt ----
+
+// The balance at the top follows the panel's count: the old balance as the panel opens, rising with the count and
+// the new total once it ends, while the stored total holds the reward from the first frame.
+TEST_F(GamePlayOutcomeTest, TheShownBalanceRisesWithTheCountUpWhileTheStoredOneHoldsTheRewardAtOnce) {
+  SetPref(PrefKeys::kCoins, 250);
+  Load(2);
+  ASSERT_TRUE(EconomySystem::Instance && EconomySystem::Instance->CoinsText);
+  const rw::Text& balance = *EconomySystem::Instance->CoinsText;
+  Complete();
+  std::vector<int> shown;
+  for (int frame = 0; frame < 70; ++frame) {
+    engine.RunFrame();
+    EXPECT_EQ(Pref(PrefKeys::kCoins), 350);
+    shown.push_back(std::stoi(balance.text));
+  }
+  EXPECT_EQ(shown.front(), 250) << "not the new total before the count";
+  EXPECT_EQ(shown.back(), 350);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  const auto between = std::count_if(shown.begin(), shown.end(), [](int b) { return b > 250 && b < 350; });
+  EXPECT_GE(between, 40) << "one step a frame with the count";
+}
 
 TEST_F(GamePlayOutcomeTest, TimeRunningOutAsTheBallFinishesGivesOneFailureAndNoCoins) {
   GamePlay& gp = Load();
