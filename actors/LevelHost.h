@@ -25,6 +25,8 @@ class LevelHost {
   virtual void BallOnPipe(bool onPipe) = 0;
   // The countdown: ten seconds left, and the time run out.
   virtual void CountdownWarning() = 0;
+  // One of the last ten seconds has begun; `secondsLeft` is 10 down to 1.
+  virtual void CountdownTick(int secondsLeft) = 0;
   virtual void CountdownRanOut() = 0;
   // The tutorial's card has been read: game time runs again.
   virtual void TutorialCardRead() = 0;

@@ -36,6 +36,7 @@ void TimerGame::Update() {
   currentTimeLeft -= rw::Time::DeltaTime();
   if (currentTimeLeft > 0) secondsUsed_ += rw::Time::DeltaTime();
   if (currentTimeLeft >= 0 && TimeValue) TimeValue->text = Display(currentTimeLeft);
+  MarkLastSeconds();
   if (currentTimeLeft <= kWarningAt && isOneTime) {
     isOneTime = false;
     StartRoutine(Timer_Co());
@@ -46,7 +47,20 @@ void TimerGame::Update() {
   }
 }
 
+void TimerGame::MarkLastSeconds() {
+  const bool last = currentTimeLeft <= kWarningAt && !LevelFailedCheck;
+  if (TimeValue) {
+    if (!clockColour_) clockColour_ = TimeValue->color;
+    TimeValue->color = last ? kLastSecondsColour : *clockColour_;
+  }
+  if (!last || currentTimeLeft <= 0 || currentTimeLeft > nextTickAt_ || nextTickAt_ < 1) return;
+  // One tick a frame at most: a long frame that skips a second still ticks once for it.
+  nextTickAt_ = std::ceil(currentTimeLeft) - 1;
+  if (LevelHost* host = LevelHost::Current()) host->CountdownTick(static_cast<int>(std::ceil(currentTimeLeft)));
+}
+
 void TimerGame::Refill(float seconds) {
+  nextTickAt_ = kWarningAt;
   isOneTime = true;
   currentTimeLeft = seconds;
   LevelFailedCheck = false;

@@ -1,7 +1,8 @@
-// The level countdown: counts the time left down in game time, shows it as mm:ss, warns once at ten seconds and
-// fails the level when it runs out.
+// The level countdown: counts the time left down in game time, shows it as mm:ss, warns once at ten seconds, ticks
+// in each of the last ten with the clock turned red, and fails the level when it runs out.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ class TimerGame : public rw::Component {
  public:
   static constexpr float kWarningAt = 10;
   static constexpr double kWarningDelay = 0.25;
+  // The clock's colour through the last ten seconds.
+  static constexpr rw::Color kLastSecondsColour{0.95f, 0.22f, 0.18f, 1};
 
   RW_FIELDS(TimerGame);
   RW_FIELD(float, currentTimeLeft, 150);  // seconds; each level's countdown sets its own start value
@@ -41,6 +44,8 @@ class TimerGame : public rw::Component {
 
  private:
   void RunOut();
+  // A tick as the clock passes each whole second from ten down to one, and the clock red meanwhile.
+  void MarkLastSeconds();
   // The balls stopped when the time ran out; they roll again once a refill clears the failure.
   void ReleaseStoppedBalls();
 
@@ -48,5 +53,9 @@ class TimerGame : public rw::Component {
   // back clears it.
   bool runOutTaken_ = false;
   double secondsUsed_ = 0;
+  // The time left at which the next tick is due; below one there is none to come.
+  float nextTickAt_ = kWarningAt;
+  // The clock's own colour, put back when a refill lifts the time above ten seconds.
+  std::optional<rw::Color> clockColour_;
   std::vector<rw::Ref<rw::Rigidbody>> stopped_;
 };

@@ -98,6 +98,7 @@ class GamePlay : public rw::Component, public LevelHost {
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, coinTickSound, "ScoreCounter");
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, coinCountEndSound, "EndScore");
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, countdownWarningSound, "TimerSound");
+  RW_FIELD_AS(rw::Ref<rw::AudioSource>, countdownTickSound, "TimerTickSound");
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, finishPortalSound, "LevelEndPoint");
   RW_FIELD(rw::Ref<rw::AudioSource>, CheckpointSound);
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, clickSound, "ButtonHitSound");
@@ -209,6 +210,7 @@ class GamePlay : public rw::Component, public LevelHost {
   void RespawnWanted() override;
   void BallOnPipe(bool onPipe) override { rules_.SetOnPipe(onPipe); }
   void CountdownWarning() override;
+  void CountdownTick(int) override { audio_.PlayIfSoundOn(countdownTickSound); }
   void CountdownRanOut() override { LevelFailedAction(); }
   void TutorialCardRead() override { StopGameTime(false); }
   bool ResultOnItsWay() const override { return rules_.ResultOnItsWay(); }

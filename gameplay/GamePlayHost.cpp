@@ -24,6 +24,7 @@ constexpr rw::Ref<rw::GameObject> GamePlay::*kTemplateFields[Catalogue::kBallCou
 
 void GamePlay::BallFell() {
   audio_.PlayIfSoundOn(BallFallingDown);
+  hud_.MarkFall();
   rules_.LoseLife();
   RespawnWanted();
 }

@@ -1,5 +1,7 @@
 #include "gameplay/LevelHud.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr float kFadePerSecond = 0.5f;
+// The lives blink this many times a second while they flash.
+constexpr float kLivesBlinksPerSecond = 5;
 
 }  // namespace
 
@@ -22,6 +26,8 @@ void LevelHud::Update(int lives) {
   if (rw::Joystick::AnyDragged() && objects_.startMarker) objects_.startMarker->SetActive(false);
   FollowLastDevice();
   StepFade();
+  StepDip();
+  StepLivesFlash();
 }
 
 // The stick and JUMP are for fingers and the mouse: a player on keys or a pad sees the course without them, and a
@@ -92,4 +98,36 @@ void LevelHud::StepFade() {
   if (objects_.fade->alpha > 0) return;
   if (auto* image = objects_.fade->GetComponent<rw::Image>()) image->SetEnabled(false);
   fading_ = false;
+}
+
+void LevelHud::MarkFall() {
+  dipLeft_ = kDipSeconds;
+  flashLeft_ = kLivesFlashSeconds;
+  if (objects_.livesText && !livesColour_) livesColour_ = objects_.livesText->color;
+}
+
+// The dip shares the fade's black cover; the fade-in, while it lasts, is dark enough and wins.
+void LevelHud::StepDip() {
+  if (dipLeft_ <= 0 || !objects_.fade) return;
+  dipLeft_ = std::max(0.0f, dipLeft_ - rw::Time::DeltaTime());
+  if (fading_) return;
+  auto* image = objects_.fade->GetComponent<rw::Image>();
+  if (dipLeft_ <= 0) {
+    objects_.fade->alpha = 0;
+    if (image != nullptr) image->SetEnabled(false);
+    return;
+  }
+  if (image != nullptr) image->SetEnabled(true);
+  // Sharp to dark, then eased back: the fall reads as a blink, not a fade.
+  const float k = dipLeft_ / kDipSeconds;
+  objects_.fade->alpha = kDipDarkest * k * k;
+}
+
+void LevelHud::StepLivesFlash() {
+  if (flashLeft_ <= 0) return;
+  flashLeft_ = std::max(0.0f, flashLeft_ - rw::Time::DeltaTime());
+  rw::Text* text = objects_.livesText.get();
+  if (text == nullptr || !livesColour_) return;
+  const bool lit = flashLeft_ > 0 && std::fmod(flashLeft_ * kLivesBlinksPerSecond, 1.0f) >= 0.5f;
+  text->color = lit ? kLivesFlashColour : *livesColour_;
 }

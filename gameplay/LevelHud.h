@@ -2,6 +2,8 @@
 // controls, the extra-lives offer, the start marker and the fade-in that uncovers the course.
 #pragma once
 
+#include <optional>
+
 #include <initializer_list>
 
 #include "platform/core/Component.h"
@@ -51,14 +53,29 @@ class LevelHud {
   void StartFadeIn();
   bool fading() const { return fading_; }
 
+  // A fall: the screen dips dark for a moment and the lives flash red, in game time (a pause holds them).
+  static constexpr float kDipSeconds = 0.6f;
+  static constexpr float kDipDarkest = 0.7f;
+  static constexpr float kLivesFlashSeconds = 1.2f;
+  static constexpr rw::Color kLivesFlashColour{1, 0.25f, 0.2f, 1};
+  void MarkFall();
+  bool dipping() const { return dipLeft_ > 0; }
+  bool livesFlashing() const { return flashLeft_ > 0; }
+
  private:
   void Show(const Object& object, bool shown) const;
   void Show(std::initializer_list<const Object*> objects, bool shown) const;
   void StepFade();
   void FollowLastDevice();
+  void StepDip();
+  void StepLivesFlash();
 
   const rw::Component& owner_;
   Objects objects_;
   rw::Ref<rw::CanvasGroup> touchGroup_;
   bool fading_ = false;
+  float dipLeft_ = 0;
+  float flashLeft_ = 0;
+  // The lives' own colour, put back when the flash is over.
+  std::optional<rw::Color> livesColour_;
 };

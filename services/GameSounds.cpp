@@ -20,6 +20,19 @@ constexpr float kEffectPeak = 0.8f;
 constexpr float kMusicPeak = 0.6f;
 constexpr float kAmbiencePeak = 0.45f;
 
+// A track rendered longer than `length`: its tail past `length` crossfaded onto its head and cut, so the loop has no
+// seam.
+void FoldTailOntoHead(Track& track, double length) {
+  auto& s = track.samples();
+  const size_t n = static_cast<size_t>(std::lround(length * kRate));
+  const size_t fade = s.size() - n;
+  for (size_t i = 0; i < fade; ++i) {
+    const float k = static_cast<float>(i) / static_cast<float>(fade);
+    s[i] = s[i] * k + s[n + i] * (1.0f - k);
+  }
+  s.resize(n);
+}
+
 // ---- effects ----
 
 PcmClip Click() {
@@ -112,6 +125,50 @@ PcmClip CountdownWarning() {
   return Master(track, kEffectPeak * 0.7f, false);
 }
 
+// A short dry wood-block knock for each of the last ten seconds: under the warning's beeps, not over them.
+PcmClip CountdownTick() {
+  Track track(0.09, false);
+  Noise noise(13);
+  track.Add(0, 0.09, [&](double t) {
+    return Strike(t, 0.0008, 0.018) * (0.75f * static_cast<float>(Sin(kTwoPi * 1250 * t)) + 0.2f * noise.Next());
+  });
+  FadeEdges(track, 0.002);
+  return Master(track, kEffectPeak * 0.6f, false);
+}
+
+// The ball on the ground: a low rumble of filtered noise with a faint turning wobble, folded into a seamless loop;
+// the rolling sound sets its level and its pitch from the ball's speed.
+PcmClip Roll() {
+  constexpr double kLength = 1.2;
+  constexpr double kFade = 0.2;
+  Track track(kLength + kFade, false);
+  Noise noise(53);
+  SvFilter rumble;
+  rumble.Set(320, 0.6);
+  track.Add(0, kLength + kFade, [&](double t) {
+    rumble.Step(noise.Next());
+    const double wobble = 0.8 + 0.2 * Sin(kTwoPi * 5 * t);
+    return static_cast<float>(wobble) * rumble.band() + 0.15f * static_cast<float>(Sin(kTwoPi * 70 * t));
+  });
+  FoldTailOntoHead(track, kLength);
+  return Master(track, kEffectPeak * 0.7f, true);
+}
+
+// A hit: a dull thump with a knock on top; the impact sound sets its level from the hit's strength.
+PcmClip Impact() {
+  Track track(0.3, false);
+  Noise noise(61);
+  SvFilter knock;
+  knock.Set(1400, 0.8);
+  track.Add(0, 0.3, [&](double t) {
+    knock.Step(noise.Next());
+    const double hz = 140 - 60 * std::min(1.0, t / 0.12);
+    return Strike(t, 0.001, 0.07) * static_cast<float>(Sin(kTwoPi * hz * t)) + 0.5f * Strike(t, 0.0005, 0.02) * knock.band();
+  });
+  FadeEdges(track, 0.002);
+  return Master(track, kEffectPeak, false);
+}
+
 PcmClip Finish() {
   Track track(1.4, false);
   const int notes[] = {72, 76, 79, 84, 88, 91};
@@ -164,8 +221,7 @@ PcmClip LoseJingle() {
 
 // ---- loops ----
 
-// Wind through a slowly opening and closing filter over a low drone. Rendered longer than it lasts, then the
-// tail is crossfaded onto the head so the loop has no seam.
+// Wind through a slowly opening and closing filter over a low drone, folded into a seamless loop.
 PcmClip Ambience() {
   constexpr double kLength = 10.0;
   constexpr double kFade = 1.0;
@@ -182,14 +238,7 @@ PcmClip Ambience() {
     const double swell = 0.7 + 0.3 * Sin(kTwoPi * t / kLength * 2);
     return static_cast<float>(0.5 * gust) * wind.band() + static_cast<float>(drone * swell * 0.5);
   });
-  auto& s = track.samples();
-  const size_t n = static_cast<size_t>(std::lround(kLength * kRate));
-  const size_t fade = s.size() - n;
-  for (size_t i = 0; i < fade; ++i) {
-    const float k = static_cast<float>(i) / static_cast<float>(fade);
-    s[i] = s[i] * k + s[n + i] * (1.0f - k);
-  }
-  s.resize(n);
+  FoldTailOntoHead(track, kLength);
   return Master(track, kAmbiencePeak, true);
 }
 
@@ -295,6 +344,9 @@ constexpr NamedRecipe kRecipes[] = {
     {"coin_tick", CoinTick},
     {"count_end", CountEnd},
     {"countdown_warning", CountdownWarning},
+    {"countdown_tick", CountdownTick},
+    {"roll", Roll},
+    {"impact", Impact},
     {"finish", Finish},
     {"win_jingle", WinJingle},
     {"lose_jingle", LoseJingle},

@@ -30,6 +30,8 @@ constexpr Expect kClips[] = {
     {"jump", 0.1, 0.6, false},        {"fall", 0.3, 2.0, false},
     {"checkpoint", 0.2, 1.5, false},  {"coin_tick", 0.02, 0.2, false},
     {"count_end", 0.2, 1.5, false},   {"countdown_warning", 0.2, 1.5, false},
+    {"countdown_tick", 0.02, 0.2, false}, {"roll", 0.5, 3.0, true},
+    {"impact", 0.1, 0.6, false},
     {"finish", 0.5, 2.5, false},      {"win_jingle", 1.0, 4.0, false},
     {"lose_jingle", 1.0, 4.0, false}, {"ambience", 4.0, 20.0, true},
     {"menu_music", 8.0, 16.0, true},  {"level_music", 8.0, 16.0, true},

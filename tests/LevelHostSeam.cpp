@@ -1,10 +1,12 @@
 // The level's pieces talk to whatever hosts the level, through the host's interface alone: a stand-in host sees
 // every report, answers their questions, and no gameplay controller is needed. And the rules the controller keeps:
 // one result per attempt, a continue that starts the next, lives lost that stay counted.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "actors/Checkpoint.h"
+#include "actors/CheckpointPulse.h"
 #include "actors/CurrentLevelDetection.h"
 #include "actors/LevelHost.h"
 #include "actors/TimerGame.h"
@@ -27,18 +29,33 @@ class StandInHost : public rw::Component, public LevelHost {
   void RespawnWanted() override { heard.push_back("respawn"); }
   void BallOnPipe(bool onPipe) override { heard.push_back(onPipe ? "pipe" : "off pipe"); }
   void CountdownWarning() override { heard.push_back("warning"); }
+  void CountdownTick(int secondsLeft) override { ticks.push_back(secondsLeft); }
   void CountdownRanOut() override { heard.push_back("ran out"); }
   void TutorialCardRead() override { heard.push_back("card read"); }
   bool ResultOnItsWay() const override { return resultOnItsWay; }
   int LevelIndex() const override { return 6; }
 
   std::vector<std::string> heard;
+  std::vector<int> ticks;
   bool resultOnItsWay = false;
 };
 
 class LevelHostSeam : public EngineTest {
  protected:
   StandInHost& Host() { return *Make("Host")->AddComponent<StandInHost>(); }
+  // A checkpoint gate at the origin, and a ball sent through it along z.
+  rw::GameObject* GateWithBallComing() {
+    rw::GameObject* gate = Make("Checkpoint");
+    gate->AddComponent<rw::BoxCollider>()->isTrigger = true;
+    gate->AddComponent<Checkpoint>();
+    rw::GameObject* ball = Make("Ball");
+    ball->tag = "Player";
+    ball->AddComponent<rw::SphereCollider>();
+    ball->AddComponent<rw::Rigidbody>()->useGravity = false;
+    ball->transform().SetPosition({0, 0, -3});
+    ball->GetComponent<rw::Rigidbody>()->SetVelocity({0, 0, 6});
+    return gate;
+  }
 };
 
 class CountdownToHost : public LevelHostSeam, public ::testing::WithParamInterface<bool> {};
@@ -59,21 +76,64 @@ TEST_P(CountdownToHost, WarnsAndRunsOutToTheHostUnlessAResultIsOnItsWay) {
 INSTANTIATE_TEST_SUITE_P(ResultOnItsWay, CountdownToHost, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Yes" : "No"; });
 
+// Each of the last ten seconds ticks once, the clock red through them and its own colour before; a refill that
+// puts the time back above ten clears the red and has the ticks come again.
+TEST_F(LevelHostSeam, TheLastTenSecondsTickOnceEachWithTheClockRed) {
+  StandInHost& host = Host();
+  auto* timer = Make("Countdown")->AddComponent<TimerGame>();
+  rw::Text* clock = Make("Clock")->AddComponent<rw::Text>();
+  const rw::Color own{0.2f, 0.9f, 0.3f, 1};
+  clock->color = own;
+  timer->TimeValue = clock;
+  timer->currentTimeLeft = 12.5f;
+  while (timer->currentTimeLeft > 10.5f) engine.RunFrame();
+  EXPECT_TRUE(host.ticks.empty());
+  EXPECT_EQ(clock->color, own);
+  while (timer->currentTimeLeft > 5.5f) engine.RunFrame();
+  EXPECT_EQ(host.ticks, (std::vector<int>{10, 9, 8, 7, 6}));
+  EXPECT_EQ(clock->color, TimerGame::kLastSecondsColour);
+  while (rw::Time::Now() < 14) engine.RunFrame();
+  EXPECT_EQ(host.ticks, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1})) << "no tick at zero";
+
+  timer->Refill(11);
+  engine.RunFrame();
+  EXPECT_EQ(clock->color, own);
+  host.ticks.clear();
+  while (timer->currentTimeLeft > 8.5f) engine.RunFrame();
+  EXPECT_EQ(host.ticks, (std::vector<int>{10, 9}));
+}
+
 TEST_F(LevelHostSeam, ACheckpointTheBallPassesIsReportedOnceAndItsResetAsksForTheRespawn) {
   StandInHost& host = Host();
-  rw::GameObject* gate = Make("Checkpoint");
-  gate->AddComponent<rw::BoxCollider>()->isTrigger = true;
-  auto* checkpoint = gate->AddComponent<Checkpoint>();
-  rw::GameObject* ball = Make("Ball");
-  ball->tag = "Player";
-  ball->AddComponent<rw::SphereCollider>();
-  ball->AddComponent<rw::Rigidbody>()->useGravity = false;
-  ball->transform().SetPosition({0, 0, -3});
-  ball->GetComponent<rw::Rigidbody>()->SetVelocity({0, 0, 6});
+  rw::GameObject* gate = GateWithBallComing();
+  auto* checkpoint = gate->GetComponent<Checkpoint>();
   for (int frame = 0; frame < 120; ++frame) engine.RunFrame();
   checkpoint->Reset();
   EXPECT_EQ(host.heard, (std::vector<std::string>{"checkpoint", "respawn"}));
   EXPECT_EQ(Checkpoint::lastPoint.get(), &gate->transform());
+}
+
+// The glow flashes once where the marker was: shown and swelling as the ball passes, gone within its half second,
+// its own size kept for the next load.
+TEST_F(LevelHostSeam, APassedCheckpointsGlowSwellsOnceAndIsGone) {
+  Host();
+  rw::GameObject* gate = GateWithBallComing();
+  rw::GameObject* marker = Make("Marker", gate);
+  rw::GameObject* glow = Make("Glow", gate);
+  glow->SetActive(false);
+  gate->AddComponent<CheckpointPulse>()->glow = glow;
+  float largest = 0;
+  bool shownWithMarker = false;
+  for (int frame = 0; frame < 120; ++frame) {
+    engine.RunFrame();
+    if (!glow->activeSelf()) continue;
+    largest = std::max(largest, glow->transform().localScale().x);
+    shownWithMarker = shownWithMarker || marker->activeSelf();
+  }
+  EXPECT_GT(largest, 1.5f);
+  EXPECT_FALSE(shownWithMarker) << "the glow takes the hidden marker's place";
+  EXPECT_FALSE(glow->activeSelf());
+  EXPECT_EQ(glow->transform().localScale(), rw::Vec3(1));
 }
 
 TEST_F(LevelHostSeam, TheLevelLabelNamesTheHostsLevel) {

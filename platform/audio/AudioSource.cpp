@@ -102,6 +102,12 @@ bool AudioSource::IsHeard() const {
          EffectiveVolume() > 0;
 }
 
+float AudioSource::EffectivePitch() const {
+  constexpr float kLowest = 0.25f;
+  constexpr float kHighest = 4;
+  return std::isfinite(pitch) ? std::clamp(pitch, kLowest, kHighest) : 1.0f;
+}
+
 double AudioSource::clipLength() const { return resolved_ != nullptr ? resolved_->length : 0.0; }
 
 }  // namespace rw

@@ -11,6 +11,7 @@ namespace rw {
 
 class AudioSystem;
 struct AudioClip;
+struct PitchShift;
 
 class AudioSource : public Component {
  public:
@@ -29,6 +30,9 @@ class AudioSource : public Component {
   RW_FIELD(bool, ignoreListenerVolume, false);
   // Music follows the player's music volume; every other source the sound volume.
   RW_FIELD(bool, music, false);
+  // Playback speed of a loop, and so its pitch: 1 as rendered, 2 an octave up (0.25 .. 4). One-shots play as
+  // rendered.
+  RW_FIELD(float, pitch, 1);
 
   // From the start; refused with a warning while the component is disabled or its object inactive.
   void Play();
@@ -44,6 +48,8 @@ class AudioSource : public Component {
   bool IsHeldByPause() const;
   // Source volume × listener volume (unless exempt) × the player's music or sound volume, 0 when muted.
   float EffectiveVolume() const;
+  // The pitch in use: the field kept within 0.25 .. 4, 1 when it is not a number.
+  float EffectivePitch() const;
   // Seconds into the clip, in real time: audio runs on while the game's time scale is 0.
   double time() const { return position_; }
   // Of the resolved clip; 0 when the clip is unknown or not resolved yet.
@@ -67,6 +73,9 @@ class AudioSource : public Component {
   int channel_ = -1;
   bool channelPaused_ = false;
   int channelVolume_ = -1;
+  // The device's resampling of this loop for its pitch, while one is registered on its channel (owned by the
+  // mixer's effect, freed when the channel stops).
+  PitchShift* channelPitch_ = nullptr;
 };
 
 }  // namespace rw

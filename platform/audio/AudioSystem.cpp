@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -56,6 +57,44 @@ std::vector<uint8_t> WavImage(const PcmClip& pcm) {
 
 }  // namespace
 
+// A loop played at its own speed: the mixer's effect on its channel replaces what the mixer would play with the
+// clip read at `ratio` times its rate. Written from the main thread (the ratio) and read on the device's.
+struct PitchShift {
+  std::shared_ptr<const PcmClip> pcm;
+  std::atomic<float> ratio{1};
+  double position = 0;  // in the clip's samples
+  double clipToDevice = 1;
+  int channels = 1;
+};
+
+namespace {
+
+void ShiftPitch(int /*channel*/, void* stream, int length, void* data) {
+  auto& shift = *static_cast<PitchShift*>(data);
+  const std::vector<int16_t>& samples = shift.pcm->samples;
+  const size_t count = samples.size();
+  if (count == 0) return;
+  auto* out = static_cast<int16_t*>(stream);
+  const double step = shift.clipToDevice * shift.ratio.load(std::memory_order_relaxed);
+  const int frames = length / (2 * shift.channels);
+  double at = shift.position;
+  for (int f = 0; f < frames; ++f) {
+    const auto i = static_cast<size_t>(at);
+    const double k = at - static_cast<double>(i);
+    const double a = samples[i];
+    const double b = samples[(i + 1) % count];
+    const auto value = static_cast<int16_t>(std::lround(a + (b - a) * k));
+    for (int c = 0; c < shift.channels; ++c) out[f * shift.channels + c] = value;
+    at += step;
+    if (at >= static_cast<double>(count)) at = std::fmod(at, static_cast<double>(count));
+  }
+  shift.position = at;
+}
+
+void PitchShiftDone(int /*channel*/, void* data) { delete static_cast<PitchShift*>(data); }
+
+}  // namespace
+
 AudioSystem::AudioSystem() {
   if (Engine* engine = Engine::Current()) engine->AddDumpContributor("audio", [this] { return Dump(); });
 }
@@ -82,7 +121,10 @@ bool AudioSystem::OpenDevice() {
   int rate = 0;
   int channels = 0;
   Uint16 format = 0;
-  deviceTakesPcm_ = Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == synth::kSampleRate &&
+  const bool known = Mix_QuerySpec(&rate, &format, &channels) != 0;
+  deviceRate_ = known && rate > 0 ? rate : kDeviceRate;
+  deviceChannelCount_ = known && channels > 0 ? channels : kDeviceChannels;
+  deviceTakesPcm_ = known && rate == synth::kSampleRate &&
                     format == AUDIO_S16SYS && channels == 1;
   Mix_AllocateChannels(kInitialMixChannels);
   channelOwners_.assign(kInitialMixChannels, nullptr);
@@ -112,7 +154,10 @@ void AudioSystem::RenderClipsAhead() {
 
 void AudioSystem::CloseDevice() {
   if (!deviceOpen_) return;
-  for (AudioSource* s : sources_) s->channel_ = -1;
+  for (AudioSource* s : sources_) {
+    s->channel_ = -1;
+    s->channelPitch_ = nullptr;
+  }
   channelOwners_.clear();
   Mix_HaltChannel(-1);
   for (auto& [name, clip] : clips_) {
@@ -248,10 +293,13 @@ void AudioSystem::StartChannel(AudioSource& source, const AudioClip& clip) {
     source.channel_ = -1;
     return;
   }
+  // Playing on the channel again has ended its effects, the pitch's among them.
+  source.channelPitch_ = nullptr;
   AudioSource*& owner = channelOwners_[static_cast<size_t>(channel)];
   // A free channel that still names another source means that source's clip ended on the device.
   if (owner != nullptr && owner != &source) {
     owner->channel_ = -1;
+    owner->channelPitch_ = nullptr;
     owner->playing_ = false;
     owner->position_ = 0;
   }
@@ -270,6 +318,7 @@ void AudioSystem::StopChannel(AudioSource& source) {
     channelOwners_[index] = nullptr;
   }
   source.channel_ = -1;
+  source.channelPitch_ = nullptr;
 }
 
 void AudioSystem::SyncChannel(AudioSource& source) {
@@ -283,11 +332,35 @@ void AudioSystem::SyncChannel(AudioSource& source) {
     }
     source.channelPaused_ = held;
   }
+  SyncPitch(source);
   const int volume = static_cast<int>(std::lround(source.EffectiveVolume() * MIX_MAX_VOLUME));
   if (volume != source.channelVolume_) {
     Mix_Volume(source.channel_, volume);
     source.channelVolume_ = volume;
   }
+}
+
+// Only a loop whose pitch has left 1 is resampled: every other channel plays its chunk as the mixer does.
+void AudioSystem::SyncPitch(AudioSource& source) {
+  const float pitch = source.EffectivePitch();
+  if (source.channelPitch_ != nullptr) {
+    source.channelPitch_->ratio.store(pitch, std::memory_order_relaxed);
+    return;
+  }
+  if (pitch == 1 || !source.loop || source.resolved_ == nullptr || !source.resolved_->pcm) return;
+  auto shift = std::make_unique<PitchShift>();
+  shift->pcm = source.resolved_->pcm;
+  shift->ratio.store(pitch, std::memory_order_relaxed);
+  shift->position = std::fmod(source.position_, std::max(source.clipLength(), 1e-3)) * shift->pcm->sampleRate;
+  shift->clipToDevice = static_cast<double>(shift->pcm->sampleRate) / deviceRate_;
+  shift->channels = deviceChannelCount_;
+  if (Mix_RegisterEffect(source.channel_, ShiftPitch, PitchShiftDone, shift.get()) == 0) {
+    Log::Warn("{}: the mixer cannot change the pitch of '{}' ({})", source.gameObject().Path(), source.clip,
+              Mix_GetError());
+    source.pitch = 1;
+    return;
+  }
+  source.channelPitch_ = shift.release();
 }
 
 void AudioSystem::SyncAllChannels() {
@@ -337,14 +410,19 @@ nlohmann::json AudioSystem::Dump() const {
   out["device"] = deviceOpen_;
   nlohmann::json heard = nlohmann::json::array();
   nlohmann::json playing = nlohmann::json::array();
+  nlohmann::json levels = nlohmann::json::object();
   for (const AudioSource* s : sources_) {
     if (!s->isPlaying()) continue;
     const std::string entry = s->gameObject().Path() + " (" + s->clip + ")";
     playing.push_back(entry);
-    if (s->IsHeard()) heard.push_back(entry);
+    const bool isHeard = s->IsHeard();
+    if (isHeard) heard.push_back(entry);
+    levels[entry] = {{"volume", isHeard ? s->EffectiveVolume() : 0.0f}, {"pitch", s->EffectivePitch()}};
   }
   out["playing"] = std::move(playing);
   out["heard"] = std::move(heard);
+  // How loud (0 when not heard) and how high each playing source is, for following a sound that varies.
+  out["levels"] = std::move(levels);
   return out;
 }
 

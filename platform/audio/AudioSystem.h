@@ -85,6 +85,7 @@ class AudioSystem : public Subsystem {
   void StopChannel(AudioSource& source);
   void SyncChannel(AudioSource& source);
   void SyncAllChannels();
+  void SyncPitch(AudioSource& source);
   Mix_Chunk* MakeChunk(const PcmClip& pcm) const;
   float CheckedVolume(float volume, float current, const char* what) const;
   void AdoptFinishedClips();
@@ -100,6 +101,8 @@ class AudioSystem : public Subsystem {
   bool deviceOpen_ = false;
   // The device takes our mono 16-bit samples as they are, so its chunks share them instead of copying.
   bool deviceTakesPcm_ = false;
+  int deviceRate_ = 44100;
+  int deviceChannelCount_ = 1;
   std::unique_ptr<ClipSynthesis> synthesis_;
 };
 
