@@ -8,6 +8,7 @@
 #include "GamePlaySceneRun.h"
 #include "GamePlayWorld.h"
 #include "frontend/EconomySystem.h"
+#include "gameplay/CoinFlight.h"
 #include "platform/audio/AudioListener.h"
 
 namespace {
@@ -233,12 +234,17 @@ TEST_F(GamePlayOutcomeTest, TheShownBalanceRisesWithTheCountUpWhileTheStoredOneH
   ASSERT_TRUE(EconomySystem::Instance && EconomySystem::Instance->CoinsText);
   const rw::Text& balance = *EconomySystem::Instance->CoinsText;
   Complete();
+  const CoinFlight& flight = *engine.scene().FindByPath("/PanelsCanvas/FlyingCoins")->GetComponent<CoinFlight>();
   std::vector<int> shown;
+  int framesFlying = 0;
   for (int frame = 0; frame < 70; ++frame) {
     engine.RunFrame();
     EXPECT_EQ(Pref(PrefKeys::kCoins), 350);
     shown.push_back(std::stoi(balance.text));
+    if (shown.back() > 250 && shown.back() < 350) framesFlying += flight.flying() ? 1 : 0;
   }
+  EXPECT_FALSE(flight.flying()) << "the coins have landed with the count";
+  EXPECT_GE(framesFlying, 40) << "coins fly while the balance rises";
   EXPECT_EQ(shown.front(), 250) << "not the new total before the count";
   EXPECT_EQ(shown.back(), 350);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
