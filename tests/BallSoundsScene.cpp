@@ -7,7 +7,10 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/services/PlayerPrefs.h"
+#include "services/PrefKeys.h"
 #include "tests/EngineFixture.h"
+#include "tests/ScriptedRun.h"
 
 namespace {
 
@@ -96,6 +99,35 @@ TEST_F(BallSoundsScene, AHitsKnockIsLouderTheHarderTheHitAndASoftOneIsNotHeard) 
   EXPECT_GT(loudest[1], 0) << drops[1].name;
   EXPECT_GT(loudest[2], loudest[1] + 0.1f);
   EXPECT_GT(loudest[3], loudest[2] + 0.1f);
+}
+
+TEST_F(BallSoundsScene, WithTheSoundSettingOffNeitherTheRollNorAHitIsPlayed) {
+  rw::PlayerPrefs::SetInt(PrefKeys::kSound, 1);
+  BallSounds& ball = AddBall("Ball", {0, 3, 0});
+  for (int frame = 0; frame < 60; ++frame) engine.RunFrame();
+  EXPECT_FALSE(ball.impact->isPlaying());
+  EXPECT_EQ(LevelRollingAt(ball, 7), 0);
+  EXPECT_FALSE(ball.rolling->isPlaying());
+}
+
+// The shipped game, headless, as `--dump-state` shows it: the chosen ball silent while it waits at the start, its
+// roll heard once the stick sends it down the course.
+class BallSoundsPlayed : public ScriptedRunTest {
+ protected:
+  float RollLevel() const {
+    float level = 0;
+    for (const auto& [entry, value] : state["audio"]["levels"].items()) {
+      if (entry.ends_with("/RollSound (roll)")) level = std::max(level, value["volume"].get<float>());
+    }
+    return level;
+  }
+};
+
+TEST_F(BallSoundsPlayed, TheDumpShowsTheBallSilentAtTheStartAndHeardRolling) {
+  Run(Script("rest.txt", "wait 2.2\npress SteeringEnd\nwait 3\n"), "--level 1 --seed 1");
+  EXPECT_EQ(RollLevel(), 0) << state["audio"].dump();
+  Run(Script("roll.txt", "wait 2.2\npress SteeringEnd\naxis Vertical 1\nwait 4\n"), "--level 1 --seed 1");
+  EXPECT_GT(RollLevel(), 0.1f) << state["audio"].dump();
 }
 
 }  // namespace
