@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -161,6 +164,74 @@ TEST_F(AudioDeviceTest, ALoopAskedForWhileItsClipIsSynthesisedStartsOnceReadyAnd
   tap->Play();
   EXPECT_TRUE(tap->isPlaying()) << "ready now";
   EXPECT_TRUE(audio.MixerState(*tap).has_value());
+  audio.CloseDevice();
+}
+
+// A pure 441 Hz tone, a whole number of periods long, so it loops without a seam.
+rw::PcmClip ToneClip() {
+  rw::PcmClip clip;
+  clip.sampleRate = rw::synth::kSampleRate;
+  clip.loopable = true;
+  for (int i = 0; i < clip.sampleRate / 10; ++i) {
+    clip.samples.push_back(static_cast<int16_t>(12000 * std::sin(2 * std::numbers::pi * 441 * i / clip.sampleRate)));
+  }
+  return clip;
+}
+
+// What the device mixed, as its post-mix hook hands it over on the audio thread.
+struct Capture {
+  std::mutex mutex;
+  std::vector<int16_t> samples;
+  static void Hook(void* data, Uint8* stream, int length) {
+    auto& capture = *static_cast<Capture*>(data);
+    const std::lock_guard lock(capture.mutex);
+    const auto* s = reinterpret_cast<const int16_t*>(stream);
+    capture.samples.insert(capture.samples.end(), s, s + length / 2);
+  }
+  // The tone's frequency in what was mixed since the last call, from its rising zero crossings.
+  double Frequency(int channels, int rate) {
+    const std::lock_guard lock(mutex);
+    int rising = 0;
+    for (size_t i = static_cast<size_t>(channels); i < samples.size(); i += static_cast<size_t>(channels)) {
+      if (samples[i - static_cast<size_t>(channels)] < 0 && samples[i] >= 0) ++rising;
+    }
+    const double seconds = static_cast<double>(samples.size() / static_cast<size_t>(channels)) / rate;
+    samples.clear();
+    return seconds > 0 ? rising / seconds : 0;
+  }
+};
+
+// The device plays a loop at its pitch: the tone an octave up at 2, down at 0.5, and as rendered at 1.
+TEST_F(AudioDeviceTest, ALoopsPitchSetsTheFrequencyTheDevicePlays) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  rw::ClipRecipes::Add("tone test clip", &ToneClip);
+  AudioSystem& audio = AudioSystem::Get();
+  ASSERT_TRUE(audio.OpenDevice());
+  audio.WaitForClips();
+  int rate = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  Capture capture;
+  Mix_SetPostMix(&Capture::Hook, &capture);
+  AudioSource* tone = MakeSource("Tone", "tone test clip", true);
+  tone->Play();
+  auto heardAt = [&](float pitch) {
+    tone->pitch = pitch;
+    engine.RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    capture.Frequency(channels, rate);  // what was mixed before the change took hold
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return capture.Frequency(channels, rate);
+  };
+  EXPECT_NEAR(heardAt(1), 441, 25);
+  EXPECT_NEAR(heardAt(2), 882, 45);
+  EXPECT_NEAR(heardAt(0.5f), 220.5, 15);
+  tone->Stop();
+  tone->Play();
+  EXPECT_NEAR(heardAt(0.5f), 220.5, 15) << "a replay keeps the pitch";
+  Mix_SetPostMix(nullptr, nullptr);
   audio.CloseDevice();
 }
 
