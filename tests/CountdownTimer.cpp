@@ -86,6 +86,23 @@ TEST_P(CountdownWarning, SoundsOnceAQuarterSecondAfterTenSecondsAreLeftWhenSound
   EXPECT_FALSE(gp->countdownWarningSound->isPlaying()) << "once, and not retried";
 }
 
+TEST_P(CountdownWarning, EachOfTheLastSecondsTicksWhenSoundIsOnAndTheClockTurnsRed) {
+  const bool soundOn = GetParam();
+  SetPref(PrefKeys::kSound, soundOn ? PrefKeys::kSettingOn : PrefKeys::kSettingOff);
+  Countdown(10.5f);
+  engine.RunFrame();
+  EXPECT_NE(display->color, TimerGame::kLastSecondsColour);
+  int ticks = 0;
+  while (timer->currentTimeLeft > 7.5f) {
+    engine.RunFrame();
+    if (!gp->countdownTickSound->isPlaying()) continue;
+    ++ticks;
+    gp->countdownTickSound->Stop();
+  }
+  EXPECT_EQ(ticks, soundOn ? 3 : 0) << "at 10, 9 and 8 seconds left";
+  EXPECT_EQ(display->color, TimerGame::kLastSecondsColour);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sound, CountdownWarning, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 

@@ -95,6 +95,7 @@ class GamePlayWorld : public EngineTest {
         {&GamePlay::BallJump, "BallJump"},
         {&GamePlay::coinTickSound, "ScoreCounter"},
         {&GamePlay::countdownWarningSound, "TimerSound"},
+        {&GamePlay::countdownTickSound, "TimerTickSound"},
         {&GamePlay::coinCountEndSound, "EndScore"},
         {&GamePlay::finishPortalSound, "LevelEndPoint"},
         {&GamePlay::CheckpointSound, "CheckpointSound"},
