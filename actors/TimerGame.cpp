@@ -48,7 +48,7 @@ void TimerGame::Update() {
 }
 
 void TimerGame::MarkLastSeconds() {
-  const bool last = currentTimeLeft <= kWarningAt && !LevelFailedCheck;
+  const bool last = currentTimeLeft <= kWarningAt;
   if (TimeValue) {
     if (!clockColour_) clockColour_ = TimeValue->color;
     TimeValue->color = last ? kLastSecondsColour : *clockColour_;

@@ -210,7 +210,7 @@ class GamePlay : public rw::Component, public LevelHost {
   void RespawnWanted() override;
   void BallOnPipe(bool onPipe) override { rules_.SetOnPipe(onPipe); }
   void CountdownWarning() override;
-  void CountdownTick(int) override { audio_.PlayIfSoundOn(countdownTickSound); }
+  void CountdownTick(int secondsLeft) override;
   void CountdownRanOut() override { LevelFailedAction(); }
   void TutorialCardRead() override { StopGameTime(false); }
   bool ResultOnItsWay() const override { return rules_.ResultOnItsWay(); }

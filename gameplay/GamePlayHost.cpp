@@ -62,6 +62,11 @@ void GamePlay::ExtraLivesOfferEarned() {
 
 void GamePlay::CountdownWarning() { audio_.PlayIfSoundOn(countdownWarningSound); }
 
+// A result on its way (the last fall's delay) has ended the race against the clock: it ticks no more.
+void GamePlay::CountdownTick(int /*secondsLeft*/) {
+  if (!rules_.ResultOnItsWay()) audio_.PlayIfSoundOn(countdownTickSound);
+}
+
 // The ball comes back at the last checkpoint passed, or at the scene's spawn marker before any; with no life left
 // the level is lost instead.
 void GamePlay::RespawnWanted() {

@@ -101,6 +101,15 @@ TEST_P(CountdownWarning, EachOfTheLastSecondsTicksWhenSoundIsOnAndTheClockTurnsR
   }
   EXPECT_EQ(ticks, soundOn ? 3 : 0) << "at 10, 9 and 8 seconds left";
   EXPECT_EQ(display->color, TimerGame::kLastSecondsColour);
+
+  gp->LevelFailedAction();  // as the last life lost: its panel is two seconds away
+  while (timer->currentTimeLeft > 6.2f) {
+    engine.RunFrame();
+    if (!gp->countdownTickSound->isPlaying()) continue;
+    ++ticks;
+    gp->countdownTickSound->Stop();
+  }
+  EXPECT_EQ(ticks, soundOn ? 3 : 0) << "no tick while a result is on its way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, CountdownWarning, ::testing::Bool(),
