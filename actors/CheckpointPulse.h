@@ -8,7 +8,7 @@ class CheckpointPulse : public rw::Component {
  public:
   static constexpr float kSeconds = 0.5f;
   // How much bigger the glow is at the end of its swell.
-  static constexpr float kGrowth = 0.8f;
+  static constexpr float kGrowth = 0.4f;
 
   RW_FIELDS(CheckpointPulse);
   // Hidden until the pulse; shown and scaled from its own size.

@@ -130,7 +130,7 @@ TEST_F(LevelHostSeam, APassedCheckpointsGlowSwellsOnceAndIsGone) {
     largest = std::max(largest, glow->transform().localScale().x);
     shownWithMarker = shownWithMarker || marker->activeSelf();
   }
-  EXPECT_GT(largest, 1.5f);
+  EXPECT_GT(largest, 1 + 0.8f * CheckpointPulse::kGrowth) << "it swells";
   EXPECT_FALSE(shownWithMarker) << "the glow takes the hidden marker's place";
   EXPECT_FALSE(glow->activeSelf());
   EXPECT_EQ(glow->transform().localScale(), rw::Vec3(1));
