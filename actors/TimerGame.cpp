@@ -51,7 +51,8 @@ void TimerGame::MarkLastSeconds() {
   const bool last = currentTimeLeft <= kWarningAt;
   if (TimeValue) {
     if (!clockColour_) clockColour_ = TimeValue->color;
-    TimeValue->color = last ? kLastSecondsColour : *clockColour_;
+    const rw::Color colour = last ? kLastSecondsColour : *clockColour_;
+    if (TimeValue->color != colour) TimeValue->color = colour;
   }
   if (!last || currentTimeLeft <= 0 || currentTimeLeft > nextTickAt_ || nextTickAt_ < 1) return;
   // One tick a frame at most: a long frame that skips a second still ticks once for it.
