@@ -15,6 +15,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/input/InputDevices.h"
+#include "platform/input/VirtualPad.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderStartup.h"
 #include "platform/render/Renderer.h"
@@ -157,6 +158,7 @@ void StartServices(rw::Engine& engine, const CommandLine& cl, const rw::Settings
   InstallRatingReport(*services.set().rating);
   if (replay) UseReplayPrefs(*replay, services.set());
   AddServiceScriptCommands();
+  rw::AddVirtualPadScriptCommands();
 }
 
 // The build list, the script and the bots' routes are checked before any window or device opens, so broken input

@@ -7,6 +7,8 @@
 #include "platform/input/GamepadDevice.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputDevices.h"
+#include "platform/input/VirtualPad.h"
+#include "platform/core/ScriptRunner.h"
 #include "platform/ui/FocusNavigation.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiInput.h"
@@ -312,6 +314,45 @@ TEST_F(VirtualGamepadTest, APadPluggedInMidGameWorksAtOnceAndUnpluggingItPauses)
   EXPECT_FALSE(Input::GetButton("Jump")) << "nothing it held stays held";
   engine.RunFrames(3);
   EXPECT_EQ(probe->pauses, 2);
+}
+
+TEST(VirtualPadScript, APadLineThatMakesNoSenseEndsTheScriptWithItsLine) {
+  rw::AddVirtualPadScriptCommands();
+  const std::pair<const char*, const char*> cases[] = {
+      {"pad z down", "pad.txt:1: pad takes a button SDL names"},
+      {"pad a sideways", "pad.txt:1: pad takes down or up after its button"},
+      {"pad-axis nose 0", "pad.txt:1: pad-axis takes an axis SDL names"},
+      {"pad-axis leftx 2", "pad.txt:1: pad-axis takes a value from -1 to 1"},
+      {"pad-axis leftx nan", "pad.txt:1: pad-axis takes a value from -1 to 1"}};
+  for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
+    rw::EngineOptions options;
+    options.headless = true;
+    options.fixedDt = 1.0 / 60;
+    rw::Engine engine(options);
+    rw::LogCapture log;
+    engine.AddSubsystem(rw::ScriptRunner::FromText(std::string(line) + "\nframes 5\n", "pad.txt"));
+    engine.RunFrames(2);
+    EXPECT_TRUE(log.Contains(expected));
+    EXPECT_EQ(engine.exitStatus(), 2);
+  }
+}
+
+TEST_F(VirtualGamepadTest, AScriptsPadPressesTravelAsARealPadsDo) {
+  rw::AddVirtualPadScriptCommands();
+  engine.AddSubsystem(rw::ScriptRunner::FromText("pad-axis leftx 0\nframes 3\npad a down\nframes 3\npad-axis lefty -1\nframes 3\npad a up\n"
+                                                 "pad-axis lefty 0\nframes 3\n", "pad.txt"));
+  bool jumped = false;
+  float furthestUp = 0;
+  for (int frame = 0; frame < 16; ++frame) {
+    Pump();
+    jumped = jumped || Input::GetButton("Jump");
+    furthestUp = std::max(furthestUp, Input::GetAxis("Vertical"));
+  }
+  EXPECT_TRUE(jumped) << "A jumps, through SDL's events and the gamepad device";
+  EXPECT_GT(furthestUp, 0.9f) << "the stick pushed up rolls forward";
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0);
 }
 
 TEST_F(VirtualGamepadTest, ARemappedPadButtonDrivesItsActionAndTheOldOneNoLonger) {
