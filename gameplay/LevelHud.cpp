@@ -22,7 +22,7 @@ constexpr float kLivesBlinksPerSecond = 5;
 void LevelHud::Show(const Object& object, bool shown) const { wiring::SetShown(owner_, object, shown); }
 
 void LevelHud::Update(int lives) {
-  if (objects_.livesText) objects_.livesText->text = std::to_string(lives);
+  ShowLives(lives);
   if (rw::Joystick::AnyDragged() && objects_.startMarker) objects_.startMarker->SetActive(false);
   FollowLastDevice();
   StepFade();
@@ -77,7 +77,6 @@ void LevelHud::ShowClock(bool shown) {
   Show(objects_.clock, shown);
 }
 
-void LevelHud::ShowPauseButton(bool shown) { Show(objects_.pauseButton, shown); }
 void LevelHud::ShowTouchControls(bool shown) { Show(objects_.touchControls, shown); }
 void LevelHud::ShowExtraLivesOffer(bool shown) { Show(objects_.extraLivesOffer, shown); }
 void LevelHud::ShowStartMarker(bool shown) { Show(objects_.startMarker, shown); }

@@ -44,7 +44,6 @@ class LevelHud {
   // The controls a continue brings back with play.
   void ShowAfterContinue();
   void ShowClock(bool shown);
-  void ShowPauseButton(bool shown);
   void ShowTouchControls(bool shown);
   void ShowExtraLivesOffer(bool shown);
   void ShowStartMarker(bool shown);
