@@ -98,6 +98,15 @@ const std::vector<Option>& Options() {
       Number("--autoplay-delay", "S", 0, 600, "the bot sets off S seconds later than it would",
              [](CommandLine& cl, const Value& v) { cl.autoplayDelay = v.number; })
           .Needs("delays the bot", "--autoplay"),
+      Text("--route", "LINE",
+           "the bot plays its route's line LINE (\"shortcut\", \"gems\") instead of the racing line",
+           [](CommandLine& cl, const Value& v) { cl.autoplayLine = v.text; })
+          .Needs("picks the bot's line", "--autoplay"),
+      Switch("--hazards-off",
+             "the level's hazards (bobs, blades, bars) are made non-solid before the bot sets off, to\n"
+             "show what they cost it",
+             [](CommandLine& cl, const Value&) { cl.hazardsOff = true; })
+          .Needs("switches the bot's hazards off", "--autoplay"),
       Whole("--soak", "PASSES", 1, 1000,
             "play the whole game PASSES times in one run, through the menus, every level (some\n"
             "lost to the clock, then continued or restarted), the memory written after each pass\n"

@@ -26,6 +26,8 @@ struct CommandLine {
   std::optional<int> ball;         // 1..4
   std::optional<int> autoplay;     // 1..25: the bot plays this level along its route
   double autoplayDelay = 0;        // seconds the bot waits before it sets off
+  std::string autoplayLine;        // the route's line the bot plays; the racing line when empty
+  bool hazardsOff = false;         // the level's hazards made non-solid for the bot's run
   std::optional<int> overview;     // 1..25: a picture of this level whole, with its route
   std::optional<int> soak;         // passes of the whole game through its menus, the bot at the stick
   std::string tidy;                // a content file to tidy instead of playing

@@ -173,7 +173,7 @@ std::optional<int> LoadRunInput(rw::Engine& engine, const CommandLine& cl) {
       for (const std::string& problem : problems) rw::Log::Error("{}", problem);
       return !problems.empty();
     };
-    if (cl.autoplay && refused(InstallAutoplay(engine, *cl.autoplay, cl.autoplayDelay))) return 1;
+    if (cl.autoplay && refused(InstallAutoplay(engine, {*cl.autoplay, cl.autoplayDelay, cl.autoplayLine, cl.hazardsOff}))) return 1;
     if (cl.soak && refused(InstallSoak(engine, *cl.soak))) return 1;
   } catch (const rw::ContentError& e) {
     return RefusedContent(e);

@@ -9,10 +9,12 @@
 
 #include "actors/BallsInPlay.h"
 #include "actors/Checkpoint.h"
+#include "actors/Hazard.h"
 #include "actors/TimerGame.h"
 #include "actors/TutorialScripts.h"
 #include "gameplay/BallUserControl.h"
 #include "gameplay/GamePlay.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -67,8 +69,16 @@ bool LevelLeftEmpty(const rw::GameObject& levelRoot) { return levelRoot.transfor
 bool Autoplay::Ready() {
   if (!GamePlay::Instance) return false;
   // Once the level ran, its root stays the bot's frame even when a panel hides it.
-  if (!levelRoot_) levelRoot_ = ShownLevelRoot();
-  return static_cast<bool>(levelRoot_);
+  if (!levelRoot_) {
+    levelRoot_ = ShownLevelRoot();
+    if (!levelRoot_) return false;
+    if (options_.hazardsOff) {
+      const int count = Hazard::SwitchOffUnder(levelRoot_->transform());
+      rw::Log::Info("autoplay: the level's hazards are off ({} colliders made non-solid)", count);
+    }
+    wayAhead_ = std::make_unique<WayAhead>(levelRoot_->transform());
+  }
+  return true;
 }
 
 rw::Vec3 Autoplay::World(size_t waypoint) const {
@@ -174,6 +184,10 @@ void Autoplay::Drive(rw::InputState& input) {
     sawBall_ = true;
     ball_ = ball;
   }
+  if (clearFrom_ >= 0 && now >= holdUntil_ && !WayClearFrom(position, now)) {
+    holdUntil_ = now + 1e-3;
+    progressAt_ = now;
+  }
   if (now >= holdUntil_) {
     while (next_ < route_.waypoints.size() && FlatDistance(position, World(next_)) <= route_.waypoints[next_].radius) {
       rw::Log::Info("autoplay: reached '{}' at {}, {} s in", route_.waypoints[next_].name, Point(LevelSpace(position)),
@@ -195,13 +209,30 @@ void Autoplay::Reach(double now) {
   progressAt_ = now + point.wait;
   if (point.jump) jumpUntil_ = now + kJumpHeld;
   if (point.wait > 0) holdUntil_ = now + point.wait;
+  if (point.clear) {
+    clearFrom_ = now + point.wait;
+    holdUntil_ = std::max(holdUntil_, now + 1e-3);
+  }
   ++next_;
+}
+
+bool Autoplay::WayClearFrom(const rw::Vec3& ballPosition, double now) {
+  const RouteWaypoint& point = route_.waypoints[*lastReached_];
+  std::vector<rw::Vec3> path{ballPosition};
+  for (size_t i = next_; i < route_.waypoints.size(); ++i) path.push_back(World(i));
+  const bool clear = wayAhead_ == nullptr || wayAhead_->Clear(path, point.clearAhead);
+  if (!clear && now - clearFrom_ < kMostClearWait) return false;
+  rw::Log::Info("autoplay: {} at '{}' after {} s", clear ? "way clear" : "gave up waiting", point.name,
+                std::round((now - clearFrom_) * 10) / 10);
+  clearFrom_ = -1;
+  return true;
 }
 
 void Autoplay::TakeRespawn(const rw::Vec3& ballPosition) {
   progressAt_ = rw::Engine::Get().time().scaledNow;
   holdUntil_ = -1;
   jumpUntil_ = -1;
+  clearFrom_ = -1;
   const rw::Transform* point = Checkpoint::lastPoint.get();
   if (point != nullptr) {
     const auto listed = route_.checkpoints.find(point->gameObject().name);
@@ -294,9 +325,20 @@ void Autoplay::Fail(const std::string& reason) {
                        reason, route_.level, last, Point(LevelSpace(lastBallPosition_))));
 }
 
-std::vector<std::string> InstallAutoplay(rw::Engine& engine, int level, double delay) {
-  RouteRead read = LoadRoute(engine.options().contentDir, level);
+std::vector<std::string> InstallAutoplay(rw::Engine& engine, const AutoplayRequest& request) {
+  RouteRead read = LoadRoute(engine.options().contentDir, request.level);
   if (!read.route) return read.problems;
-  engine.AddSubsystem(std::make_unique<Autoplay>(std::move(*read.route), Autoplay::Options{level, delay, {}}));
+  std::optional<Route> line = read.route->Line(request.line);
+  if (!line) {
+    std::string known = Route::kMainLine;
+    for (const auto& [name, other] : read.route->lines) known += ", " + name;
+    return {rw::Format("{}: /lines: no line '{}' (this route has {})", RouteFileOf(request.level),
+                       rw::Excerpt(request.line), known)};
+  }
+  Autoplay::Options options;
+  options.level = request.level;
+  options.delay = request.delay;
+  options.hazardsOff = request.hazardsOff;
+  engine.AddSubsystem(std::make_unique<Autoplay>(std::move(*line), options));
   return {};
 }

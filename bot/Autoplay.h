@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bot/Route.h"
+#include "bot/WayAhead.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 
@@ -17,10 +19,14 @@ class TutorialScripts;
 class Autoplay : public rw::Subsystem {
  public:
   static constexpr double kStuckSeconds = 20;
+  // The longest the bot waits for the way to clear before it goes anyway: a hazard it cannot read never frees it.
+  static constexpr double kMostClearWait = 12;
 
   struct Options {
     int level = 1;
     double delay = 0;  // game seconds to sit still before setting off
+    // The level's hazards made non-solid before the run, to show what they cost the bot when they are solid.
+    bool hazardsOff = false;
     // Takes the outcome (0 completed, 1 not, and the line saying so) in place of ending the run: the soak plays on.
     std::function<void(int status, const std::string& line)> onEnd;
   };
@@ -40,6 +46,8 @@ class Autoplay : public rw::Subsystem {
   void TapTutorialCards();
   void TakeRespawn(const rw::Vec3& ballPosition);
   void Reach(double now);
+  // While holding for the way ahead to clear: whether it now is (or the bot has waited long enough).
+  bool WayClearFrom(const rw::Vec3& ballPosition, double now);
   Steer SteerToward(const rw::Vec3& ballPosition, const rw::Vec3& velocity) const;
   void Finish(int status, const std::string& line);
   void Fail(const std::string& reason);
@@ -60,6 +68,8 @@ class Autoplay : public rw::Subsystem {
   double progressAt_ = 0;  // game time of the last waypoint reached (or respawn)
   double holdUntil_ = -1;  // a waypoint's wait
   double jumpUntil_ = -1;
+  double clearFrom_ = -1;  // game time the bot began to hold for the way ahead to clear, or -1
+  std::unique_ptr<WayAhead> wayAhead_;
   uint64_t tappedFrame_ = 0;
   float countdownStart_ = -1;
   std::optional<float> countdownAtFinish_;
@@ -73,6 +83,13 @@ rw::GameObject* ShownLevelRoot();
 // level empty rather than end a player's game).
 bool LevelLeftEmpty(const rw::GameObject& levelRoot);
 
+struct AutoplayRequest {
+  int level = 1;
+  double delay = 0;
+  std::string line;  // the route's line to play; the racing line when empty
+  bool hazardsOff = false;
+};
+
 // Installs the bot for --autoplay: reads the level's route; returns the problems (each naming the file and the
-// place) when the route cannot be played, and installs nothing then.
-std::vector<std::string> InstallAutoplay(rw::Engine& engine, int level, double delay);
+// place) when the route or the line asked for cannot be played, and installs nothing then.
+std::vector<std::string> InstallAutoplay(rw::Engine& engine, const AutoplayRequest& request);

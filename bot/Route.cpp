@@ -26,12 +26,15 @@ class RouteReader {
       return Result(route);
     }
     for (const auto& [key, value] : root.items()) {
-      if (key != "level" && key != "waypoints" && key != "checkpoints")
+      if (key != "level" && key != "waypoints" && key != "checkpoints" && key != "lines")
         Problem(rw::Format("/{}", Pointer(key)), "unknown key");
     }
     ReadLevel(root, route);
-    ReadWaypoints(root, route);
-    ReadCheckpoints(root, route);
+    RouteLine main;
+    ReadLine(root, "", main);
+    route.waypoints = std::move(main.waypoints);
+    route.checkpoints = std::move(main.checkpoints);
+    ReadOtherLines(root, route);
     return Result(route);
   }
 
@@ -63,23 +66,51 @@ class RouteReader {
     }
   }
 
-  void ReadWaypoints(const rw::Json& root, Route& route) {
+  // The other lines through the level: "lines": {"shortcut": {"waypoints": [...], "checkpoints": {...}}, ...}.
+  void ReadOtherLines(const rw::Json& root, Route& route) {
+    const auto it = root.find("lines");
+    if (it == root.end()) return;
+    if (!it->is_object()) {
+      Problem("/lines", "expected an object: line name → {\"waypoints\": [...], \"checkpoints\": {...}}");
+      return;
+    }
+    for (const auto& [name, value] : it->items()) {
+      const std::string place = rw::Format("/lines/{}", Pointer(name));
+      if (!value.is_object()) {
+        Problem(place, "expected an object with \"waypoints\"");
+        continue;
+      }
+      for (const auto& [key, item] : value.items()) {
+        (void)item;
+        if (key != "waypoints" && key != "checkpoints") Problem(rw::Format("{}/{}", place, Pointer(key)), "unknown key");
+      }
+      ReadLine(value, place, route.lines[name]);
+    }
+  }
+
+  void ReadLine(const rw::Json& root, const std::string& base, RouteLine& line) {
+    ReadWaypoints(root, base, line);
+    ReadCheckpoints(root, base, line);
+  }
+
+  void ReadWaypoints(const rw::Json& root, const std::string& base, RouteLine& route) {
+    const std::string list = base + "/waypoints";
     const auto it = root.find("waypoints");
     if (it == root.end()) {
-      Problem("/waypoints", "missing: the list of waypoints");
+      Problem(list, "missing: the list of waypoints");
       return;
     }
     if (!it->is_array() || it->empty()) {
-      Problem("/waypoints", "expected a list of at least one waypoint");
+      Problem(list, "expected a list of at least one waypoint");
       return;
     }
     if (it->size() > kMaxRouteWaypoints) {
-      Problem("/waypoints", rw::Format("{} waypoints, more than the {} a route may have", it->size(), kMaxRouteWaypoints));
+      Problem(list, rw::Format("{} waypoints, more than the {} a route may have", it->size(), kMaxRouteWaypoints));
       return;
     }
     std::set<std::string> names;
     for (size_t i = 0; i < it->size(); ++i) {
-      const std::string place = rw::Format("/waypoints/{}", i);
+      const std::string place = rw::Format("{}/{}", list, i);
       RouteWaypoint point = ReadWaypoint((*it)[i], place);
       if (!point.name.empty() && !names.insert(point.name).second) {
         Problem(rw::Format("{}/name", place),
@@ -111,8 +142,13 @@ class RouteReader {
         ReadNumber(item, at, point.wait, 0, 60, "seconds from 0 to 60");
       } else if (key == "speed") {
         ReadNumber(item, at, point.speed, 0.05, 1, "a stick strength from 0.05 to 1");
+      } else if (key == "clear") {
+        if (!item.is_boolean()) Problem(at, "expected true or false");
+        if (item.is_boolean()) point.clear = item.get<bool>();
+      } else if (key == "clearAhead") {
+        ReadNumber(item, at, point.clearAhead, 1, 50, "a distance from 1 to 50");
       } else {
-        Problem(at, "unknown key (a waypoint has name, at, radius, jump, wait, speed)");
+        Problem(at, "unknown key (a waypoint has name, at, radius, jump, wait, speed, clear, clearAhead)");
       }
     }
     if (!value.contains("name")) Problem(place, "missing \"name\"");
@@ -148,15 +184,15 @@ class RouteReader {
     out = value.get<float>();
   }
 
-  void ReadCheckpoints(const rw::Json& root, Route& route) {
+  void ReadCheckpoints(const rw::Json& root, const std::string& base, RouteLine& route) {
     const auto it = root.find("checkpoints");
     if (it == root.end()) return;
     if (!it->is_object()) {
-      Problem("/checkpoints", "expected an object: checkpoint name → waypoint name");
+      Problem(base + "/checkpoints", "expected an object: checkpoint name → waypoint name");
       return;
     }
     for (const auto& [checkpoint, waypoint] : it->items()) {
-      const std::string at = rw::Format("/checkpoints/{}", Pointer(checkpoint));
+      const std::string at = rw::Format("{}/checkpoints/{}", base, Pointer(checkpoint));
       if (!waypoint.is_string()) {
         Problem(at, "expected the name of a waypoint");
         continue;
@@ -203,6 +239,17 @@ class RouteReader {
 }  // namespace
 
 RouteRead ReadRoute(const std::string& text, const std::string& fileName) { return RouteReader(fileName).Read(text); }
+
+std::optional<Route> Route::Line(const std::string& name) const {
+  if (name.empty() || name == kMainLine) return *this;
+  const auto it = lines.find(name);
+  if (it == lines.end()) return std::nullopt;
+  Route line = *this;
+  line.waypoints = it->second.waypoints;
+  line.checkpoints = it->second.checkpoints;
+  line.lines.clear();
+  return line;
+}
 
 std::string RouteFileOf(int number) {
   return rw::Format("levels/level{}{}.route.json", number < 10 ? "0" : "", number);

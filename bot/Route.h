@@ -22,13 +22,32 @@ struct RouteWaypoint {
   bool jump = false;  // press jump the moment it is reached
   float wait = 0;     // seconds to hold the ball there once reached
   float speed = 1;    // the stick's strength on the way to it
+  // Once reached (and any wait over), hold there until the way ahead stays clear of the level's hazards for as
+  // long as the ball takes to roll `clearAhead` units along the route.
+  bool clear = false;
+  float clearAhead = 10;
 };
 
-struct Route {
-  std::string level;  // the level file, relative to the content directory
+// One way through the level: its waypoints and where it picks up again after a respawn at each checkpoint.
+struct RouteLine {
   std::vector<RouteWaypoint> waypoints;
   // Checkpoint object name → index of the waypoint to head for after a respawn there.
   std::map<std::string, size_t> checkpoints;
+};
+
+struct Route {
+  static constexpr const char* kMainLine = "main";
+
+  std::string level;  // the level file, relative to the content directory
+  // The racing line, played unless another is asked for.
+  std::vector<RouteWaypoint> waypoints;
+  std::map<std::string, size_t> checkpoints;
+  // The level's other lines by name: "shortcut" (the risky way a good player beats the gold time by), "gems" (the
+  // way past every gem).
+  std::map<std::string, RouteLine> lines;
+
+  // This route set to play the line named (the racing line for "" or "main"), or none when it has no such line.
+  std::optional<Route> Line(const std::string& name) const;
 };
 
 // A route, or every problem found, each naming the file and the JSON place ("FILE: /waypoints/3/at: ...").

@@ -56,6 +56,43 @@ TEST(RouteFile, AGoodRouteIsReadWithItsDefaults) {
   EXPECT_EQ(route.checkpoints.at("Checkpoint2"), 2u);
 }
 
+// The other lines keep their own waypoints and checkpoints; asking for one sets the route to play it.
+TEST(RouteFile, OtherLinesAreReadAndPlayedByName) {
+  const RouteRead read = ReadRoute(R"({"level": "levels/level05.json",
+       "waypoints": [{"name": "start", "at": [0, 1, 0]}, {"name": "row", "at": [0, 1, 30], "clear": true}],
+       "checkpoints": {"Checkpoint2": "row"},
+       "lines": {
+         "shortcut": {"waypoints": [{"name": "gap", "at": [2, 1, 20], "jump": true},
+                                    {"name": "row", "at": [0, 1, 30], "clear": true, "clearAhead": 14}],
+                      "checkpoints": {"Checkpoint2": "gap"}},
+         "gems": {"waypoints": [{"name": "gem1", "at": [-3, 1, 12]}]}}})",
+                                   kFile);
+  ASSERT_TRUE(read.route) << Problems(read);
+  const Route& route = *read.route;
+  EXPECT_TRUE(route.waypoints[1].clear);
+  EXPECT_EQ(route.waypoints[1].clearAhead, 10.0f);
+  ASSERT_EQ(route.lines.size(), 2u);
+
+  const std::optional<Route> racing = route.Line("");
+  ASSERT_TRUE(racing);
+  EXPECT_EQ(racing->waypoints.size(), 2u);
+  EXPECT_EQ(route.Line("main")->waypoints.size(), 2u);
+
+  const std::optional<Route> shortcut = route.Line("shortcut");
+  ASSERT_TRUE(shortcut);
+  EXPECT_EQ(shortcut->level, "levels/level05.json");
+  ASSERT_EQ(shortcut->waypoints.size(), 2u);
+  EXPECT_EQ(shortcut->waypoints[0].name, "gap");
+  EXPECT_EQ(shortcut->waypoints[1].clearAhead, 14.0f);
+  EXPECT_EQ(shortcut->checkpoints.at("Checkpoint2"), 0u);
+  EXPECT_TRUE(shortcut->lines.empty());
+
+  const std::optional<Route> gems = route.Line("gems");
+  ASSERT_TRUE(gems);
+  EXPECT_TRUE(gems->checkpoints.empty());
+  EXPECT_FALSE(route.Line("scenic"));
+}
+
 TEST(RouteFile, EachBadInputIsRefusedWithTheFileAndThePlace) {
   struct Case {
     const char* name;
@@ -109,6 +146,10 @@ TEST(RouteFile, EachBadInputIsRefusedWithTheFileAndThePlace) {
       {"a checkpoint naming a number", "{" + level + ", " + one + R"(, "checkpoints": {"Checkpoint2": 1}})",
        "/checkpoints/Checkpoint2: expected the name of a waypoint"},
       {"a key with a slash", "{" + level + ", " + one + R"(, "a/b": 1})", "/a~1b: unknown key"},
+      {"clear as a word", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "clear": "yes"}]})",
+       "/waypoints/0/clear: expected true or false"},
+      {"a look ahead of nothing", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "clearAhead": 0}]})",
+       "/waypoints/0/clearAhead: expected a distance"},
       {"a long unknown key", "{" + level + ", " + one + ", \"" + std::string(100000, 'k') + "\": 1}",
        "/" + std::string(64, 'k') + "...: unknown key"},
   };
@@ -123,6 +164,37 @@ TEST(RouteFile, EachBadInputIsRefusedWithTheFileAndThePlace) {
       EXPECT_EQ(p.rfind("content/levels/level05.route.json", 0), 0u) << p.substr(0, 200);
       EXPECT_LT(p.size(), 300u) << "one short line";
     }
+  }
+}
+
+// A line's problems are named under its own place in the file.
+TEST(RouteFile, EachBadLineIsRefusedWithItsPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::string level = R"("level": "levels/level05.json")";
+  const std::string one = R"("waypoints": [{"name": "a", "at": [0, 0, 1]}])";
+  const Case cases[] = {
+      {"lines as a list", "{" + level + ", " + one + R"(, "lines": []})", "/lines: expected an object"},
+      {"a line that is not an object", "{" + level + ", " + one + R"(, "lines": {"shortcut": 1}})",
+       "/lines/shortcut: expected an object"},
+      {"a line without waypoints", "{" + level + ", " + one + R"(, "lines": {"shortcut": {}}})",
+       "/lines/shortcut/waypoints: missing"},
+      {"a line's bad waypoint", "{" + level + ", " + one + R"(, "lines": {"gems": {"waypoints": [{"name": "g"}]}}})",
+       "/lines/gems/waypoints/0: missing \"at\""},
+      {"a line's checkpoint naming another line's waypoint",
+       "{" + level + ", " + one + R"(, "lines": {"gems": {"waypoints": [{"name": "g", "at": [0, 0, 2]}], "checkpoints": {"Checkpoint2": "a"}}}})",
+       "/lines/gems/checkpoints/Checkpoint2: 'a' is not a waypoint"},
+      {"an unknown key in a line", "{" + level + ", " + one + R"(, "lines": {"gems": {)" + one + R"(, "wait": 1}}})",
+       "/lines/gems/wait: unknown key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RouteRead read = ReadRoute(c.text, kFile);
+    EXPECT_FALSE(read.route);
+    EXPECT_NE(Problems(read).find(c.expected), std::string::npos) << Problems(read);
   }
 }
 
