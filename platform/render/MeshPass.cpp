@@ -149,7 +149,7 @@ MeshPass::GpuMesh& MeshPass::MeshFor(const MeshData& data) {
   glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(shaders::kUv);
   glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
-  for (GLuint a = shaders::kModel; a <= shaders::kParams; ++a) {
+  for (GLuint a = shaders::kModel; a <= shaders::kEmission; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -243,6 +243,7 @@ void MeshPass::Add(const MeshRenderer& r) {
   in.params[1] = r.receiveShadows ? 1.0f : 0.0f;
   in.params[2] = r.textureScale.x;
   in.params[3] = r.textureScale.y;
+  in.emission = std::clamp(r.emission, 0.0f, 1.0f);
   items_.push_back(item);
 }
 
@@ -344,6 +345,8 @@ void MeshPass::BindInstances(size_t first) const {
   // Set in the shadow pass too: an enabled attribute must never point past the buffer.
   glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, color)));
   glVertexAttribPointer(shaders::kParams, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(Instance, params)));
+  glVertexAttribPointer(shaders::kEmission, 1, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(Instance, emission)));
 }
 
 void MeshPass::DrawBatches(bool shadowPass) {

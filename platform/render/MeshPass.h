@@ -70,6 +70,7 @@ class MeshPass {
     float model[16];
     float color[4];
     float params[4];  // specular, receives shadows, texture scale x, y
+    float emission;
   };
   struct Item {
     const GpuMesh* mesh = nullptr;

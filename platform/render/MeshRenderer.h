@@ -19,6 +19,8 @@ class MeshRenderer : public Component {
   RW_FIELD(std::string, texture);
   RW_FIELD(Vec2, textureScale, {1, 1});
   RW_FIELD(float, specular, 0.3f);  // 0 matte .. 1 shiny
+  // The share of the colour drawn unlit, 0..1: a glowing edge on a night level, lava that reads as hot.
+  RW_FIELD(float, emission, 0);
   RW_FIELD(bool, castShadows, true);
   RW_FIELD(bool, receiveShadows, true);
 

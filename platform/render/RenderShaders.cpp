@@ -11,6 +11,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;  // specular, receives shadows, texture scale
+layout(location = 9) in float iEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix[2];     // world to each cascade's square of the shadow map, depth 0..1
 uniform vec2 uShadowNormalOffset;  // per cascade, world units
@@ -21,7 +22,7 @@ out vec2 vUv;
 #endif
 // Per-instance values are flat: llvmpipe interpolates every smooth varying at every pixel.
 flat out vec4 vColor;
-flat out vec2 vParams;
+flat out vec3 vParams;  // specular, receives shadows, emission
 // Where the point is looked up in each cascade, each from a point moved out along the normal by its own texels.
 out vec3 vShadowNear;
 out vec3 vShadowFar;
@@ -36,7 +37,7 @@ void main() {
   vUv = aUv * iParams.zw;
 #endif
   vColor = iColor;
-  vParams = iParams.xy;
+  vParams = vec3(iParams.xy, iEmission);
   vShadowNear = (uShadowMatrix[0] * vec4(world.xyz + vNormal * uShadowNormalOffset.x, 1.0)).xyz;
   vShadowFar = (uShadowMatrix[1] * vec4(world.xyz + vNormal * uShadowNormalOffset.y, 1.0)).xyz;
   gl_Position = uViewProjection * world;
@@ -50,7 +51,7 @@ in vec3 vNormal;
 in vec2 vUv;
 #endif
 flat in vec4 vColor;
-flat in vec2 vParams;
+flat in vec3 vParams;
 in vec3 vShadowNear;
 in vec3 vShadowFar;
 // Built twice, with and without TEXTURED: llvmpipe runs both sides of a branch, so an untextured mesh would
@@ -113,6 +114,8 @@ void main() {
   float specular = diffuse > 0.0 ? h16 * h16 * h16 * vParams.x : 0.0;
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
   vec3 color = albedo * (ambient + uLightColor * diffuse * lit) + uLightColor * specular * lit;
+  // The emitting share ignores light and shade, so a glowing part keeps its colour on a night level.
+  color = mix(color, albedo, vParams.z);
   float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }

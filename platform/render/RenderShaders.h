@@ -10,6 +10,7 @@ inline constexpr unsigned kUv = 2;
 inline constexpr unsigned kModel = 3;        // four columns: 3..6
 inline constexpr unsigned kColor = 7;
 inline constexpr unsigned kParams = 8;
+inline constexpr unsigned kEmission = 9;
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
