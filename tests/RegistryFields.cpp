@@ -79,7 +79,8 @@ TEST_F(RegistryFieldsTest, FieldsOfABaseComeFirstAndReachTheBasePartOfTheObject)
   EXPECT_EQ(ReadBack(*settings, "fogStart", 12), 12.0);
   EXPECT_EQ(settings->fogStart, 12);
   auto* sphere = Make("Ball")->AddComponent<rw::SphereCollider>();
-  EXPECT_EQ(ReadBack(*sphere, "material", {{"friction", 0.25}}), rw::Json({{"friction", 0.25}, {"bounciness", 0}}));
+  EXPECT_EQ(ReadBack(*sphere, "material", {{"friction", 0.25}}),
+            rw::Json({{"friction", 0.25}, {"bounciness", 0}, {"slick", false}}));
   EXPECT_EQ(sphere->material.friction, 0.25f);
 
   rw::GameObject* copy = engine.scene().Instantiate(*panel);

@@ -10,11 +10,13 @@ namespace rw {
 class Rigidbody;
 struct ColliderSlot;
 
-// Friction and bounciness of a surface; two touching surfaces use the average of each.
+// Friction and bounciness of a surface; two touching surfaces use the average of each, except that a slick
+// surface (ice) keeps the lower friction of the two: averaged with a grippy ball it would never be slippery.
 struct PhysicMaterial {
   RW_FIELDS(PhysicMaterial);
   RW_FIELD(float, friction, 0.6f);
   RW_FIELD(float, bounciness, 0);
+  RW_FIELD(bool, slick, false);
 };
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };

@@ -79,6 +79,7 @@ void ApplyMaterial(btCollisionObject& object, Collider& c) {
   ClampSetting(c.material.bounciness, 0, 1, "bounciness", c.gameObject());
   if (object.getFriction() != c.material.friction) object.setFriction(c.material.friction);
   if (object.getRestitution() != c.material.bounciness) object.setRestitution(c.material.bounciness);
+  object.setUserIndex3(c.material.slick ? kSlickSurface : 0);
 }
 
 }  // namespace

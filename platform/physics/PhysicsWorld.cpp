@@ -9,8 +9,12 @@
 namespace rw {
 namespace {
 
-// Touching surfaces use the average of their materials rather than Bullet's product.
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+// Touching surfaces use the average of their materials rather than Bullet's product; a slick one keeps the lower
+// friction, so ice under a grippy ball stays ice.
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  if (a->getUserIndex3() == kSlickSurface || b->getUserIndex3() == kSlickSurface) {
+    return std::min(a->getFriction(), b->getFriction());
+  }
   return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
 btScalar AverageBounciness(const btCollisionObject* a, const btCollisionObject* b) {
@@ -39,7 +43,7 @@ PhysicsWorldImpl::PhysicsWorldImpl()
   world_->setForceUpdateAllAabbs(false);
   // Leaves stretched ahead of moving parts are re-inserted into the tree far less often.
   broadphase_->setVelocityPrediction(btScalar(0.5));
-  gCalculateCombinedFrictionCallback = AverageFriction;
+  gCalculateCombinedFrictionCallback = CombinedFriction;
   gCalculateCombinedRestitutionCallback = AverageBounciness;
 }
 

@@ -38,6 +38,8 @@ enum FilterGroup : int {
 enum ObjectKind : int { kObjectBody = 1, kObjectCollider = 2 };
 // A btCollisionObject's second user index: its bounds wait for RefreshBounds.
 inline constexpr int kBoundsPending = 1;
+// A btCollisionObject's third user index: its material is slick (see PhysicMaterial).
+inline constexpr int kSlickSurface = 1;
 
 struct BodySlot;
 
