@@ -2,9 +2,10 @@
 // about z, driven every frame.
 #pragma once
 
+#include "actors/MovingHazard.h"
 #include "platform/core/Component.h"
 
-class ObstacleController : public rw::Component {
+class ObstacleController : public rw::Component, public MovingHazard {
  public:
   // A velocity and the axes it is applied along.
   struct Vector3andSpace {
@@ -37,10 +38,17 @@ class ObstacleController : public rw::Component {
   void Start() override;
   void Update() override;
 
+  // The part of the last step (null before the first, or when nothing moves), followed forward frame by frame at
+  // the last frame's delta: the ping-pong overshoots its ends by a frame, and only stepping says by how much.
+  rw::Transform* MovedPart() const override;
+  LocalPose LocalPoseAfter(float seconds) const override;
+
  private:
-  // One back-and-forth translation mode along `axis` (0 x, 1 y, 2 z); false when its part is missing.
-  bool SlideAlong(const rw::Ref<rw::Transform>& part, int axis);
-  void SpinAbout(const rw::Ref<rw::Transform>& part, int axis);
-  // The z rocking mode; false when its part is missing.
-  bool RockAboutZ();
+  struct Motion;
+  struct LivePoses;
+  struct GhostPoses;
+  // One frame of the mover on `m`, reading and moving parts through `poses`: the live step and the look-ahead
+  // share it, so the forecast cannot drift from the rule.
+  template <class Poses>
+  static void Step(Motion& m, Poses& poses, float dt);
 };

@@ -1,9 +1,10 @@
 // A swinging part: rocks about its own z axis with a fixed period of game time.
 #pragma once
 
+#include "actors/MovingHazard.h"
 #include "platform/core/Component.h"
 
-class Pendulum : public rw::Component {
+class Pendulum : public rw::Component, public MovingHazard {
  public:
   RW_FIELDS(Pendulum);
   RW_FIELD(float, speed, 1.5f);
@@ -13,4 +14,10 @@ class Pendulum : public rw::Component {
 
   void Awake() override;
   void Update() override;
+
+  rw::Transform* MovedPart() const override { return &transform(); }
+  LocalPose LocalPoseAfter(float seconds) const override;
+
+ private:
+  float AngleAt(double t) const;
 };

@@ -5,7 +5,15 @@
 
 RW_COMPONENT(Rotator) {}
 
+namespace {
+constexpr float kDivisor = 0.01f;
+}  // namespace
+
 void Rotator::Update() {
-  constexpr float kDivisor = 0.01f;
   transform().Rotate(rw::Vec3(0, 0, speed * rw::Time::DeltaTime() / kDivisor), rw::Space::Self);
+}
+
+LocalPose Rotator::LocalPoseAfter(float seconds) const {
+  const rw::Quat turn = rw::EulerToQuat(rw::Vec3(0, 0, speed * seconds / kDivisor));
+  return {transform().localPosition(), transform().localRotation() * turn};
 }
