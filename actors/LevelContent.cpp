@@ -158,8 +158,9 @@ Box RootBounds(const Box& world, const rw::Transform& root) {
   return out;
 }
 
-// The next falling brick ahead of a checkpoint (one in a block puzzle included) must start kCheckpointClearance
-// further on, so a respawn there is not right beside the gap a fall opened.
+// The nearest falling brick ahead of a checkpoint (one in a block puzzle included) must lie kCheckpointClearance
+// away from it over the ground, so a respawn there is not right beside the gap a fall opened. Courses turn, so
+// "ahead" is the checkpoint's own facing, and the distance is taken to the brick's outline, whichever way it lies.
 void CheckCheckpointClearance(const Objects& objects, const rw::Transform& root, const std::string& level,
                               Problems& problems) {
   struct Brick {
@@ -172,19 +173,35 @@ void CheckCheckpointClearance(const Objects& objects, const rw::Transform& root,
     const Box bounds = SolidBounds(*o);
     if (!bounds.empty()) bricks.push_back({o, RootBounds(bounds, root)});
   }
+  const rw::Quat toRoot = glm::inverse(root.rotation());
   for (const rw::GameObject* o : objects) {
     if (o->GetComponent<Checkpoint>() == nullptr) continue;
-    const float z = root.InverseTransformPoint(o->transform().position()).z;
+    const rw::Vec3 at = root.InverseTransformPoint(o->transform().position());
+    const rw::Vec3 facing = toRoot * o->transform().forward();
+    // A checkpoint tipped to face straight up or down says nothing of the way on: the course's +z stands in.
+    const rw::Vec2 ahead = glm::length(rw::Vec2(facing.x, facing.z)) > 1e-3f
+                               ? glm::normalize(rw::Vec2(facing.x, facing.z))
+                               : rw::Vec2(0, 1);
     const Brick* next = nullptr;
+    float nearest = 0;
     for (const Brick& brick : bricks) {
-      if (brick.bounds.max.z > z && (next == nullptr || brick.bounds.min.z < next->bounds.min.z)) next = &brick;
+      const rw::Vec2 low(brick.bounds.min.x - at.x, brick.bounds.min.z - at.z);
+      const rw::Vec2 high(brick.bounds.max.x - at.x, brick.bounds.max.z - at.z);
+      // Ahead when some corner of its outline lies past the checkpoint along its facing.
+      const float reach = std::max(low.x * ahead.x, high.x * ahead.x) + std::max(low.y * ahead.y, high.y * ahead.y);
+      if (reach <= 0) continue;
+      const rw::Vec2 outside = glm::max(glm::max(low, -high), rw::Vec2(0));
+      const float distance = glm::length(outside);
+      if (next == nullptr || distance < nearest) {
+        next = &brick;
+        nearest = distance;
+      }
     }
     if (next == nullptr) continue;
-    const float gap = next->bounds.min.z - z;
     // The levels' numbers are written to a tenth; this only forgives the sums' rounding.
-    if (gap < kCheckpointClearance - 1e-3f) {
+    if (nearest < kCheckpointClearance - 1e-3f) {
       problems.push_back(rw::Format("{}: checkpoint '{}' is {} units before the falling brick '{}' (at least {})",
-                                    level, o->Path(), std::round(gap * 100) / 100, next->object->Path(),
+                                    level, o->Path(), std::round(nearest * 100) / 100, next->object->Path(),
                                     kCheckpointClearance));
     }
   }

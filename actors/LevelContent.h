@@ -11,9 +11,9 @@ inline constexpr rw::Vec3 kLevelSpawnPoint{0, 1, 0};
 // How far out beyond a part's edge a dead zone must reach: a ball rolling off at a brisk pace lands about this far
 // out on its way down to a dead zone some twelve units below.
 inline constexpr float kFallMargin = 10;
-// How far along the course (+z of the level root) a checkpoint stands at least before the near edge of the next
-// falling brick: a ball that respawns there gets a run-up onto the bricks instead of appearing beside the gap its
-// last fall opened.
+// How far over the ground a checkpoint stands at least from the nearest falling brick ahead of it (the way it
+// faces): a ball that respawns there gets a run-up onto the bricks instead of appearing beside the gap its last
+// fall opened.
 inline constexpr float kCheckpointClearance = 8;
 // The names the check looks for.
 inline constexpr const char* kSpawnMarkerName = "DefaultSpawnPont";

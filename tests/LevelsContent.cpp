@@ -33,6 +33,8 @@ struct LevelText {
   rw::Vec3 deadZoneScale{50, 2, 60};
   std::optional<float> brickAt = std::nullopt;  // a falling brick's centre (2 long), in a bridge group at bridgeAt
   float bridgeAt = 0;
+  float brickSide = 0;      // the brick's x
+  float checkpointYaw = 0;  // degrees about the vertical: where the course goes on from the checkpoint
 
   static std::string Array(const rw::Vec3& v) { return rw::Format("[{}, {}, {}]", v.x, v.y, v.z); }
 
@@ -42,8 +44,8 @@ struct LevelText {
     add(R"({"name": "Floor", "position": [0, -0.25, 10],
             "components": [{"type": "BoxCollider", "size": [4, 0.5, 28]}]})");
     add(timer ? R"({"name": "Countdown", "components": [{"type": "TimerGame"}]})" : R"({"name": "Countdown"})");
-    add(R"({"name": "Checkpoint", "position": )" + Array(checkpoint) +
-        R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]})" +
+    add(R"({"name": "Checkpoint", "position": )" + Array(checkpoint) + R"(, "rotation": )" +
+        Array({0, checkpointYaw, 0}) + R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]})" +
         (checkpointComponent ? R"(, {"type": "Checkpoint"})" : "") + R"(],
             "children": [{"name": "Marker"}]})");
     if (finish) {
@@ -57,7 +59,8 @@ struct LevelText {
     }
     if (brickAt) {
       add(R"({"name": "Bridge", "position": [0, -0.25, )" + rw::Format("{}", bridgeAt) + R"(],
-              "children": [{"name": "Brick", "position": [0, 0, )" + rw::Format("{}", *brickAt - bridgeAt) + R"(],
+              "children": [{"name": "Brick", "position": [)" + rw::Format("{}, 0, {}", brickSide, *brickAt - bridgeAt) +
+          R"(],
                             "components": [{"type": "BoxCollider", "size": [2, 0.5, 2]},
                                            {"type": "RocksBreaker"}]}]})");
     }
@@ -121,6 +124,15 @@ TEST_F(EngineTest, LevelContentCheckNamesWhatIsMissing) {
        "Level99: checkpoint '/Level99/Checkpoint' is 3 units before the falling brick '/Level99/Bridge/Brick'"},
       {"falling brick 8 units past a checkpoint", {.brickAt = 9}, ""},
       {"falling brick behind the checkpoint", {.brickAt = -2.5f, .bridgeAt = 10}, ""},
+      // A course turning right at the checkpoint: it faces +x, and what counts is the distance over the ground.
+      {"turned course, falling brick 3 units on from the checkpoint",
+       {.brickAt = 0, .brickSide = 4, .checkpointYaw = 90},
+       "Level99: checkpoint '/Level99/Checkpoint' is 3 units before the falling brick '/Level99/Bridge/Brick' (at "
+       "least 8)"},
+      {"turned course, falling brick 8 units on", {.brickAt = 0, .brickSide = 9, .checkpointYaw = 90}, ""},
+      {"turned course, falling brick behind the checkpoint", {.brickAt = 0, .brickSide = -3, .checkpointYaw = 90}, ""},
+      {"falling brick off to one side and ahead, 5 units away as the crow flies", {.brickAt = 5, .brickSide = 4},
+       "Level99: checkpoint '/Level99/Checkpoint' is 5 units before the falling brick '/Level99/Bridge/Brick'"},
   };
   rw::testing::TempDir dir;
   for (const Case& c : cases) {
