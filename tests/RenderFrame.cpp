@@ -107,6 +107,27 @@ TEST_F(RenderFrame, ClearColourAroundALitBoxThatFacesTheCamera) {
   EXPECT_EQ(renderer_->stats().drawCalls, 1);
 }
 
+// The glowing share of a mesh's colour ignores the light: with the light behind them, boxes of one shape show
+// nothing, half and all of their colour by their emission, still drawn as one batch.
+TEST_F(RenderFrame, EmissionIsTheShareOfTheColourDrawnUnlitAndKeepsTheBatch) {
+  const rw::Camera* camera = MakeCamera({0, 0, -6}, {0, 0, 0});
+  DarkWorld();
+  MakeLight({0, 180, 0});  // shining along -z: the faces the camera sees are turned away
+  const float emissions[] = {0, 0.5f, 1};
+  for (int i = 0; i < 3; ++i) {
+    rw::MeshRenderer* r = MakeMesh("Box", rw::PrimitiveShape::Box, {1.5f * static_cast<float>(i - 1), 0, 0},
+                                   {1, 1, 1}, {1, 0.5f, 0, 1});
+    r->emission = emissions[i];
+  }
+  const rw::FrameImage& frame = Frame();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(emissions[i]);
+    const glm::ivec2 at = PixelOf(*camera, {1.5f * static_cast<float>(i - 1), 0, -0.5f});
+    ExpectColor(frame.Pixel(at.x, at.y), {emissions[i], 0.5f * emissions[i], 0, 1}, "the face towards the camera");
+  }
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
 // A slanted edge of a lit box on the clear colour: drawn unsmoothed its pixels are one colour or the other; each
 // smoothing mode blends a band of pixels along it, and leaves the box's middle and the far corner as they were.
 TEST_F(RenderFrame, EachSmoothingModeBlendsTheEdgeAndOnlyTheEdge) {
