@@ -1,7 +1,8 @@
 // The floors and volumes that change how the ball moves, as shipped, in the physics world: ice lets the same stick
-// turn and brake the ball far less than a grippy floor; water slows it and lets it sink slowly; a conveyor carries it
-// along its own axis; a ball that leaves a zone, or whose zone is switched off or removed, gets its own drag back;
-// a knocking part throws the ball back along the contact, once per cooldown, and not when landed on.
+// turn and brake the ball far less than a grippy floor; lava takes the ball at its first touch; water slows it and
+// lets it sink slowly; a conveyor carries it along its own axis; a ball that leaves a zone, or whose zone is switched
+// off or removed, gets its own drag back; a knocking part throws the ball back along the contact, once per cooldown,
+// and not when landed on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,9 +32,23 @@ class HeldStick : public rw::Component {
   }
 };
 
+// Notes where the ball was when it first met a volume tagged "Dead", as BallCollision would take its fall.
+class DeadProbe : public rw::Component {
+ public:
+  RW_FIELDS(DeadProbe);
+  bool met = false;
+  rw::Vec3 at{0};
+  void OnTriggerEnter(rw::Collider& other) override {
+    if (met || !other.CompareTag("Dead")) return;
+    met = true;
+    at = transform().position();
+  }
+};
+
 }  // namespace
 
 RW_COMPONENT(HeldStick) {}
+RW_COMPONENT(DeadProbe) {}
 
 namespace {
 
@@ -115,6 +130,21 @@ TEST(SurfaceTest, OnIceTheSameStickTurnsAndBrakesTheBallFarLess) {
     EXPECT_GT(change[0], 3);
     EXPECT_LT(change[1], change[0] / 4) << "on the floor " << change[0] << ", on ice " << change[1];
   }
+}
+
+TEST(SurfaceTest, ABallRollingOntoLavaFallsAtTheFirstTouch) {
+  // A floor and, beyond it, lava flush with its top at y 0.
+  SurfaceWorld t;
+  t.Build(R"({"prefab": "prefabs/pieces/Platform.json", "position": [0, -0.25, 0], "scale": [6, 0.5, 6]},
+             {"prefab": "prefabs/pieces/Lava.json", "position": [0, -0.25, 5], "scale": [6, 0.5, 4]})",
+          {0, 0.5f, 0});
+  auto* probe = t.ballObject->AddComponent<DeadProbe>();
+  t.engine.RunFrames(5);
+  t.Roll(3);
+  t.RunGameSeconds(2);
+  ASSERT_TRUE(probe->met);
+  EXPECT_GT(probe->at.z, 2) << "not before the lava";
+  EXPECT_GT(probe->at.y, 0.45f) << "on touching it, not after sinking in";
 }
 
 TEST(SurfaceTest, WaterSlowsTheBallAndLetsItSinkSlowly) {
