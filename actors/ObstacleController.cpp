@@ -184,7 +184,9 @@ void ObstacleController::Update() {
   Tranx = m.part;
 }
 
-rw::Transform* ObstacleController::MovedPart() const { return IsMovable ? Tranx.get() : nullptr; }
+rw::Transform* ObstacleController::MovedPart() const {
+  return IsMovable && isActiveAndEnabled() ? Tranx.get() : nullptr;
+}
 
 LocalPose ObstacleController::LocalPoseAfter(float seconds) const {
   rw::Transform* part = MovedPart();

@@ -15,7 +15,8 @@ class Pendulum : public rw::Component, public MovingHazard {
   void Awake() override;
   void Update() override;
 
-  rw::Transform* MovedPart() const override { return &transform(); }
+  // Null while switched off: it then holds its part where it last put it.
+  rw::Transform* MovedPart() const override { return isActiveAndEnabled() ? &transform() : nullptr; }
   LocalPose LocalPoseAfter(float seconds) const override;
 
  private:

@@ -11,6 +11,9 @@ class Rotator : public rw::Component, public MovingHazard {
 
   void Update() override;
 
-  rw::Transform* MovedPart() const override { return &transform(); }
+  // Null while switched off or standing still.
+  rw::Transform* MovedPart() const override {
+    return isActiveAndEnabled() && speed != 0 ? &transform() : nullptr;
+  }
   LocalPose LocalPoseAfter(float seconds) const override;
 };

@@ -33,7 +33,9 @@ void Swing::Update() {
   transform().SetLocalEulerAngles(rw::Vec3(0, 0, AngleAt(rw::Time::Now())));
 }
 
-rw::Transform* Swing::MovedPart() const { return UsablePeriod(period) ? &transform() : nullptr; }
+rw::Transform* Swing::MovedPart() const {
+  return isActiveAndEnabled() && UsablePeriod(period) ? &transform() : nullptr;
+}
 
 LocalPose Swing::LocalPoseAfter(float seconds) const {
   return {transform().localPosition(), rw::EulerToQuat(rw::Vec3(0, 0, AngleAt(rw::Time::Now() + seconds)))};

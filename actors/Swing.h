@@ -15,7 +15,7 @@ class Swing : public rw::Component, public MovingHazard {
   void Awake() override;
   void Update() override;
 
-  // Null while the period cannot be used: such a swing stands still.
+  // Null while switched off, or while the period cannot be used: such a swing stands still.
   rw::Transform* MovedPart() const override;
   LocalPose LocalPoseAfter(float seconds) const override;
 

@@ -158,7 +158,7 @@ TEST(HazardLookAheadTest, EachHazardForetellsItsPartHalfASecondAndTwoSecondsAhea
   }
 }
 
-TEST(HazardLookAheadTest, AMoverThatMovesNothingHasNoPart) {
+TEST(HazardLookAheadTest, AHazardThatMovesNothingOrIsSwitchedOffHasNoPart) {
   HazardScene t;
   ObstacleController& still = t.Mover([](ObstacleController&) {});
   ObstacleController& off = t.Mover([](ObstacleController& c) {
@@ -168,6 +168,18 @@ TEST(HazardLookAheadTest, AMoverThatMovesNothingHasNoPart) {
   t.engine.RunFrames(3);
   EXPECT_EQ(still.MovedPart(), nullptr);
   EXPECT_EQ(off.MovedPart(), nullptr);
+  ObstacleController& sliding = t.Mover([](ObstacleController& c) { c.Mx = true; });
+  auto* pendulum = t.Make("Pendulum")->AddComponent<Pendulum>();
+  auto* rotator = t.Make("Spinner")->AddComponent<Rotator>();
+  auto* swing = t.Make("Swing")->AddComponent<Swing>();
+  t.engine.RunFrames(2);
+  for (rw::Component* c : std::initializer_list<rw::Component*>{&sliding, pendulum, rotator, swing}) {
+    SCOPED_TRACE(c->gameObject().name);
+    auto* hazard = dynamic_cast<MovingHazard*>(c);
+    EXPECT_NE(hazard->MovedPart(), nullptr);
+    c->SetEnabled(false);
+    EXPECT_EQ(hazard->MovedPart(), nullptr) << "switched off";
+  }
   EXPECT_EQ(MovingHazard::Under(still.transform()).size(), 1u);
 }
 
