@@ -23,11 +23,11 @@ constexpr int kMaxLookAheadFrames = 20000;
 
 // The fields a step reads and writes, taken out of the component so that a forecast can run on a copy.
 struct ObstacleController::Motion {
-  bool Mx, My, Mz, Rx, Ry, Rz, Toggle, ToggleR;
-  float Max, Speed;
-  rw::Vec3 move, rotate;
-  rw::Space moveSpace, rotateSpace;
-  rw::Transform *xAxis, *yAxis, *zAxis, *part;
+  bool Mx = false, My = false, Mz = false, Rx = false, Ry = false, Rz = false, Toggle = false, ToggleR = false;
+  float Max = 0, Speed = 0;
+  rw::Vec3 move{0}, rotate{0};
+  rw::Space moveSpace = rw::Space::Self, rotateSpace = rw::Space::Self;
+  rw::Transform *xAxis = nullptr, *yAxis = nullptr, *zAxis = nullptr, *part = nullptr;
 };
 
 // The parts themselves.
@@ -76,10 +76,33 @@ struct ObstacleController::GhostPoses {
   void Turn(rw::Transform* t, const rw::Vec3& degrees, rw::Space space) {
     Ghost& g = For(t);
     const rw::Quat r = rw::EulerToQuat(degrees);
-    g.pose.rotation = space == rw::Space::Self ? g.pose.rotation * r
-                                               : glm::inverse(g.parentRotation) * (r * WorldRotation(g));
+    g.pose.rotation =
+        space == rw::Space::Self ? g.pose.rotation * r : glm::inverse(g.parentRotation) * (r * WorldRotation(g));
   }
 };
+
+ObstacleController::Motion ObstacleController::CurrentMotion() const {
+  Motion m;
+  m.Mx = Mx;
+  m.My = My;
+  m.Mz = Mz;
+  m.Rx = Rx;
+  m.Ry = Ry;
+  m.Rz = Rz;
+  m.Toggle = Toggle;
+  m.ToggleR = ToggleR;
+  m.Max = Max;
+  m.Speed = Speed;
+  m.move = moveUnitsPerSecond.value;
+  m.rotate = rotateDegreesPerSecond.value;
+  m.moveSpace = moveUnitsPerSecond.space;
+  m.rotateSpace = rotateDegreesPerSecond.space;
+  m.xAxis = X_Axis.get();
+  m.yAxis = Y_Axis.get();
+  m.zAxis = Z_Axis.get();
+  m.part = Tranx.get();
+  return m;
+}
 
 void ObstacleController::Start() { m_LastRealTime = static_cast<float>(rw::Time::RealNow()); }
 
@@ -169,9 +192,7 @@ void ObstacleController::Update() {
     m_LastRealTime = now;
   }
 
-  Motion m{Mx, My, Mz, Rx, Ry, Rz, Toggle, ToggleR, Max, Speed, moveUnitsPerSecond.value,
-           rotateDegreesPerSecond.value, moveUnitsPerSecond.space, rotateDegreesPerSecond.space,
-           X_Axis.get(), Y_Axis.get(), Z_Axis.get(), Tranx.get()};
+  Motion m = CurrentMotion();
   LivePoses live;
   Step(m, live, dt);
   Mx = m.Mx;
@@ -191,10 +212,9 @@ rw::Transform* ObstacleController::MovedPart() const {
 LocalPose ObstacleController::LocalPoseAfter(float seconds) const {
   rw::Transform* part = MovedPart();
   if (part == nullptr) return {};
-  Motion m{Mx, My, Mz, Rx, Ry, Rz, Toggle, ToggleR, Max, Speed, moveUnitsPerSecond.value,
-           rotateDegreesPerSecond.value, moveUnitsPerSecond.space, rotateDegreesPerSecond.space,
-           X_Axis.get(), Y_Axis.get(), Z_Axis.get(), part};
+  Motion m = CurrentMotion();
   GhostPoses ghosts;
+  if (!(seconds > 0)) return ghosts.For(part).pose;
   const float dt = rw::Time::DeltaTime() > 0 ? rw::Time::DeltaTime() : rw::Time::FixedDeltaTime();
   const int frames = std::min(static_cast<int>(seconds / dt + 0.5f), kMaxLookAheadFrames);
   for (int i = 0; i < frames; ++i) Step(m, ghosts, dt);

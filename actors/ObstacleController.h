@@ -45,6 +45,7 @@ class ObstacleController : public rw::Component, public MovingHazard {
 
  private:
   struct Motion;
+  Motion CurrentMotion() const;
   struct LivePoses;
   struct GhostPoses;
   // One frame of the mover on `m`, reading and moving parts through `poses`: the live step and the look-ahead
