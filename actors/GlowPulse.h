@@ -8,7 +8,7 @@
 class GlowPulse : public rw::Component {
  public:
   RW_FIELDS(GlowPulse);
-  RW_FIELD(float, period, 3);  // seconds
+  RW_FIELD(float, period, 3);    // seconds
   RW_FIELD(float, depth, 0.2f);  // 0..1 of the mesh's own emission
 
   void Awake() override;

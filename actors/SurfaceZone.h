@@ -10,8 +10,8 @@
 class SurfaceZone : public rw::Component {
  public:
   RW_FIELDS(SurfaceZone);
-  RW_FIELD(float, drag, 0);             // added to the ball's own
-  RW_FIELD(float, gravityScale, 1);     // the share of gravity kept
+  RW_FIELD(float, drag, 0);               // added to the ball's own
+  RW_FIELD(float, gravityScale, 1);       // the share of gravity kept
   RW_FIELD(rw::Vec3, push, rw::Vec3(0));  // units/s² along the zone's own axes
 
   void Awake() override;

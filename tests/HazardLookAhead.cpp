@@ -152,8 +152,9 @@ TEST(HazardLookAheadTest, EachHazardForetellsItsPartHalfASecondAndTwoSecondsAhea
       EXPECT_NEAR(glm::distance(told.position, part->localPosition()), 0, 1e-3f);
       EXPECT_NEAR(DegreesBetween(told.rotation, part->localRotation()), 0, 0.05f);
       // The part did move: a forecast of "where it is now" would not have passed.
-      EXPECT_GT(glm::distance(now.position, part->localPosition()) + DegreesBetween(now.rotation, part->localRotation()),
-                0.05f);
+      const float moved =
+          glm::distance(now.position, part->localPosition()) + DegreesBetween(now.rotation, part->localRotation());
+      EXPECT_GT(moved, 0.05f);
     }
   }
 }

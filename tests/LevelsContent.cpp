@@ -45,7 +45,8 @@ struct LevelText {
             "components": [{"type": "BoxCollider", "size": [4, 0.5, 28]}]})");
     add(timer ? R"({"name": "Countdown", "components": [{"type": "TimerGame"}]})" : R"({"name": "Countdown"})");
     add(R"({"name": "Checkpoint", "position": )" + Array(checkpoint) + R"(, "rotation": )" +
-        Array({0, checkpointYaw, 0}) + R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]})" +
+        Array({0, checkpointYaw, 0}) +
+        R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 2]})" +
         (checkpointComponent ? R"(, {"type": "Checkpoint"})" : "") + R"(],
             "children": [{"name": "Marker"}]})");
     if (finish) {

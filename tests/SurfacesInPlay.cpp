@@ -5,19 +5,20 @@
 // and not when landed on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "actors/Knock.h"
 #include "actors/SurfaceZone.h"
 #include "gameplay/Ball.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Time.h"
 #include "tests/LevelOutsideTheGame.h"
 
 namespace {
@@ -149,7 +150,8 @@ TEST(SurfaceTest, ABallRollingOntoLavaFallsAtTheFirstTouch) {
 
 TEST(SurfaceTest, WaterSlowsTheBallAndLetsItSinkSlowly) {
   // The water's top at y 0; the ball starts just inside, moving along +z.
-  const std::string water = R"({"prefab": "prefabs/pieces/Water.json", "position": [0, -10, 0], "scale": [20, 20, 60]})";
+  const std::string water =
+      R"({"prefab": "prefabs/pieces/Water.json", "position": [0, -10, 0], "scale": [20, 20, 60]})";
   float fell[2] = {};
   float speed[2] = {};
   for (const int inWater : {0, 1}) {
@@ -190,8 +192,12 @@ TEST(SurfaceTest, TheBallGetsItsOwnDragBackWhenItLeavesOrTheZoneGoes) {
     void (*end)(SurfaceWorld&, rw::GameObject& zone);
   };
   const Case cases[] = {
-      {"leaves", [](SurfaceWorld& t, rw::GameObject&) { t.ballObject->transform().SetPosition({0, 0, 10}); }},
-      {"zone switched off", [](SurfaceWorld&, rw::GameObject& zone) { zone.GetComponent<SurfaceZone>()->SetEnabled(false); }},
+      {"leaves",
+       [](SurfaceWorld& t, rw::GameObject&) {
+         t.ballObject->transform().SetPosition({0, 0, 10});
+       }},
+      {"zone switched off",
+       [](SurfaceWorld&, rw::GameObject& zone) { zone.GetComponent<SurfaceZone>()->SetEnabled(false); }},
       {"zone removed", [](SurfaceWorld&, rw::GameObject& zone) { rw::Destroy(zone); }},
   };
   for (const Case& c : cases) {
@@ -247,4 +253,30 @@ TEST(SurfaceTest, ABallLandingOnAKnockingPartIsNotKnocked) {
   t.RunGameSeconds(1);
   EXPECT_NEAR(glm::length(rw::Vec2(t.ball->velocity().x, t.ball->velocity().z)), 0, 0.05f);
   EXPECT_NEAR(t.ballObject->transform().position().y, 0.5f, 0.05f) << "resting on it";
+}
+
+TEST(SurfaceTest, UnusableValuesInAPieceAreReportedWithItsObjectAndMadeHarmless) {
+  struct Case {
+    const char* piece;
+    const char* set;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Water", R"({"SurfaceZone": {"drag": -2}})",
+       "/Water: SurfaceZone drag -2 must be a number of at least 0; using 0"},
+      {"Scythe", R"({"Swing": {"period": 0}})",
+       "/Scythe: Swing period 0 must be a positive number of seconds; it stands still"},
+      {"Lava", R"({"GlowPulse": {"period": -1}})",
+       "/Lava: GlowPulse period -1 must be a positive number of seconds; the glow holds still"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.piece);
+    rw::LogCapture log;
+    SurfaceWorld t;
+    t.Build(std::string(R"({"prefab": "prefabs/pieces/)") + c.piece + R"(.json", "set": )" + c.set + "}", {0, 0, 0});
+    t.engine.RunFrames(30);
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [&](const std::string& l) { return l.find(c.line) != std::string::npos; }),
+              1);
+  }
 }
