@@ -36,35 +36,44 @@ void SurfaceZone::Awake() {
   }
 }
 
+bool SurfaceZone::Holds(const rw::Rigidbody& ball) const {
+  return std::any_of(inside_.begin(), inside_.end(), [&](const Inside& i) { return i.ball.get() == &ball; });
+}
+
 void SurfaceZone::OnTriggerEnter(rw::Collider& other) {
   if (!other.CompareTag("Player")) return;
   rw::Rigidbody* body = other.attachedRigidbody();
-  if (body == nullptr || body == ball_.get()) return;
-  Release();
-  ball_ = body;
-  addedDrag_ = drag;
-  body->drag += addedDrag_;
+  if (body == nullptr || Holds(*body)) return;
+  inside_.push_back({body, drag});
+  body->drag += drag;
 }
 
 void SurfaceZone::OnTriggerStay(rw::Collider& other) { OnTriggerEnter(other); }
 
 void SurfaceZone::OnTriggerExit(rw::Collider& other) {
-  if (ball_ && other.attachedRigidbody() == ball_.get()) Release();
+  if (rw::Rigidbody* body = other.attachedRigidbody()) Release(body);
 }
 
-void SurfaceZone::OnDisable() { Release(); }
-void SurfaceZone::OnDestroy() { Release(); }
+void SurfaceZone::OnDisable() { Release(nullptr); }
+void SurfaceZone::OnDestroy() { Release(nullptr); }
 
-void SurfaceZone::Release() {
-  if (rw::Rigidbody* body = ball_.get()) body->drag = std::max(0.0f, body->drag - addedDrag_);
-  ball_ = nullptr;
-  addedDrag_ = 0;
+// Null releases every ball; a ball that is gone is only forgotten.
+void SurfaceZone::Release(rw::Rigidbody* onlyThis) {
+  std::erase_if(inside_, [&](const Inside& i) {
+    rw::Rigidbody* body = i.ball.get();
+    if (onlyThis != nullptr && body != onlyThis && body != nullptr) return false;
+    if (body != nullptr) body->drag = std::max(0.0f, body->drag - i.addedDrag);
+    return true;
+  });
 }
 
 void SurfaceZone::FixedUpdate() {
-  rw::Rigidbody* body = ball_.get();
-  if (body == nullptr) return;
-  rw::Vec3 acceleration = transform().rotation() * push;
-  if (body->useGravity) acceleration -= rw::Physics::gravity() * (1 - gravityScale);
-  if (acceleration != rw::Vec3(0)) body->AddForce(acceleration, rw::ForceMode::Acceleration);
+  const rw::Vec3 pushing = transform().rotation() * push;
+  for (const Inside& i : inside_) {
+    rw::Rigidbody* body = i.ball.get();
+    if (body == nullptr) continue;
+    rw::Vec3 acceleration = pushing;
+    if (body->useGravity) acceleration -= rw::Physics::gravity() * (1 - gravityScale);
+    if (acceleration != rw::Vec3(0)) body->AddForce(acceleration, rw::ForceMode::Acceleration);
+  }
 }

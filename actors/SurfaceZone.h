@@ -4,6 +4,8 @@
 // switched off or removed while the ball is inside.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -23,11 +25,16 @@ class SurfaceZone : public rw::Component {
   void OnTriggerStay(rw::Collider& other) override;
   void OnTriggerExit(rw::Collider& other) override;
 
-  // The ball inside, or null.
-  rw::Rigidbody* ballInside() const { return ball_.get(); }
+  // Whether this ball is inside now.
+  bool Holds(const rw::Rigidbody& ball) const;
 
  private:
-  void Release();
-  rw::Ref<rw::Rigidbody> ball_;
-  float addedDrag_ = 0;
+  // A ball inside and the drag lent to it then, taken back as it was even if the zone's drag has changed since.
+  struct Inside {
+    rw::Ref<rw::Rigidbody> ball;
+    float addedDrag = 0;
+  };
+  void Release(rw::Rigidbody* onlyThis);
+  // Several balls can be inside at once: a respawned ball while the fallen one is still there, two balls in play.
+  std::vector<Inside> inside_;
 };

@@ -218,6 +218,25 @@ TEST(SurfaceTest, TheBallGetsItsOwnDragBackWhenItLeavesOrTheZoneGoes) {
   }
 }
 
+TEST(SurfaceTest, EachOfTwoBallsInsideGetsItsOwnDragBackAsItLeaves) {
+  SurfaceWorld t;
+  t.Build(R"({"prefab": "prefabs/pieces/Water.json", "scale": [6, 6, 6]})", {-1, 0, 0}, false);
+  rw::GameObject* second = t.Make("Ball2");
+  second->tag = "Player";
+  second->transform().SetPosition({1, 0, 0});
+  second->AddComponent<rw::SphereCollider>();
+  auto* other = second->AddComponent<rw::Rigidbody>();
+  other->drag = 1;
+  other->useGravity = false;
+  t.engine.RunFrames(5);
+  ASSERT_NEAR(t.ball->drag, 4, 1e-4f);
+  ASSERT_NEAR(other->drag, 4, 1e-4f);
+  second->transform().SetPosition({0, 0, 10});
+  t.engine.RunFrames(5);
+  EXPECT_NEAR(other->drag, 1, 1e-4f) << "the one that left";
+  EXPECT_NEAR(t.ball->drag, 4, 1e-4f) << "the one still inside";
+}
+
 TEST(SurfaceTest, AKnockingPartThrowsTheBallBackAlongTheContactOncePerCooldown) {
   // A wall across the way, its near face at z 0; the ball floats towards it without gravity.
   const char* wall = R"({"name": "Wall", "position": [0, 0, 1], "components": [
