@@ -31,9 +31,21 @@ bool IsLevelKey(const std::string& key, int& level) {
 
 double Hundredths(double seconds) { return std::round(seconds * 100) / 100; }
 
-// Each field of a record on its own: the faster time and the fewer lives lost of the two.
+// Each field of a record on its own: the faster time and the fewer lives lost of the two, the better medal, and the
+// gems of both.
 LevelRecord Better(const LevelRecord& a, const LevelRecord& b) {
-  return {std::min(a.bestSeconds, b.bestSeconds), std::min(a.fewestLivesLost, b.fewestLivesLost)};
+  return {std::min(a.bestSeconds, b.bestSeconds), std::min(a.fewestLivesLost, b.fewestLivesLost), a.gems | b.gems,
+          std::max(a.bestMedal, b.bestMedal)};
+}
+
+constexpr Medal kMedals[] = {Medal::Bronze, Medal::Silver, Medal::Gold};
+
+// The medal a record names; none for a name that is not one.
+std::optional<Medal> MedalNamed(const std::string& name) {
+  for (const Medal medal : kMedals) {
+    if (name == MedalName(medal)) return medal;
+  }
+  return std::nullopt;
 }
 
 struct Store {
@@ -144,9 +156,30 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
       continue;
     }
     for (const auto& [field, unused] : entry.items()) {
-      if (field != "bestTime" && field != "fewestLivesLost") problem(rw::Format("{}/{}", where, rw::Excerpt(field)), "unknown key");
+      if (field != "bestTime" && field != "fewestLivesLost" && field != "gems" && field != "medal") {
+        problem(rw::Format("{}/{}", where, rw::Excerpt(field)), "unknown key");
+      }
     }
-    out.records[level] = {Hundredths(time->get<double>()), static_cast<int>(lives->get<long long>())};
+    LevelRecord record{Hundredths(time->get<double>()), static_cast<int>(lives->get<long long>())};
+    // Older files have neither key. A damaged one loses only itself: the time and the lives are the record.
+    if (entry.contains("gems")) {
+      const rw::Json& gems = entry["gems"];
+      if (gems.is_number_integer() && gems.get<long long>() >= 0 && gems.get<long long>() <= kAllGems) {
+        record.gems = static_cast<int>(gems.get<long long>());
+      } else {
+        problem(rw::Format("{}/gems", where), rw::Format("expected a set of gems as a whole number from 0 to {}", kAllGems));
+      }
+    }
+    if (entry.contains("medal")) {
+      const rw::Json& medal = entry["medal"];
+      const std::optional<Medal> named = medal.is_string() ? MedalNamed(medal.get<std::string>()) : std::nullopt;
+      if (named) {
+        record.bestMedal = *named;
+      } else {
+        problem(rw::Format("{}/medal", where), "expected \"Bronze\", \"Silver\" or \"Gold\"");
+      }
+    }
+    out.records[level] = record;
   }
   return out;
 }
@@ -154,8 +187,11 @@ ParsedRecords ParseRecords(std::string_view text, const std::string& fileName) {
 std::string SerialiseRecords(const RecordTable& records) {
   rw::Json levels = rw::Json::object();
   for (const auto& [level, record] : records) {
-    levels[std::to_string(level)] = {{"bestTime", Hundredths(record.bestSeconds)},
-                                     {"fewestLivesLost", record.fewestLivesLost}};
+    rw::Json& entry = levels[std::to_string(level)];
+    entry = {{"bestTime", Hundredths(record.bestSeconds)}, {"fewestLivesLost", record.fewestLivesLost}};
+    // Left out while there is none, so a file without them reads the same to an older game.
+    if (record.gems != 0) entry["gems"] = record.gems;
+    if (record.bestMedal != Medal::None) entry["medal"] = MedalName(record.bestMedal);
   }
   return rw::Json{{"version", kFormatVersion}, {"levels", levels}}.dump(1) + "\n";
 }
@@ -176,7 +212,8 @@ std::optional<LevelRecord> Records::Of(int level) {
   return it->second;
 }
 
-RunResult Records::Submit(int level, double seconds, int livesLost) {
+RunResult Records::Submit(int level, double seconds, int livesLost, int gems,
+                          const std::optional<MedalTimes>& medalTimes) {
   Store& store = TheStore();
   // Kept within what the file's reader accepts, so what is written is read back.
   const double kept = seconds > 0 ? std::min(seconds, kLongestSeconds) : 0;
@@ -184,6 +221,10 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
   run.level = level;
   run.seconds = Hundredths(kept);
   run.livesLost = std::clamp(livesLost, 0, kMostLivesLost);
+  run.gems = gems & kAllGems;
+  run.medal = MedalFor(run.seconds, medalTimes);
+  run.nextMedal = NextMedal(run.medal, medalTimes);
+  if (run.nextMedal != Medal::None) run.nextMedalSeconds = medalTimes->For(run.nextMedal);
   if (level < 1 || level > Catalogue::kLevelCount) {
     rw::Log::Warn("records: level {} is not one of the {}; the run is not kept", level, Catalogue::kLevelCount);
     store.lastRun = run;
@@ -195,10 +236,14 @@ RunResult Records::Submit(int level, double seconds, int livesLost) {
   if (!first) run.previousBestSeconds = record.bestSeconds;
   run.newBestTime = first || run.seconds < record.bestSeconds;
   run.newFewestLivesLost = first || run.livesLost < record.fewestLivesLost;
+  run.newBestMedal = run.medal > record.bestMedal;
+  const bool newGems = (run.gems & ~record.gems) != 0;
   if (run.newBestTime) record.bestSeconds = run.seconds;
   if (run.newFewestLivesLost) record.fewestLivesLost = run.livesLost;
+  if (run.newBestMedal) record.bestMedal = run.medal;
+  record.gems |= run.gems;
   store.lastRun = run;
-  if (!run.newBestTime && !run.newFewestLivesLost) return run;
+  if (!run.newBestTime && !run.newFewestLivesLost && !run.newBestMedal && !newGems) return run;
   store.records[level] = record;
   store.changed.insert(level);
   if (store.file) Save(store);

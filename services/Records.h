@@ -1,5 +1,5 @@
 // The player's records: for every level finished, its best time (the countdown time used, to a hundredth of a
-// second) and the fewest lives lost in a finished run. Kept in records.json in the data directory, apart from the
+// second), the fewest lives lost in a finished run, the best medal won and every gem ever brought to the finish. Kept in records.json in the data directory, apart from the
 // preferences: each change merged under a lock with what other instances of the game wrote, a damaged file reported,
 // kept aside and salvaged, an unreadable one left where it is.
 #pragma once
@@ -10,9 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "services/Medals.h"
+
 struct LevelRecord {
   double bestSeconds = 0;
   int fewestLivesLost = 0;
+  // The gems of finished runs, all of them together (a bitmask of kAllGems), and the best medal of any of them.
+  int gems = 0;
+  Medal bestMedal = Medal::None;
   bool operator==(const LevelRecord&) const = default;
 };
 
@@ -41,6 +46,13 @@ struct RunResult {
   bool newFewestLivesLost = false;
   // The level's best time before this run, when it had been finished before.
   std::optional<double> previousBestSeconds;
+  // The gems this run picked up (a bitmask of kAllGems), and the medal its time won.
+  int gems = 0;
+  Medal medal = Medal::None;
+  bool newBestMedal = false;
+  // The medal above this run's and the time it asks for, when the level has one above.
+  Medal nextMedal = Medal::None;
+  double nextMedalSeconds = 0;
 };
 
 class Records {
@@ -49,8 +61,10 @@ class Records {
 
   // The record of level `level` (1 to 25), if it has been finished.
   static std::optional<LevelRecord> Of(int level);
-  // Keeps a finished run: the time is rounded to a hundredth, and the file written when a record changed.
-  static RunResult Submit(int level, double seconds, int livesLost);
+  // Keeps a finished run: the time is rounded to a hundredth, its medal judged on that time against the level's
+  // medal times, and the file written when a record changed.
+  static RunResult Submit(int level, double seconds, int livesLost, int gems = 0,
+                          const std::optional<MedalTimes>& medalTimes = std::nullopt);
   // The run submitted last in this process, for the completion panel.
   static const std::optional<RunResult>& LastRun();
 };
