@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "actors/Checkpoint.h"
+#include "actors/Gem.h"
 #include "actors/LevelRoot.h"
 #include "actors/RocksBreaker.h"
 #include "actors/TimerGame.h"
@@ -259,6 +261,25 @@ void CheckFalls(const Objects& objects, const std::string& level, Problems& prob
   }
 }
 
+// A level's gems are its three, each index once: the records keep them as one bit each.
+void CheckGems(const Objects& objects, const std::string& level, Problems& problems) {
+  std::map<int, const rw::GameObject*> seen;
+  for (const rw::GameObject* o : objects) {
+    const Gem* gem = o->GetComponent<Gem>();
+    if (gem == nullptr) continue;
+    if (gem->index < 0 || gem->index >= kGemsPerLevel) {
+      problems.push_back(rw::Format("{}: the gem '{}' has index {}; a level's gems are 0 to {}", level, o->Path(),
+                                    gem->index, kGemsPerLevel - 1));
+      continue;
+    }
+    const auto [at, added] = seen.emplace(gem->index, o);
+    if (!added) {
+      problems.push_back(rw::Format("{}: the gems '{}' and '{}' both have index {}", level, at->second->Path(),
+                                    o->Path(), gem->index));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckLevelContent(rw::GameObject& levelRoot, const rw::Vec3& spawnPoint) {
@@ -271,6 +292,7 @@ std::vector<std::string> CheckLevelContent(rw::GameObject& levelRoot, const rw::
   CheckCheckpointClearance(objects, levelRoot.transform(), level, problems);
   CheckFinish(objects, level, problems);
   CheckFalls(objects, level, problems);
+  CheckGems(objects, level, problems);
   return problems;
 }
 

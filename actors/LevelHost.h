@@ -17,6 +17,8 @@ class LevelHost {
   virtual void FinishReached(rw::GameObject& ball, rw::GameObject* portal) = 0;
   // The ball passed a checkpoint for the first time; it is the respawn point from now on.
   virtual void CheckpointPassed() = 0;
+  // The ball picked up the level's gem `index` (0 to 2), the first time in this run.
+  virtual void GemPicked(int index) = 0;
   // The extra-lives offer is shown again where a checkpoint has earned it.
   virtual void ExtraLivesOfferEarned() = 0;
   // A respawn was asked for (a checkpoint's reset, a continue): the ball comes back, or the level is lost.

@@ -6,6 +6,7 @@
 // what the level's pieces report (GamePlayHost.cpp).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "actors/LevelHost.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "services/Medals.h"
 
 class GamePlay : public rw::Component, public LevelHost {
  public:
@@ -101,6 +103,7 @@ class GamePlay : public rw::Component, public LevelHost {
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, countdownTickSound, "TimerTickSound");
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, finishPortalSound, "LevelEndPoint");
   RW_FIELD(rw::Ref<rw::AudioSource>, CheckpointSound);
+  RW_FIELD(rw::Ref<rw::AudioSource>, GemSound);
   RW_FIELD_AS(rw::Ref<rw::AudioSource>, clickSound, "ButtonHitSound");
 
   // ---- numbers content may set ----
@@ -206,6 +209,7 @@ class GamePlay : public rw::Component, public LevelHost {
   void BallFell() override;
   void FinishReached(rw::GameObject& ball, rw::GameObject* portal) override;
   void CheckpointPassed() override;
+  void GemPicked(int index) override;
   void ExtraLivesOfferEarned() override;
   void RespawnWanted() override;
   void BallOnPipe(bool onPipe) override { rules_.SetOnPipe(onPipe); }
@@ -227,6 +231,8 @@ class GamePlay : public rw::Component, public LevelHost {
 
   // Whether the call may decide the attempt; logs the one it ignores.
   bool Decide(LevelRules::Result result, const char* call);
+  // The medal times of the level in play, none for a level without them.
+  std::optional<MedalTimes> MedalTimesInPlay() const;
   void ShowFailurePanel();
   void ShowCompletionPanel();
 

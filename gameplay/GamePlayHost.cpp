@@ -51,6 +51,11 @@ void GamePlay::CheckpointPassed() {
   ExtraLivesOfferEarned();
 }
 
+void GamePlay::GemPicked(int index) {
+  audio_.PlayIfSoundOn(GemSound);
+  rules_.PickGem(index);
+}
+
 void GamePlay::ExtraLivesOfferEarned() {
   if (!rules_.ExtraLivesEarned()) return;
   if (!extraLivesOffer) {

@@ -2,6 +2,7 @@
 // award, and the last level's own panel.
 #include <string>
 
+#include "actors/LevelRoot.h"
 #include "actors/TimerGame.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/RunRecording.h"
@@ -32,6 +33,12 @@ void VibrateIfOn() {
 
 }  // namespace
 
+std::optional<MedalTimes> GamePlay::MedalTimesInPlay() const {
+  if (levelIndex < 0 || levelIndex >= static_cast<int>(levels.size()) || !levels[levelIndex]) return std::nullopt;
+  const LevelRoot* root = levels[levelIndex]->GetComponent<LevelRoot>();
+  return root != nullptr ? root->medalTimes : std::nullopt;
+}
+
 bool GamePlay::Decide(Result result, const char* call) {
   if (rules_.Decide(result)) return true;
   rw::Log::Info("GamePlay: {} ignored; this attempt has already ended", call);
@@ -44,7 +51,8 @@ void GamePlay::LevelComplete_CutScene() {
   if (!Decide(Result::Completion, "LevelComplete_CutScene")) return;
   // The run's time stops as the ball enters the finish, not when the panel comes.
   if (const TimerGame* countdown = TimerGame::Instance.get()) {
-    RunRecording::RunFinished(Records::Submit(levelIndex + 1, countdown->SecondsUsed(), rules_.livesLost()));
+    RunRecording::RunFinished(Records::Submit(levelIndex + 1, countdown->SecondsUsed(), rules_.livesLost(),
+                                              rules_.gems(), MedalTimesInPlay()));
   }
   panels_.ShowCutScene(true);
   hud_.HideForCutScene();

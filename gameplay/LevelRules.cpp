@@ -1,6 +1,7 @@
 #include "gameplay/LevelRules.h"
 
 #include "services/GamePrefs.h"
+#include "services/Medals.h"
 
 void LevelRules::LoseLife() {
   lives_ = SaturatingAdd(lives_, -1);
@@ -47,3 +48,8 @@ bool LevelRules::Leave() {
 }
 
 void LevelRules::PassCheckpoint() { pointsReached_ = SaturatingAdd(pointsReached_, 1); }
+
+// An index the level check would have refused counts for nothing.
+void LevelRules::PickGem(int index) {
+  if (index >= 0 && index < kGemsPerLevel) gems_ |= 1 << index;
+}

@@ -53,6 +53,11 @@ class LevelRules {
   bool onPipe() const { return onPipe_; }
   void SetOnPipe(bool onPipe) { onPipe_ = onPipe; }
 
+  // ---- gems ----
+  // The level's gems picked up in this load's play, a bitmask of kAllGems: a fall or a continue keeps them.
+  int gems() const { return gems_; }
+  void PickGem(int index);
+
  private:
   int lives_ = 0;
   int livesLost_ = 0;
@@ -62,4 +67,5 @@ class LevelRules {
   bool leaving_ = false;
   int pointsReached_ = 1;
   bool onPipe_ = false;
+  int gems_ = 0;
 };

@@ -25,6 +25,7 @@ class StandInHost : public rw::Component, public LevelHost {
   void BallFell() override { heard.push_back("fell"); }
   void FinishReached(rw::GameObject&, rw::GameObject*) override { heard.push_back("finish"); }
   void CheckpointPassed() override { heard.push_back("checkpoint"); }
+  void GemPicked(int index) override { heard.push_back("gem " + std::to_string(index)); }
   void ExtraLivesOfferEarned() override { heard.push_back("offer"); }
   void RespawnWanted() override { heard.push_back("respawn"); }
   void BallOnPipe(bool onPipe) override { heard.push_back(onPipe ? "pipe" : "off pipe"); }
