@@ -3,7 +3,9 @@
 // to a level and through the ball selection, with what they store and report.
 #include "frontend/LevelSelection.h"
 #include "frontend/MainMenuGame.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/Records.h"
 #include "tests/FrontendFixture.h"
 
 namespace {
@@ -56,6 +58,25 @@ TEST_F(LevelSelectSceneTest, TwentyFiveOpenLevelsOverFivePagesOfFiveEachShowingI
   EXPECT_EQ(PagesShown(menu), std::vector<int>{0});
   EXPECT_TRUE(HighlightedLevels(menu).empty());
   EXPECT_FALSE(menu.SelectButton->interactable) << "a level is chosen first";
+}
+
+TEST_F(LevelSelectSceneTest, ACardShowsTheBestMedalInItsColourAndTheGemsBesideTheBestTime) {
+  const MedalTimes times{{60, 48, 40}};
+  Records::Submit(1, 45, 0, 0b001, times);  // silver
+  Records::Submit(1, 70, 0, 0b100, times);  // slower, no medal, another gem
+  Records::Submit(3, 75, 1, 0, times);      // finished without a medal or a gem
+  OpenLevelSelect();
+  const std::string page = "/Canvas/LevelSelection/Page1/";
+  const auto text = [&](const std::string& path) { return Find(page + path).GetComponent<rw::Text>()->text; };
+  EXPECT_EQ(text("Level01/Best"), "0:45.00");
+  EXPECT_TRUE(Shown(page + "Level01/Medal"));
+  EXPECT_EQ(text("Level01/Medal/Letter"), "S");
+  EXPECT_EQ(Find(page + "Level01/Medal").GetComponent<rw::Image>()->color, MedalColour(Medal::Silver));
+  EXPECT_EQ(text("Level01/Gems"), "2/3");
+  EXPECT_FALSE(Shown(page + "Level03/Medal"));
+  EXPECT_EQ(text("Level03/Gems"), "0/3");
+  EXPECT_FALSE(Shown(page + "Level02/Medal")) << "never finished: nothing";
+  EXPECT_EQ(text("Level02/Gems"), "");
 }
 
 TEST_F(LevelSelectSceneTest, OnlyTheLevelTappedLastIsHighlightedAndStored) {

@@ -66,6 +66,46 @@ TEST(RecordsFormat, WhatDoesNotMakeSenseIsNamedByItsPlaceAndTheRestIsRead) {
   EXPECT_EQ(ParseRecords(SerialiseRecords(table), "r").records, table) << "written as it is read";
 }
 
+TEST(RecordsFormat, GemsAndTheMedalAreReadBesideTheTimeAndADamagedOneLosesOnlyItself) {
+  struct Case {
+    const char* more;     // after the time and the lives of level 4
+    const char* problem;  // a part of the one problem expected; empty: none
+    LevelRecord read;
+  };
+  const Case cases[] = {
+      {"", "", {30, 1}},  // a file from before gems and medals
+      {R"(, "gems": 5, "medal": "Silver")", "", {30, 1, 5, Medal::Silver}},
+      {R"(, "gems": 0, "medal": "Gold")", "", {30, 1, 0, Medal::Gold}},
+      {R"(, "gems": 8)", "records.json: /levels/4/gems: expected a set of gems", {30, 1}},
+      {R"(, "gems": -1)", "/levels/4/gems", {30, 1}},
+      {R"(, "gems": 1.5)", "/levels/4/gems", {30, 1}},
+      {R"(, "gems": "all", "medal": "Bronze")", "/levels/4/gems", {30, 1, 0, Medal::Bronze}},
+      {R"(, "medal": "Platinum", "gems": 3)", "records.json: /levels/4/medal: expected \"Bronze\"", {30, 1, 3}},
+      {R"(, "medal": 3)", "/levels/4/medal", {30, 1}},
+      {R"(, "medal": "")", "/levels/4/medal", {30, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.more);
+    const std::string text = std::string(R"({"version": 1, "levels": {"4": {"bestTime": 30, "fewestLivesLost": 1)") +
+                             c.more + R"(}, "5": {"bestTime": 9, "fewestLivesLost": 0}}})";
+    const ParsedRecords parsed = ParseRecords(text, "records.json");
+    EXPECT_EQ(parsed.records.size(), 2u) << "the rest is kept";
+    EXPECT_EQ(parsed.records.at(4), c.read);
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
+    } else {
+      ASSERT_EQ(parsed.problems.size(), 1u);
+      EXPECT_NE(parsed.problems[0].find(c.problem), std::string::npos) << parsed.problems[0];
+    }
+  }
+  const RecordTable table = {{1, {42.37, 0, kAllGems, Medal::Gold}}, {2, {50, 1}}, {3, {60, 2, 0b010, Medal::Bronze}}};
+  const std::string written = SerialiseRecords(table);
+  EXPECT_EQ(ParseRecords(written, "r").records, table) << "written as it is read";
+  EXPECT_EQ(ParseRecords(written, "r").problems, std::vector<std::string>{});
+  const rw::Json level2 = rw::Json::parse(written)["levels"]["2"];
+  EXPECT_FALSE(level2.contains("gems") || level2.contains("medal")) << "a record without them reads as an older one";
+}
+
 TEST(RecordsFormat, TimesReadAsMinutesSecondsAndHundredths) {
   const std::pair<double, const char*> cases[] = {
       {0, "0:00.00"}, {9.999, "0:10.00"}, {42.37, "0:42.37"}, {60, "1:00.00"}, {725, "12:05.00"}, {-3, "0:00.00"}};
@@ -152,6 +192,37 @@ TEST_F(RecordsStore, ADamagedFileIsKeptAsideAndWhatCouldBeReadGoesOnWithThePrefs
   EXPECT_EQ(Records::Of(4), (LevelRecord{61, 0}));
 }
 
+TEST_F(RecordsStore, TheGemsOfFinishedRunsAddUpAndTheBestMedalStaysAcrossRuns) {
+  const MedalTimes times{{60, 48, 40}};
+  struct Step {
+    double seconds;
+    int gems;
+    std::optional<MedalTimes> times;
+    Medal medal;
+    bool newBestMedal;
+    LevelRecord after;
+  };
+  const Step steps[] = {
+      {50, 0b001, times, Medal::Bronze, true, {50, 0, 0b001, Medal::Bronze}},
+      {39, 0b100, times, Medal::Gold, true, {39, 0, 0b101, Medal::Gold}},
+      {55, 0b010, times, Medal::Bronze, false, {39, 0, 0b111, Medal::Gold}},  // a slower run still brings its gem
+      {30, 0, std::nullopt, Medal::None, false, {30, 0, 0b111, Medal::Gold}},  // medal times taken off the level
+  };
+  Start();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.seconds);
+    const RunResult run = Records::Submit(2, s.seconds, 0, s.gems, s.times);
+    EXPECT_EQ(run.gems, s.gems);
+    EXPECT_EQ(run.medal, s.medal);
+    EXPECT_EQ(run.newBestMedal, s.newBestMedal);
+    EXPECT_EQ(Records::LastRun()->medal, s.medal);
+    EXPECT_EQ(Records::Of(2), s.after);
+  }
+  Start();
+  EXPECT_EQ(Records::Of(2), (LevelRecord{30, 0, 0b111, Medal::Gold})) << ReadWhole(File());
+  EXPECT_FALSE(log.Contains("records:"));
+}
+
 // A second instance of the game on the same directory, started while the first runs; it ends first.
 class RecordsTwoInstances : public RecordsStore {
  protected:
@@ -163,6 +234,17 @@ class RecordsTwoInstances : public RecordsStore {
     play();
   }
 };
+
+TEST_F(RecordsTwoInstances, GemsOfBothAreKeptAndTheBetterMedal) {
+  const MedalTimes times{{60, 48, 40}};
+  Start();
+  Records::Submit(3, 59, 0, 0b001, times);
+  WithOther([&] { Records::Submit(3, 45, 0, 0b010, times); });
+  Records::Submit(3, 58, 0, 0b100, times);
+  EXPECT_EQ(Records::Of(3), (LevelRecord{45, 0, 0b111, Medal::Silver}));
+  Start();
+  EXPECT_EQ(Records::Of(3), (LevelRecord{45, 0, 0b111, Medal::Silver}));
+}
 
 TEST_F(RecordsTwoInstances, EachKeepsTheOthersRecordsAndOfConflictingOnesTheBetterField) {
   Start();
