@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "services/Medals.h"
@@ -23,4 +25,13 @@ class LevelRoot : public rw::Component {
 
   // The root of the level `object` belongs to, if it lies under one.
   static const LevelRoot* Of(const rw::GameObject& object);
+
+  // The medal times a level file's text gives its root, read from the head of the file (where the root's components
+  // stand) without building the level or reading past them, so a menu can show them for many levels at once. The
+  // problem names the file and the place, as the build would.
+  struct FileMedals {
+    std::optional<MedalTimes> times;
+    std::string problem;
+  };
+  static FileMedals MedalTimesInFile(std::string_view text, const std::string& fileName);
 };

@@ -1,11 +1,16 @@
 // The menu's level select as shipped: 25 open level buttons over five pages, each showing its number; the
 // highlight of the level chosen last; the page arrows at both ends, steps past them refused; the two ways out,
 // to a level and through the ball selection, with what they store and report.
+#include <filesystem>
+
+#include "actors/LevelRoot.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MainMenuGame.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/core/FileIo.h"
 #include "services/Records.h"
+#include "services/Replays.h"
 #include "tests/FrontendFixture.h"
 
 namespace {
@@ -77,6 +82,19 @@ TEST_F(LevelSelectSceneTest, ACardShowsTheBestMedalInItsColourAndTheGemsBesideTh
   EXPECT_EQ(text("Level03/Gems"), "0/3");
   EXPECT_FALSE(Shown(page + "Level02/Medal")) << "never finished: nothing";
   EXPECT_EQ(text("Level02/Gems"), "");
+}
+
+// A best time kept before the level had medal times (an older records file) shows the medal it earns now.
+TEST_F(LevelSelectSceneTest, ABestTimeKeptWithoutAMedalShowsTheMedalItEarnsByTheLevelsTimesNow) {
+  const std::filesystem::path file = std::filesystem::path(ROLLWAY_CONTENT_DIR) / LevelFileOf(1);
+  const LevelRoot::FileMedals level1 = LevelRoot::MedalTimesInFile(rw::ReadInputFile(file).text, file.string());
+  ASSERT_TRUE(level1.times) << file << " " << level1.problem;
+  Records::Submit(1, level1.times->gold(), 0);
+  ASSERT_EQ(Records::Of(1)->bestMedal, Medal::None);
+  OpenLevelSelect();
+  const std::string card = "/Canvas/LevelSelection/Page1/Level01/";
+  EXPECT_TRUE(Shown(card + "Medal"));
+  EXPECT_EQ(Find(card + "Medal/Letter").GetComponent<rw::Text>()->text, "G");
 }
 
 TEST_F(LevelSelectSceneTest, OnlyTheLevelTappedLastIsHighlightedAndStored) {

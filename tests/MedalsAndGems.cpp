@@ -17,7 +17,10 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Rigidbody.h"
 #include "services/GamePrefs.h"
+#include "platform/core/FileIo.h"
+#include "services/Catalogue.h"
 #include "services/Medals.h"
+#include "services/Replays.h"
 #include "services/Records.h"
 
 namespace {
@@ -151,6 +154,55 @@ TEST_F(LevelFileMedalsAndGems, ALevelsGemsAreItsThreeEachIndexOnce) {
   EXPECT_NE(error.find("the gems '/Level99/GemA' and '/Level99/GemB' both have index 1"), std::string::npos) << error;
   EXPECT_NE(error.find("the gem '/Level99/GemC' has index 5; a level's gems are 0 to 2"), std::string::npos) << error;
   EXPECT_EQ(error.find("GemD"), std::string::npos) << error;
+}
+
+// The menus read a level's medal times from the head of its file, without building it: the same times the build
+// reads, the same place named for bad ones, and nothing past the root's components.
+TEST_F(LevelFileMedalsAndGems, TheHeadOfALevelFileGivesTheMedalTimesTheBuildReads) {
+  struct Case {
+    const char* text;
+    std::optional<MedalTimes> times;
+    const char* problem;  // a part of it; empty for none
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "L", "components": [{"type": "LevelRoot", "medalTimes": [60, 48, 40]}]}]})",
+       MedalTimes{{60, 48, 40}}, ""},
+      {R"(// a level
+          {"objects": [{"name": "L", "components": [{"type": "RenderSettings"}, {"type": "LevelRoot", "medalTimes": [9, 8, 7]}],
+                        "children": [{"name": "x", "position": [1, 2 3]}]}]})",
+       MedalTimes{{9, 8, 7}}, ""},  // the damage past the components is not read
+      {R"({"objects": [{"name": "L", "components": [{"type": "LevelRoot"}]}]})", std::nullopt, ""},
+      {R"({"objects": [{"name": "L", "children": [], "components": [{"type": "LevelRoot", "medalTimes": [3, 2, 1]}]}]})",
+       MedalTimes{{3, 2, 1}}, ""},
+      {R"({"objects": [{"name": "L", "components": [{"type": 7}, {"type": "LevelRoot", "medalTimes": [40, 48, 60]}]}]})",
+       std::nullopt, "level.json: /objects/0/components/1/medalTimes: the silver time 48 must be faster"},
+      {R"({"objects": [{"name": "L", "components": [{"type": "LevelRoot", "medalTimes": [60, 48]}]}]})", std::nullopt,
+       "level.json: /objects/0/components/0/medalTimes: expected [bronze, silver, gold]"},
+      {R"({"objects": [{"name": "L", "components": [{"type": "LevelRoot", "medalTimes": [60, 48, 40]])", std::nullopt,
+       "level.json:1:"},
+      {"[]", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const LevelRoot::FileMedals read = LevelRoot::MedalTimesInFile(c.text, "level.json");
+    EXPECT_EQ(read.times, c.times);
+    if (std::string(c.problem).empty()) {
+      EXPECT_EQ(read.problem, "");
+    } else {
+      EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+    }
+  }
+  for (int level = 1; level <= Catalogue::kLevelCount; ++level) {
+    const std::filesystem::path file = LevelFileOf(level);
+    const std::string text = rw::ReadInputFile(std::filesystem::path(ROLLWAY_CONTENT_DIR) / file).text;
+    rw::Scene built("Level", -1);
+    rw::SceneLoader loader(ROLLWAY_CONTENT_DIR);
+    loader.Build(built, "scenes/LevelPictureStage.json");  // what a level file refers to outside itself
+    loader.Build(built, file);
+    const LevelRoot* root = built.roots().back()->GetComponent<LevelRoot>();
+    ASSERT_NE(root, nullptr) << file;
+    EXPECT_EQ(LevelRoot::MedalTimesInFile(text, file.string()).times, root->medalTimes) << file;
+  }
 }
 
 // ---- the completion panel ----
