@@ -9,6 +9,7 @@
 
 #include "actors/BallsInPlay.h"
 #include "actors/Checkpoint.h"
+#include "actors/Gem.h"
 #include "actors/Hazard.h"
 #include "actors/TimerGame.h"
 #include "actors/TutorialScripts.h"
@@ -19,6 +20,8 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
+#include "services/Medals.h"
+#include "services/Records.h"
 
 namespace {
 
@@ -116,10 +119,17 @@ void Autoplay::PollInput(rw::InputState& input) {
     const float left = countdownAtFinish_.value_or(CountdownLeft());
     const float start = std::max(countdownStart_, 1e-3f);
     const int livesUsed = std::max(0, GamePlay::kStartLives - game.rules().lives());
-    char line[200];
+    const std::optional<RunResult>& run = Records::LastRun();
+    const int gems = run ? GemCount(run->gems) : 0;
+    std::string medal = run && run->medal != Medal::None ? MedalName(run->medal) : "none";
+    std::transform(medal.begin(), medal.end(), medal.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto gemsInLevel = levelRoot_->GetComponentsInChildren<Gem>(true).size();
+    char line[240];
     std::snprintf(line, sizeof line,
-                  "autoplay: level %d completed in %.1f s, countdown left %.1f s (%.0f %%), lives used %d",
-                  options_.level, start - left, left, 100.0 * left / start, livesUsed);
+                  "autoplay: level %d completed in %.1f s, countdown left %.1f s (%.0f %%), lives used %d, gems %d/%zu, "
+                  "medal %s",
+                  options_.level, start - left, left, 100.0 * left / start, livesUsed, gems, gemsInLevel,
+                  medal.c_str());
     Finish(0, line);
     return;
   }

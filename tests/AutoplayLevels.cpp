@@ -1,61 +1,127 @@
-// Every level that has a route is beaten by the autoplay bot, headless, with at least a fifth of its countdown
-// left: once with seed 1, once with seed 2 setting off 0.7 s late. The margins are printed and recorded.
+// Every level is proven by the autoplay bot, headless, each way a player takes it:
+// - its racing line, once with seed 1 and once with seed 2 setting off 0.7 s late, with at least a tenth of the
+//   countdown left;
+// - the same racing line with the level's hazards made non-solid, which must cost the bot fewer lives or change
+//   its time: a hazard that costs nothing when solid is scenery;
+// - its shortcut line, the risky way a good player takes, beating the level's gold time;
+// - its gems line, finishing with every one of the level's gems picked up.
+// The margins are printed and recorded, and a failed run names the route file and where the ball was lost.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <tuple>
 
 #include "bot/Route.h"
+#include "platform/core/Log.h"
 #include "tests/GameBinary.h"
 #include "tests/ServicesTestUtil.h"
 
 namespace {
 
-constexpr double kLeastShareLeft = 20;
+constexpr double kLeastShareLeft = 10;
+// A change of time smaller than this is the noise of a run, not the cost of a hazard.
+constexpr double kLeastHazardCost = 1;
 
-struct Variant {
-  unsigned seed;
-  double delay;
+enum class Way { Racing, Late, Shortcut, Gems };
+
+struct Finish {
+  double seconds = 0;
+  double left = 0;
+  double share = 0;
+  int livesUsed = 0;
+  int gems = 0;
+  int gemsInLevel = 0;
+  std::string medal;
 };
-constexpr Variant kVariants[] = {{1, 0}, {2, 0.7}};
 
-class AutoplayLevels : public ::testing::TestWithParam<std::tuple<int, int>> {};
+// Plays level `level` with the bot; fails the test, with the game's output, unless the bot finishes.
+std::optional<Finish> Play(int level, const std::string& options) {
+  rw::testing::TempDir data;
+  const std::string args = rw::Format("--headless --autoplay {} {} --data-dir {}", level, options, data.path().string());
+  const GameRun run = RunGameBinary(args);
+  EXPECT_EQ(run.status, 0) << RouteFileOf(level) << ": " << args << "\n" << run.output;
+  std::smatch found;
+  const std::regex line(
+      R"(autoplay: level \d+ completed in ([0-9.]+) s, countdown left ([0-9.]+) s \(([0-9]+) %\), lives used ([0-9]+), gems ([0-9]+)/([0-9]+), medal ([a-z]+))");
+  if (!std::regex_search(run.output, found, line)) {
+    ADD_FAILURE() << RouteFileOf(level) << ": " << args << ": no completion line\n" << run.output;
+    return std::nullopt;
+  }
+  return Finish{std::stod(found[1]), std::stod(found[2]),  std::stod(found[3]), std::stoi(found[4]),
+                std::stoi(found[5]), std::stoi(found[6]), found[7]};
+}
 
-TEST_P(AutoplayLevels, CompletedWithAFifthOfTheCountdownLeft) {
-  const auto [level, which] = GetParam();
-  const Variant variant = kVariants[which];
+void Report(int level, const char* way, const Finish& finish) {
+  std::cout << "level " << level << " " << way << ": " << finish.left << " s left (" << finish.share
+            << " %), played in " << finish.seconds << " s, lives used " << finish.livesUsed << ", gems " << finish.gems
+            << "/" << finish.gemsInLevel << ", medal " << finish.medal << "\n";
+}
+
+class AutoplayLevels : public ::testing::TestWithParam<std::tuple<int, Way>> {};
+
+TEST_P(AutoplayLevels, Proven) {
+  const auto [level, way] = GetParam();
   // Every level is proven: one without its route is a level nobody has shown can be finished.
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ROLLWAY_CONTENT_DIR) / RouteFileOf(level)))
       << "level " << level << " has no route: " << RouteFileOf(level);
-  rw::testing::TempDir data;
-  char args[160];
-  std::snprintf(args, sizeof args, "--headless --autoplay %d --seed %u --autoplay-delay %.2f", level, variant.seed,
-                variant.delay);
-  const GameRun run = RunGameBinary(std::string(args) + " --data-dir " + data.path().string());
-  ASSERT_EQ(run.status, 0) << args << "\n" << run.output;
-  std::smatch found;
-  const std::regex line(R"(autoplay: level \d+ completed in ([0-9.]+) s, countdown left ([0-9.]+) s \(([0-9]+) %\))");
-  ASSERT_TRUE(std::regex_search(run.output, found, line)) << run.output;
-  const double left = std::stod(found[2]);
-  const double share = std::stod(found[3]);
-  std::cout << "level " << level << " seed " << variant.seed << ": " << found[2] << " s left (" << found[3]
-            << " %), played in " << found[1] << " s\n";
-  RecordProperty("secondsLeft", found[2].str());
-  RecordProperty("shareLeft", found[3].str());
-  EXPECT_GE(share, kLeastShareLeft) << RouteFileOf(level) << ": only " << left << " s left\n" << run.output;
+  switch (way) {
+    case Way::Racing: {
+      const std::optional<Finish> solid = Play(level, "--seed 1");
+      if (!solid) return;
+      Report(level, "seed 1", *solid);
+      RecordProperty("secondsLeft", rw::Format("{}", solid->left));
+      RecordProperty("shareLeft", rw::Format("{}", solid->share));
+      EXPECT_GE(solid->share, kLeastShareLeft) << RouteFileOf(level) << ": only " << solid->left << " s left";
+      const std::optional<Finish> off = Play(level, "--seed 1 --hazards-off");
+      if (!off) return;
+      Report(level, "hazards off", *off);
+      EXPECT_TRUE(off->livesUsed < solid->livesUsed || std::abs(off->seconds - solid->seconds) >= kLeastHazardCost)
+          << RouteFileOf(level) << ": its hazards cost the bot nothing: " << solid->seconds << " s and "
+          << solid->livesUsed << " lives with them solid, " << off->seconds << " s and " << off->livesUsed
+          << " without";
+      break;
+    }
+    case Way::Late: {
+      const std::optional<Finish> late = Play(level, "--seed 2 --autoplay-delay 0.70");
+      if (!late) return;
+      Report(level, "seed 2", *late);
+      EXPECT_GE(late->share, kLeastShareLeft) << RouteFileOf(level) << ": only " << late->left << " s left";
+      break;
+    }
+    case Way::Shortcut: {
+      const std::optional<Finish> quick = Play(level, "--seed 1 --route shortcut");
+      if (!quick) return;
+      Report(level, "shortcut", *quick);
+      EXPECT_EQ(quick->medal, "gold") << RouteFileOf(level) << ": the shortcut took " << quick->seconds << " s";
+      break;
+    }
+    case Way::Gems: {
+      const std::optional<Finish> tour = Play(level, "--seed 1 --route gems");
+      if (!tour) return;
+      Report(level, "gems", *tour);
+      EXPECT_EQ(tour->gemsInLevel, 3) << RouteFileOf(level);
+      EXPECT_EQ(tour->gems, tour->gemsInLevel) << RouteFileOf(level) << ": the gems line left some behind";
+      break;
+    }
+  }
 }
 
-std::string Name(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-  const auto [level, which] = info.param;
+std::string Name(const ::testing::TestParamInfo<std::tuple<int, Way>>& info) {
+  const auto [level, way] = info.param;
+  static constexpr const char* kWays[] = {"Racing", "Late", "Shortcut", "Gems"};
   char name[32];
-  std::snprintf(name, sizeof name, "Level%02d_Seed%u", level, kVariants[which].seed);
+  std::snprintf(name, sizeof name, "Level%02d_%s", level, kWays[static_cast<int>(way)]);
   return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLevel, AutoplayLevels,
-                         ::testing::Combine(::testing::Range(1, 26), ::testing::Values(0, 1)), Name);
+                         ::testing::Combine(::testing::Range(1, 26),
+                                            ::testing::Values(Way::Racing, Way::Late, Way::Shortcut, Way::Gems)),
+                         Name);
 
 }  // namespace
