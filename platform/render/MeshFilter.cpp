@@ -1,6 +1,8 @@
 // Primitive meshes of scene objects.
 #include "platform/render/MeshFilter.h"
 
+#include <cmath>
+
 #include "platform/core/Log.h"
 
 namespace rw {
@@ -15,6 +17,9 @@ PrimitiveParams MeshFilter::Params() const {
   p.innerRadius = innerRadius;
   p.height = height;
   p.cornerRadius = cornerRadius;
+  p.angle = angle;
+  p.bank = bank;
+  p.thickness = thickness;
   p.segments = segments;
   return p.Normalized();
 }
@@ -27,9 +32,26 @@ const std::shared_ptr<const MeshData>& MeshFilter::SharedMesh() const {
     Log::Warn("{}: MeshFilter segments {} is outside {}..{}; using {}", gameObject().Path(), segments, kMinSegments,
               kMaxSegments, p.segments);
   }
+  if (shape == PrimitiveShape::Arc) WarnAboutArc();
   mesh_ = SharedPrimitive(p);
   builtFor_ = p;
   return mesh_;
+}
+
+// An arc out of range is still built, clamped, but the level it sits in will not join up as its author wrote it.
+void MeshFilter::WarnAboutArc() const {
+  if (std::abs(angle) > kMaxArcAngle) {
+    Log::Warn("{}: MeshFilter angle {} is outside -{}..{}; using {}", gameObject().Path(), angle, kMaxArcAngle,
+              kMaxArcAngle, angle < 0 ? -kMaxArcAngle : kMaxArcAngle);
+  }
+  if (std::abs(bank) > kMaxArcBank) {
+    Log::Warn("{}: MeshFilter bank {} is outside -{}..{}; using {}", gameObject().Path(), bank, kMaxArcBank,
+              kMaxArcBank, bank < 0 ? -kMaxArcBank : kMaxArcBank);
+  }
+  if (size.x > 2 * radius) {
+    Log::Warn("{}: MeshFilter Arc of width {} is wider than twice its radius {}; narrowed to {}", gameObject().Path(),
+              size.x, radius, 2 * radius);
+  }
 }
 
 const MeshData& MeshFilter::Mesh() const { return *SharedMesh(); }

@@ -166,12 +166,15 @@ void MeshPass::BuildLevels(GpuMesh& mesh, const PrimitiveParams& params) {
   switch (params.shape) {
     case PrimitiveShape::Box:
     case PrimitiveShape::Plane:
-    case PrimitiveShape::Ramp: return;
+    case PrimitiveShape::Ramp:
+    case PrimitiveShape::SmoothRamp: return;  // its few slope steps show at any distance
     case PrimitiveShape::RoundedPlatform: mesh.curveRadius = std::min(mesh.radius, params.cornerRadius); break;
     case PrimitiveShape::Sphere:
     case PrimitiveShape::Cylinder:
     case PrimitiveShape::Capsule:
-    case PrimitiveShape::Pipe: mesh.curveRadius = std::min(mesh.radius, params.radius); break;
+    case PrimitiveShape::Pipe:
+    case PrimitiveShape::Arc:
+    case PrimitiveShape::HalfPipe: mesh.curveRadius = std::min(mesh.radius, params.radius); break;
   }
   for (size_t l = 1; l < kDetailLevels; ++l) {
     PrimitiveParams fewer = params;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <numbers>
 #include <tuple>
@@ -239,6 +240,191 @@ MeshData MakeRoundedPlatform(const Vec3& size, float cornerRadius, int segments)
   return b.Take();
 }
 
+namespace {
+
+// Eased from 0 to 1 over [0, 1] with a level start and end.
+float SmoothStep(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// A ramp's rise at the fraction t of its length: two parabolas meeting mid-slope, level at both ends. Of the curves
+// that rise as far in as short a run, theirs bends least at the crest, so it is the one a fast ball stays on longest.
+float RampEase(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+}
+
+// The share of an arc's bank at the fraction `t` of its sweep: none at the ends, all of it through the middle half.
+float BankShare(float t) {
+  constexpr float kEase = 0.25f;
+  return SmoothStep(t / kEase) * SmoothStep((1 - t) / kEase);
+}
+
+float ClampAngle(float angle) { return std::clamp(angle, -kMaxArcAngle, kMaxArcAngle); }
+
+}  // namespace
+
+ArcEnd ArcEndPoint(float radius, float angle) {
+  radius = Positive(radius);
+  angle = ClampAngle(angle);
+  const float a = glm::radians(angle);
+  const float side = angle < 0 ? -1.0f : 1.0f;
+  return {Vec3{side * radius * (1 - std::cos(a)), 0, radius * std::sin(std::abs(a))},
+          Vec3{std::sin(a), 0, std::cos(a)}, angle};
+}
+
+MeshData MakeArc(float radius, const Vec3& size, float angle, float bank, int segments) {
+  segments = ClampSegments(segments);
+  radius = Positive(radius);
+  angle = ClampAngle(angle);
+  if (std::abs(angle) < 1e-3f) angle = angle < 0 ? -1e-3f : 1e-3f;
+  const float width = std::min(Positive(size.x), 2 * radius);
+  const float half = width * 0.5f;
+  const float thick = Positive(size.y);
+  const float sweep = glm::radians(std::abs(angle));
+  const float side = angle < 0 ? -1.0f : 1.0f;
+  const float bankTan = std::tan(glm::radians(std::clamp(bank, -kMaxArcBank, kMaxArcBank)));
+  // A point at the fraction t of the sweep, `across` from the centre line towards the outer edge, `lift` above the
+  // centre of the lane's thickness. The bank shears the section about the centre line, which stays level: a ball
+  // keeping to the middle meets no climb, and the lane keeps its width seen from above, so rails placed by radius
+  // still meet its edges.
+  const auto at = [&](float t, float across, float lift) {
+    const float th = sweep * t;
+    const Vec3 centre{side * radius * (1 - std::cos(th)), 0, radius * std::sin(th)};
+    const Vec3 outward{-side * std::cos(th), 0, std::sin(th)};
+    const float raise = across * bankTan * BankShare(t);
+    return centre + outward * across + Vec3{0, lift + raise, 0};
+  };
+  const auto outwardAt = [&](float t) {
+    const float th = sweep * t;
+    return Vec3{-side * std::cos(th), 0, std::sin(th)};
+  };
+  const float step = 1.0f / static_cast<float>(segments);
+  // The faces of the top and bottom tilt with the bank and with its easing along the sweep.
+  const auto surfaceNormal = [&](float t, float across, float lift, float facing) {
+    const Vec3 along = at(t + step * 0.25f, across, lift) - at(t - step * 0.25f, across, lift);
+    const Vec3 over = at(t, across + half * 0.25f, lift) - at(t, across - half * 0.25f, lift);
+    Vec3 n = glm::normalize(glm::cross(along, over));
+    if (n.y * facing < 0) n = -n;
+    return n;
+  };
+  const auto fraction = [&](int c) { return static_cast<float>(c) * step; };
+  MeshBuilder b;
+  for (const float facing : {1.0f, -1.0f}) {
+    const float lift = facing * thick * 0.5f;
+    b.Grid(segments, 1, [&](int c, int r) {
+      const float across = r == 0 ? -half : half;
+      return std::tuple{at(fraction(c), across, lift), surfaceNormal(fraction(c), across, lift, facing),
+                        Vec2{static_cast<float>(r), fraction(c)}};
+    });
+  }
+  for (const float edge : {-1.0f, 1.0f}) {
+    b.Grid(segments, 1, [&](int c, int r) {
+      const float lift = (static_cast<float>(r) - 0.5f) * thick;
+      return std::tuple{at(fraction(c), edge * half, lift), outwardAt(fraction(c)) * edge,
+                        Vec2{fraction(c), static_cast<float>(r)}};
+    });
+  }
+  for (const float t : {0.0f, 1.0f}) {
+    const float th = sweep * t;
+    const Vec3 heading{side * std::sin(th), 0, std::cos(th)};
+    const Vec3 n = t == 0 ? -heading : heading;
+    const uint32_t a = b.Vertex(at(t, -half, -thick * 0.5f), n, {0, 0});
+    const uint32_t c = b.Vertex(at(t, half, -thick * 0.5f), n, {1, 0});
+    const uint32_t d = b.Vertex(at(t, half, thick * 0.5f), n, {1, 1});
+    const uint32_t e = b.Vertex(at(t, -half, thick * 0.5f), n, {0, 1});
+    b.Quad(a, c, d, e);
+  }
+  return b.Take();
+}
+
+MeshData MakeSmoothRamp(const Vec3& size, int segments) {
+  segments = ClampSegments(segments);
+  const Vec3 h = Positive(size) * 0.5f;
+  const auto fraction = [&](int i) { return static_cast<float>(i) / static_cast<float>(segments); };
+  const auto zAt = [&](int i) { return -h.z + 2 * h.z * fraction(i); };
+  const auto topAt = [&](int i) { return -h.y + 2 * h.y * RampEase(fraction(i)); };
+  MeshBuilder b;
+  b.Grid(1, segments, [&](int c, int r) {
+    const float t = fraction(r);
+    const float slope = 2 * h.y * 4 * std::min(t, 1 - t) / (2 * h.z);  // d(top)/dz
+    return std::tuple{Vec3{c == 0 ? -h.x : h.x, topAt(r), zAt(r)}, glm::normalize(Vec3{0, 1, -slope}),
+                      Vec2{static_cast<float>(c), t}};
+  });
+  for (const float sign : {-1.0f, 1.0f}) {
+    b.Grid(segments, 1, [&](int c, int r) {
+      return std::tuple{Vec3{sign * h.x, r == 0 ? -h.y : topAt(c), zAt(c)}, Vec3{sign, 0, 0},
+                        Vec2{fraction(c), r == 0 ? 0.0f : RampEase(fraction(c))}};
+    });
+  }
+  // The bottom in as many steps as the sides, so its edges meet theirs corner to corner, with no crack between.
+  b.Grid(1, segments, [&](int c, int r) {
+    return std::tuple{Vec3{c == 0 ? -h.x : h.x, -h.y, zAt(r)}, -kUp, Vec2{static_cast<float>(c), fraction(r)}};
+  });
+  b.Grid(1, 1, [&](int c, int r) {
+    return std::tuple{Vec3{c == 0 ? -h.x : h.x, r == 0 ? -h.y : topAt(segments), zAt(segments)}, kForward,
+                      Vec2{static_cast<float>(c), static_cast<float>(r)}};
+  });
+  return b.Take();
+}
+
+MeshData MakeHalfPipe(const Vec3& size, float radius, float thickness, int segments) {
+  const Vec3 h = Positive(size) * 0.5f;
+  const float wall = std::clamp(thickness, kMinDimension, h.x * 0.5f);
+  const float inner = h.x - wall;  // half the channel's width
+  const float floorTop = wall * 0.5f;
+  const float rim = floorTop + 2 * h.y;
+  const float curve = std::clamp(radius, 0.0f, std::min(inner, 2 * h.y));
+  const int perCurve = std::max(1, ClampSegments(segments) / 2);
+  // The channel's face from the left rim down across the floor and up to the right rim, with the normals that look
+  // into the channel; the outside runs `wall` behind it, so the walls keep one thickness round the curves.
+  struct ProfilePoint {
+    Vec2 p;
+    Vec2 n;
+  };
+  std::vector<ProfilePoint> profile;
+  profile.push_back({{-inner, rim}, {1, 0}});
+  for (const float x : {-1.0f, 1.0f}) {
+    const Vec2 centre{x * (inner - curve), floorTop + curve};
+    for (int i = 0; i <= perCurve; ++i) {
+      // Left curve from its wall (180°) down to the floor (270°); right one from the floor (270°) up to 360°.
+      const float a = kTau * (x < 0 ? 0.5f : 0.75f) + kTau * 0.25f * static_cast<float>(i) / static_cast<float>(perCurve);
+      const Vec2 radial{std::cos(a), std::sin(a)};
+      profile.push_back({centre + radial * curve, -radial});
+    }
+  }
+  profile.push_back({{inner, rim}, {-1, 0}});
+  const auto outside = [&](const ProfilePoint& q) { return q.p - q.n * wall; };
+  const auto count = static_cast<int>(profile.size());
+  const auto share = [&](int i) { return static_cast<float>(i) / static_cast<float>(count - 1); };
+  MeshBuilder b;
+  for (const float facing : {1.0f, -1.0f}) {
+    b.Grid(count - 1, 1, [&](int c, int r) {
+      const ProfilePoint& q = profile[static_cast<size_t>(c)];
+      const Vec2 p = facing > 0 ? q.p : outside(q);
+      return std::tuple{Vec3{p.x, p.y, r == 0 ? -h.z : h.z}, Vec3{q.n.x, q.n.y, 0} * facing,
+                        Vec2{share(c), static_cast<float>(r)}};
+    });
+  }
+  for (const int end : {0, count - 1}) {
+    const ProfilePoint& q = profile[static_cast<size_t>(end)];
+    b.Grid(1, 1, [&](int c, int r) {
+      const Vec2 p = c == 0 ? q.p : outside(q);
+      return std::tuple{Vec3{p.x, p.y, r == 0 ? -h.z : h.z}, kUp, Vec2{static_cast<float>(c), static_cast<float>(r)}};
+    });
+  }
+  for (const float z : {-h.z, h.z}) {
+    const Vec3 n{0, 0, z < 0 ? -1.0f : 1.0f};
+    b.Grid(count - 1, 1, [&](int c, int r) {
+      const ProfilePoint& q = profile[static_cast<size_t>(c)];
+      const Vec2 p = r == 0 ? q.p : outside(q);
+      return std::tuple{Vec3{p.x, p.y, z}, n, Vec2{share(c), static_cast<float>(r)}};
+    });
+  }
+  return b.Take();
+}
+
 MeshData MakePrimitive(const PrimitiveParams& p) {
   switch (p.shape) {
     case PrimitiveShape::Box: return MakeBox(p.size);
@@ -249,6 +435,9 @@ MeshData MakePrimitive(const PrimitiveParams& p) {
     case PrimitiveShape::Ramp: return MakeRamp(p.size);
     case PrimitiveShape::RoundedPlatform: return MakeRoundedPlatform(p.size, p.cornerRadius, p.segments);
     case PrimitiveShape::Pipe: return MakePipe(p.radius, p.innerRadius, p.height, p.segments);
+    case PrimitiveShape::Arc: return MakeArc(p.radius, p.size, p.angle, p.bank, p.segments);
+    case PrimitiveShape::SmoothRamp: return MakeSmoothRamp(p.size, p.segments);
+    case PrimitiveShape::HalfPipe: return MakeHalfPipe(p.size, p.radius, p.thickness, p.segments);
   }
   return MakeBox(p.size);
 }
@@ -257,25 +446,30 @@ PrimitiveParams PrimitiveParams::Normalized() const {
   const PrimitiveParams d;
   PrimitiveParams n = d;
   n.shape = shape;
-  const bool usesSize = shape == PrimitiveShape::Box || shape == PrimitiveShape::Plane ||
-                        shape == PrimitiveShape::Ramp || shape == PrimitiveShape::RoundedPlatform;
-  const bool round = !usesSize || shape == PrimitiveShape::RoundedPlatform;
-  if (usesSize) n.size = size;
-  if (shape == PrimitiveShape::Plane) n.size.y = d.size.y;
-  if (round) n.segments = ClampSegments(segments);
-  if (shape == PrimitiveShape::RoundedPlatform) n.cornerRadius = cornerRadius;
-  if (!usesSize) n.radius = radius;
-  if (shape == PrimitiveShape::Cylinder || shape == PrimitiveShape::Capsule || shape == PrimitiveShape::Pipe) {
-    n.height = height;
+  using S = PrimitiveShape;
+  const auto is = [this](std::initializer_list<S> shapes) {
+    return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+  };
+  if (is({S::Box, S::Plane, S::Ramp, S::RoundedPlatform, S::Arc, S::SmoothRamp, S::HalfPipe})) n.size = size;
+  if (shape == S::Plane) n.size.y = d.size.y;
+  if (shape == S::Arc) n.size.z = d.size.z;  // an arc's length is its radius and angle
+  if (!is({S::Box, S::Plane, S::Ramp})) n.segments = ClampSegments(segments);
+  if (shape == S::RoundedPlatform) n.cornerRadius = cornerRadius;
+  if (is({S::Sphere, S::Cylinder, S::Capsule, S::Pipe, S::Arc, S::HalfPipe})) n.radius = radius;
+  if (is({S::Cylinder, S::Capsule, S::Pipe})) n.height = height;
+  if (shape == S::Pipe) n.innerRadius = innerRadius;
+  if (shape == S::Arc) {
+    n.angle = ClampAngle(angle);
+    n.bank = std::clamp(bank, -kMaxArcBank, kMaxArcBank);
   }
-  if (shape == PrimitiveShape::Pipe) n.innerRadius = innerRadius;
+  if (shape == S::HalfPipe) n.thickness = thickness;
   return n;
 }
 
 bool PrimitiveParams::operator<(const PrimitiveParams& o) const {
   auto key = [](const PrimitiveParams& p) {
-    return std::tuple{p.shape, p.size.x, p.size.y, p.size.z, p.radius, p.innerRadius, p.height, p.cornerRadius,
-                      p.segments};
+    return std::tuple{p.shape,        p.size.x, p.size.y, p.size.z,    p.radius,  p.innerRadius, p.height,
+                      p.cornerRadius, p.angle,  p.bank,   p.thickness, p.segments};
   };
   return key(*this) < key(o);
 }
