@@ -58,8 +58,8 @@ MeshData MakePipe(float radius, float innerRadius, float height, int segments);
 // Its start edge is centred on the origin heading +z, its top at +size.y / 2 like a box's; a width past twice the
 // radius is narrowed to it.
 MeshData MakeArc(float radius, const Vec3& size, float angle, float bank, int segments);
-// size: a wedge like the ramp's, its top an eased curve that is level where it meets the ground and the floor above;
-// segments along z.
+// size: a wedge like the ramp's, its top eased (two parabolas meeting mid-slope) so that it is level where it meets
+// the floor below and the floor above; segments along z.
 MeshData MakeSmoothRamp(const Vec3& size, int segments);
 // A U channel along z: size.x wide outside, size.y deep (from the floor's top to the rims), size.z long; thickness
 // of floor and walls; radius of the curves from the floor up into the walls; segments (for the two curves together).
