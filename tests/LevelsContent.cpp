@@ -1,6 +1,6 @@
 // The 25 level files: each loads on its own and passes the content check; a level that lacks a countdown, a
-// checkpoint around the spawn point, a finish, a dead zone under every fall or a checkpoint clear of the next falling
-// brick is refused with its file named.
+// checkpoint around the spawn point, a finish, a dead zone under every fall (a bend's included) or a checkpoint clear
+// of the next falling brick is refused with its file named.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +35,7 @@ struct LevelText {
   float bridgeAt = 0;
   float brickSide = 0;      // the brick's x
   float checkpointYaw = 0;  // degrees about the vertical: where the course goes on from the checkpoint
+  bool bend = false;  // a lane bending right through 90° (radius 10) from z 24: out to x 10 and z 37
 
   static std::string Array(const rw::Vec3& v) { return rw::Format("[{}, {}, {}]", v.x, v.y, v.z); }
 
@@ -64,6 +65,11 @@ struct LevelText {
           R"(],
                             "components": [{"type": "BoxCollider", "size": [2, 0.5, 2]},
                                            {"type": "RocksBreaker"}]}]})");
+    }
+    if (bend) {
+      add(R"({"name": "Bend", "position": [0, -0.25, 24],
+              "components": [{"type": "MeshFilter", "shape": "Arc", "radius": 10, "size": [6, 0.5, 1], "angle": 90},
+                             {"type": "MeshCollider"}]})");
     }
     return R"({"objects": [{"name": "Level99", "components": [{"type": "LevelRoot"}], "children": [)" + pieces + "]}]}";
   }
@@ -134,6 +140,11 @@ TEST_F(EngineTest, LevelContentCheckNamesWhatIsMissing) {
       {"turned course, falling brick behind the checkpoint", {.brickAt = 0, .brickSide = -3, .checkpointYaw = 90}, ""},
       {"falling brick off to one side and ahead, 5 units away as the crow flies", {.brickAt = 5, .brickSide = 4},
        "Level99: checkpoint '/Level99/Checkpoint' is 5 units before the falling brick '/Level99/Bridge/Brick'"},
+      // A bend's footprint is where its mesh goes, round to x 10 (and 10 more for a fall), not where it starts.
+      {"bend over a dead zone that reaches round it", {.deadZoneAt = {5, -10, 10}, .deadZoneScale = {50, 2, 80},
+                                                       .bend = true}, ""},
+      {"bend past the side of a dead zone wide enough for a straight lane",
+       {.deadZoneScale = {30, 2, 80}, .bend = true}, "Level99: no dead zone under '/Level99/Bend'"},
   };
   rw::testing::TempDir dir;
   for (const Case& c : cases) {
