@@ -1,6 +1,6 @@
 // Pieces as shipped: a ball resting on one brick of the block puzzle takes only that one down; the turntable turns
-// its part either way and carries a ball round with it; a ball rolled round a banked bend or over a smooth ramp
-// keeps to it.
+// its part either way and carries a ball round with it; a ball rolled round a banked bend, over a smooth ramp or
+// across a half pipe keeps to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,3 +232,19 @@ TEST_P(RampRollTest, ABallRolledOverItKeepsContactOnlyWhereTheRampIsEased) {
 INSTANTIATE_TEST_SUITE_P(EasedAndStraight, RampRollTest,
                          ::testing::Values(RampCase{"SmoothRamp", true}, RampCase{"Ramp", false}),
                          [](const ::testing::TestParamInfo<RampCase>& info) { return std::string(info.param.piece); });
+
+// A half pipe placed like a Platform of its thickness has its floor's top at 0: a ball let go high on one curved wall
+// rolls down, swings up the other and, slowed, ends on the flat of the floor (1.5 either side of the middle, inside
+// the curves of radius 1.2), resting on it as on a Platform.
+TEST_F(CoursePieceTest, ABallLetGoOnAHalfPipesWallSwingsUpTheOtherAndComesBackToItsFloor) {
+  rw::GameObject& ball =
+      Roll(R"({"prefab": "prefabs/pieces/HalfPipe.json", "position": [0, -0.15, 0]})", {2.1f, 1.2f, 0}, 0, 0.3f);
+  float highestOtherSide = -1;
+  Watch(ball, 12, [&](const rw::Vec3& p) {
+    if (p.x < 0) highestOtherSide = std::max(highestOtherSide, p.y);
+  });
+  EXPECT_GT(highestOtherSide, 0.6f) << "swung up the far wall";
+  const rw::Vec3 at = ball.transform().position();
+  EXPECT_LT(std::abs(at.x), 1.5f) << "back on the flat of the floor";
+  EXPECT_NEAR(at.y, 0.5f, 0.03f) << "on the floor, its top at 0";
+}
