@@ -1,6 +1,6 @@
 // Pieces as shipped: a ball resting on one brick of the block puzzle takes only that one down; the turntable turns
 // its part either way and carries a ball round with it; a ball rolled round a banked bend, over a smooth ramp or
-// across a half pipe keeps to it.
+// across a half pipe keeps to it; scenery lies wholly inside its colliders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/EngineFixture.h"
@@ -248,3 +251,43 @@ TEST_F(CoursePieceTest, ABallLetGoOnAHalfPipesWallSwingsUpTheOtherAndComesBackTo
   EXPECT_LT(std::abs(at.x), 1.5f) << "back on the flat of the floor";
   EXPECT_NEAR(at.y, 0.5f, 0.03f) << "on the floor, its top at 0";
 }
+
+// Scenery stands off the way, where the follow camera, keeping out of colliders, may swing past it: every corner of
+// every mesh of it lies inside one of its solid colliders, so the camera never ends up inside what it draws.
+class SceneryTest : public PieceTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SceneryTest, IsWhollyInsideItsColliders) {
+  const char* piece = GetParam();
+  rw::GameObject& scenery = Build(piece, {50, 0.5f, 0});
+  const auto boxes = scenery.GetComponentsInChildren<rw::BoxCollider>();
+  const auto capsules = scenery.GetComponentsInChildren<rw::CapsuleCollider>();
+  ASSERT_FALSE(boxes.empty() && capsules.empty()) << "no collider";
+  for (const rw::CapsuleCollider* capsule : capsules) ASSERT_EQ(capsule->direction, 1) << "a capsule stands upright";
+  const auto inside = [&](const rw::Vec3& world) {
+    constexpr float kSlack = 0.01f;
+    for (const rw::BoxCollider* box : boxes) {
+      const rw::Vec3 local = box->transform().InverseTransformPoint(world) - box->center;
+      if (glm::all(glm::lessThanEqual(glm::abs(local), box->size * 0.5f + kSlack))) return true;
+    }
+    for (const rw::CapsuleCollider* capsule : capsules) {
+      const rw::Vec3 local = capsule->transform().InverseTransformPoint(world) - capsule->center;
+      const float straight = std::max(0.0f, capsule->height * 0.5f - capsule->radius);
+      const rw::Vec3 onAxis{0, std::clamp(local.y, -straight, straight), 0};
+      if (glm::length(local - onAxis) <= capsule->radius + kSlack) return true;
+    }
+    return false;
+  };
+  int meshes = 0;
+  for (const rw::MeshFilter* filter : scenery.GetComponentsInChildren<rw::MeshFilter>()) {
+    ++meshes;
+    for (const rw::Vec3& p : filter->Mesh().positions) {
+      const rw::Vec3 world = filter->transform().TransformPoint(p);
+      ASSERT_TRUE(inside(world)) << filter->gameObject().Path() << " sticks out at (" << world.x << ", " << world.y
+                                 << ", " << world.z << ")";
+    }
+  }
+  EXPECT_GT(meshes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SceneryTest, ::testing::Values("Rock", "Tree", "Pillar", "Crystal"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
