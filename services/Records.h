@@ -1,7 +1,8 @@
 // The player's records: for every level finished, its best time (the countdown time used, to a hundredth of a
-// second), the fewest lives lost in a finished run, the best medal won and every gem ever brought to the finish. Kept in records.json in the data directory, apart from the
-// preferences: each change merged under a lock with what other instances of the game wrote, a damaged file reported,
-// kept aside and salvaged, an unreadable one left where it is.
+// second), the fewest lives lost in a finished run, the best medal won and every gem ever brought to the finish.
+// Kept in records.json in the data directory, apart from the preferences: each change merged under a lock with what
+// other instances of the game wrote, a damaged file reported, kept aside and salvaged, an unreadable one left where
+// it is.
 #pragma once
 
 #include <map>

@@ -6,6 +6,8 @@
 // - its shortcut line, the risky way a good player takes, beating the level's gold time;
 // - its gems line, finishing with every one of the level's gems picked up.
 // The margins are printed and recorded, and a failed run names the route file and where the ball was lost.
+// The sanitizer build plays only the racing line, seed 1 and late: the other ways prove the levels' content, which
+// the release builds prove the same, at a tenth of the cost.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <tuple>
 
@@ -28,6 +31,17 @@ constexpr double kLeastShareLeft = 10;
 constexpr double kLeastHazardCost = 1;
 
 enum class Way { Racing, Late, Shortcut, Gems };
+
+void PrintTo(Way way, std::ostream* out) {
+  static constexpr const char* kWays[] = {"racing", "late", "shortcut", "gems"};
+  *out << kWays[static_cast<int>(way)];
+}
+
+#ifdef ROLLWAY_SANITIZED
+constexpr bool kContentProofs = false;
+#else
+constexpr bool kContentProofs = true;
+#endif
 
 struct Finish {
   double seconds = 0;
@@ -69,6 +83,9 @@ TEST_P(AutoplayLevels, Proven) {
   // Every level is proven: one without its route is a level nobody has shown can be finished.
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(ROLLWAY_CONTENT_DIR) / RouteFileOf(level)))
       << "level " << level << " has no route: " << RouteFileOf(level);
+  if (!kContentProofs && (way == Way::Shortcut || way == Way::Gems)) {
+    GTEST_SKIP() << "the level's content is proven on the release builds";
+  }
   switch (way) {
     case Way::Racing: {
       const std::optional<Finish> solid = Play(level, "--seed 1");
@@ -77,6 +94,7 @@ TEST_P(AutoplayLevels, Proven) {
       RecordProperty("secondsLeft", rw::Format("{}", solid->left));
       RecordProperty("shareLeft", rw::Format("{}", solid->share));
       EXPECT_GE(solid->share, kLeastShareLeft) << RouteFileOf(level) << ": only " << solid->left << " s left";
+      if (!kContentProofs) break;
       const std::optional<Finish> off = Play(level, "--seed 1 --hazards-off");
       if (!off) return;
       Report(level, "hazards off", *off);
@@ -113,9 +131,9 @@ TEST_P(AutoplayLevels, Proven) {
 
 std::string Name(const ::testing::TestParamInfo<std::tuple<int, Way>>& info) {
   const auto [level, way] = info.param;
-  static constexpr const char* kWays[] = {"Racing", "Late", "Shortcut", "Gems"};
+  static constexpr const char* kNames[] = {"Racing", "Late", "Shortcut", "Gems"};
   char name[32];
-  std::snprintf(name, sizeof name, "Level%02d_%s", level, kWays[static_cast<int>(way)]);
+  std::snprintf(name, sizeof name, "Level%02d_%s", level, kNames[static_cast<int>(way)]);
   return name;
 }
 
