@@ -19,6 +19,10 @@ constexpr float kCameraDepth = 1000;  // drawn after, and so over, the game's ow
 constexpr float kLineLift = 0.15f;  // the route floats a little over the floor it marks
 constexpr int kCircleSegments = 20;
 constexpr rw::Color kLegColor{1, 0.9f, 0.1f, 1};
+// The level's other lines, told apart from the racing line: the shortcut, the way past the gems, any other.
+constexpr rw::Color kShortcutColor{1, 0.3f, 0.9f, 1};
+constexpr rw::Color kGemsColor{0.3f, 1, 0.4f, 1};
+constexpr rw::Color kOtherLineColor{0.6f, 0.6f, 1, 1};
 constexpr rw::Color kPlainColor{1, 1, 1, 1};
 constexpr rw::Color kJumpColor{1, 0.25f, 0.2f, 1};
 constexpr rw::Color kWaitColor{0.2f, 0.8f, 1, 1};
@@ -68,10 +72,15 @@ void Overview::AddLines(const rw::AddLine& add) const {
   if (!route_ || !levelRoot_ || !levelRoot_->activeInHierarchy()) return;
   const rw::Transform& root = levelRoot_->transform();
   const auto world = [&](const rw::Vec3& at) { return root.TransformPoint(at + rw::Vec3(0, kLineLift, 0)); };
+  for (const auto& [name, line] : route_->lines) {
+    const rw::Color color = name == "shortcut" ? kShortcutColor : name == "gems" ? kGemsColor : kOtherLineColor;
+    const std::vector<RouteWaypoint>& points = line.waypoints;
+    for (size_t i = 0; i + 1 < points.size(); ++i) add(world(points[i].at), world(points[i + 1].at), color);
+  }
   const std::vector<RouteWaypoint>& points = route_->waypoints;
   for (size_t i = 0; i + 1 < points.size(); ++i) add(world(points[i].at), world(points[i + 1].at), kLegColor);
   for (const RouteWaypoint& point : points) {
-    const rw::Color color = point.jump ? kJumpColor : point.wait > 0 ? kWaitColor : kPlainColor;
+    const rw::Color color = point.jump ? kJumpColor : point.wait > 0 || point.clear ? kWaitColor : kPlainColor;
     // The circle within which the waypoint counts as reached, and a post standing up from its centre.
     for (int k = 0; k < kCircleSegments; ++k) {
       const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kCircleSegments;
