@@ -10,6 +10,7 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 class MainMenuGame : public rw::Component {
  public:
@@ -48,6 +49,8 @@ class MainMenuGame : public rw::Component {
   RW_FIELD(rw::Ref<rw::Button>, nextButton);
   RW_FIELD(rw::Ref<rw::Button>, backButton);
   RW_FIELD(rw::Ref<rw::Button>, SelectButton);
+  // Under the cards: what each medal of the level chosen asks for, and its gems so far.
+  RW_FIELD_AS(rw::Ref<rw::Text>, levelGoals, "LevelGoals");
   RW_FIELD(rw::Ref<rw::Button>, nextMaterial);
   RW_FIELD(rw::Ref<rw::Button>, backMaterial);
   RW_FIELD(rw::Ref<rw::Button>, SelectBike);

@@ -1,5 +1,6 @@
 // The menu controller's level select: the level buttons and their highlight, the pages and their arrows, the
 // way out to the ball selection or straight to the chosen level, and the way back when that scene cannot be loaded.
+#include "frontend/LevelMedalTimes.h"
 #include "frontend/MainMenuGame.h"
 #include "frontend/MenuSteps.h"
 #include "platform/core/Engine.h"
@@ -26,6 +27,7 @@ void MainMenuGame::PrepareLevelSelect() {
   }
   MenuSteps::SetInteractable(allButtons[0], true);
   MenuSteps::Show(allButtonsGameobject[LevelIndex], true);
+  if (levelGoals) levelGoals->text = "";
   MenuSteps::SetArrows(backButton, nextButton, LevelIndex, static_cast<int>(allButtonsGameobject.size()));
 }
 
@@ -56,6 +58,7 @@ void MainMenuGame::OnLevelClick(int LevelNumber) {
   temp = LevelNumber;
   rw::PlayerPrefs::SetInt(PrefKeys::kSaveLevelValue, LevelNumber);
   MenuSteps::SetInteractable(SelectButton, true);
+  if (levelGoals) levelGoals->text = LevelGoalsText(LevelNumber + 1);
   // Chosen by the keys or a pad, the level is played with the next press: its PLAY takes the focus.
   rw::UiInput* ui = rw::Engine::Get().Find<rw::UiInput>();
   if (ui != nullptr && ui->focus() == allButtons[LevelNumber].get() && SelectButton) ui->SetFocus(SelectButton.get());

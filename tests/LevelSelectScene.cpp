@@ -97,6 +97,32 @@ TEST_F(LevelSelectSceneTest, ABestTimeKeptWithoutAMedalShowsTheMedalItEarnsByThe
   EXPECT_EQ(Find(card + "Medal/Letter").GetComponent<rw::Text>()->text, "G");
 }
 
+// The level chosen tells what each of its medals asks for, read from its file, and the gems brought so far.
+TEST_F(LevelSelectSceneTest, TheLevelChosenShowsItsMedalTimesAndItsGems) {
+  const auto goals = [](int level) {
+    const std::filesystem::path file = std::filesystem::path(ROLLWAY_CONTENT_DIR) / LevelFileOf(level);
+    const LevelRoot::FileMedals read = LevelRoot::MedalTimesInFile(rw::ReadInputFile(file).text, file.string());
+    EXPECT_TRUE(read.times) << file << " " << read.problem;
+    return read.times.value_or(MedalTimes{});
+  };
+  const MedalTimes level1 = goals(1);
+  const MedalTimes level2 = goals(2);
+  Records::Submit(1, level1.bronze() + 5, 2, 0b101, level1);
+  MainMenuGame& menu = OpenLevelSelect();
+  ASSERT_TRUE(menu.levelGoals);
+  EXPECT_EQ(menu.levelGoals->text, "") << "nothing chosen yet";
+
+  ASSERT_TRUE(Tap("OnLevelClick", 0));
+  EXPECT_EQ(menu.levelGoals->text, "Gold " + RecordTimeText(level1.gold()) + " · Silver " +
+                                       RecordTimeText(level1.silver()) + " · Bronze " +
+                                       RecordTimeText(level1.bronze()) + " · Gems 2/3");
+  ASSERT_TRUE(Tap("OnLevelClick", 1));
+  EXPECT_EQ(menu.levelGoals->text, "Gold " + RecordTimeText(level2.gold()) + " · Silver " +
+                                       RecordTimeText(level2.silver()) + " · Bronze " +
+                                       RecordTimeText(level2.bronze()) + " · Gems 0/3")
+      << "never finished: no gems yet";
+}
+
 TEST_F(LevelSelectSceneTest, OnlyTheLevelTappedLastIsHighlightedAndStored) {
   MainMenuGame& menu = OpenLevelSelect();
   ASSERT_TRUE(Tap("OnLevelClick", 3));
