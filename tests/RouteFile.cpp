@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "bot/Route.h"
 #include "tests/LevelOutsideTheGame.h"
@@ -26,6 +27,32 @@ std::string Waypoints(int count) {
   }
   return list;
 }
+
+struct BadRoute {
+  const char* name;
+  std::string text;
+  std::string expected;  // found among the problems
+};
+
+// Each case is refused whole, with the problem expected, every problem one short line naming the file.
+void ExpectEachRefused(const std::vector<BadRoute>& cases) {
+  for (const BadRoute& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RouteRead read = ReadRoute(c.text, kFile);
+    EXPECT_FALSE(read.route);
+    ASSERT_FALSE(read.problems.empty());
+    const std::string all = Problems(read);
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all.substr(0, 400);
+    for (const std::string& p : read.problems) {
+      EXPECT_EQ(p.rfind("content/levels/level05.route.json", 0), 0u) << p.substr(0, 200);
+      EXPECT_LT(p.size(), 300u) << "one short line";
+    }
+  }
+}
+
+// A route file's own level, and a one-waypoint list, for the cases to build on.
+const std::string kLevelKey = R"("level": "levels/level05.json")";
+const std::string kOneWaypoint = R"("waypoints": [{"name": "a", "at": [0, 0, 1]}])";
 
 }  // namespace
 
@@ -94,108 +121,76 @@ TEST(RouteFile, OtherLinesAreReadAndPlayedByName) {
 }
 
 TEST(RouteFile, EachBadInputIsRefusedWithTheFileAndThePlace) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string expected;
-  };
-  const std::string level = R"("level": "levels/level05.json")";
-  const std::string one = R"("waypoints": [{"name": "a", "at": [0, 0, 1]}])";
-  const Case cases[] = {
+  ExpectEachRefused({
       {"not JSON", "{\"level\": ", "content/levels/level05.route.json:1:"},
       {"not an object", "[1, 2]", "level05.route.json: /: expected an object"},
-      {"an unknown key", "{" + level + ", " + one + ", \"speed\": 1}", "level05.route.json: /speed: unknown key"},
-      {"no level", "{" + one + "}", "level05.route.json: /level: missing"},
-      {"a level that is not a string", "{\"level\": 5, " + one + "}", "/level: expected the level file's path"},
-      {"another level's file", "{\"level\": \"levels/level06.json\", " + one + "}",
+      {"an unknown key", "{" + kLevelKey + ", " + kOneWaypoint + ", \"speed\": 1}", "level05.route.json: /speed: unknown key"},
+      {"no level", "{" + kOneWaypoint + "}", "level05.route.json: /level: missing"},
+      {"a level that is not a string", "{\"level\": 5, " + kOneWaypoint + "}", "/level: expected the level file's path"},
+      {"another level's file", "{\"level\": \"levels/level06.json\", " + kOneWaypoint + "}",
        "/level: 'levels/level06.json' is not the level beside this route ('levels/level05.json')"},
-      {"no waypoints", "{" + level + "}", "/waypoints: missing"},
-      {"an empty list", "{" + level + ", \"waypoints\": []}", "/waypoints: expected a list of at least one"},
-      {"a waypoint that is not an object", "{" + level + ", \"waypoints\": [3]}", "/waypoints/0: expected an object"},
-      {"a missing name", "{" + level + R"(, "waypoints": [{"at": [0, 0, 1]}]})", "/waypoints/0: missing \"name\""},
-      {"an empty name", "{" + level + R"(, "waypoints": [{"name": "", "at": [0, 0, 1]}]})",
+      {"no waypoints", "{" + kLevelKey + "}", "/waypoints: missing"},
+      {"an empty list", "{" + kLevelKey + ", \"waypoints\": []}", "/waypoints: expected a list of at least one"},
+      {"a waypoint that is not an object", "{" + kLevelKey + ", \"waypoints\": [3]}", "/waypoints/0: expected an object"},
+      {"a missing name", "{" + kLevelKey + R"(, "waypoints": [{"at": [0, 0, 1]}]})", "/waypoints/0: missing \"name\""},
+      {"an empty name", "{" + kLevelKey + R"(, "waypoints": [{"name": "", "at": [0, 0, 1]}]})",
        "/waypoints/0/name: expected a name"},
       {"a duplicate name",
-       "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1]}, {"name": "a", "at": [0, 0, 2]}]})",
+       "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1]}, {"name": "a", "at": [0, 0, 2]}]})",
        "/waypoints/1/name: 'a' names an earlier waypoint too"},
-      {"a missing point", "{" + level + R"(, "waypoints": [{"name": "a"}]})", "/waypoints/0: missing \"at\""},
-      {"two numbers", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 1]}]})",
+      {"a missing point", "{" + kLevelKey + R"(, "waypoints": [{"name": "a"}]})", "/waypoints/0: missing \"at\""},
+      {"two numbers", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 1]}]})",
        "/waypoints/0/at: expected three numbers"},
-      {"a word among the numbers", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, "up", 1]}]})",
+      {"a word among the numbers", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, "up", 1]}]})",
        "/waypoints/0/at: expected three numbers"},
-      {"a coordinate no float can hold", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 1e300, 1]}]})",
+      {"a coordinate no float can hold", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 1e300, 1]}]})",
        "/waypoints/0/at: expected three numbers, each from -100000 to 100000"},
-      {"a coordinate far off the level", "{" + level + R"(, "waypoints": [{"name": "a", "at": [-2e5, 0, 1]}]})",
+      {"a coordinate far off the level", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [-2e5, 0, 1]}]})",
        "/waypoints/0/at: expected three numbers, each from -100000 to 100000"},
-      {"far too many waypoints", "{" + level + ", \"waypoints\": [" + Waypoints(300000) + "]}",
+      {"far too many waypoints", "{" + kLevelKey + ", \"waypoints\": [" + Waypoints(300000) + "]}",
        "level05.route.json: /waypoints: 300000 waypoints, more than the 1000 a route may have"},
-      {"a radius of zero", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "radius": 0}]})",
+      {"a radius of zero", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "radius": 0}]})",
        "/waypoints/0/radius: expected a radius"},
-      {"jump as a number", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "jump": 1}]})",
+      {"jump as a number", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "jump": 1}]})",
        "/waypoints/0/jump: expected true or false"},
-      {"a negative wait", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "wait": -1}]})",
+      {"a negative wait", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "wait": -1}]})",
        "/waypoints/0/wait: expected seconds"},
-      {"a speed above 1", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "speed": 1.5}]})",
+      {"a speed above 1", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "speed": 1.5}]})",
        "/waypoints/0/speed: expected a stick strength from 0.05 to 1"},
-      {"an unknown waypoint key", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "Jump": true}]})",
+      {"an unknown waypoint key", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "Jump": true}]})",
        "/waypoints/0/Jump: unknown key"},
-      {"checkpoints as a list", "{" + level + ", " + one + ", \"checkpoints\": []}",
+      {"checkpoints as a list", "{" + kLevelKey + ", " + kOneWaypoint + ", \"checkpoints\": []}",
        "/checkpoints: expected an object"},
-      {"a checkpoint naming a missing waypoint", "{" + level + ", " + one + R"(, "checkpoints": {"Checkpoint2": "b"}})",
+      {"a checkpoint naming a missing waypoint", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "checkpoints": {"Checkpoint2": "b"}})",
        "/checkpoints/Checkpoint2: 'b' is not a waypoint of this route"},
-      {"a checkpoint naming a number", "{" + level + ", " + one + R"(, "checkpoints": {"Checkpoint2": 1}})",
+      {"a checkpoint naming a number", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "checkpoints": {"Checkpoint2": 1}})",
        "/checkpoints/Checkpoint2: expected the name of a waypoint"},
-      {"a key with a slash", "{" + level + ", " + one + R"(, "a/b": 1})", "/a~1b: unknown key"},
-      {"clear as a word", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "clear": "yes"}]})",
+      {"a key with a slash", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "a/b": 1})", "/a~1b: unknown key"},
+      {"clear as a word", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "clear": "yes"}]})",
        "/waypoints/0/clear: expected true or false"},
-      {"a look ahead of nothing", "{" + level + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "clearAhead": 0}]})",
+      {"a look ahead of nothing", "{" + kLevelKey + R"(, "waypoints": [{"name": "a", "at": [0, 0, 1], "clearAhead": 0}]})",
        "/waypoints/0/clearAhead: expected a distance"},
-      {"a long unknown key", "{" + level + ", " + one + ", \"" + std::string(100000, 'k') + "\": 1}",
+      {"a long unknown key", "{" + kLevelKey + ", " + kOneWaypoint + ", \"" + std::string(100000, 'k') + "\": 1}",
        "/" + std::string(64, 'k') + "...: unknown key"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RouteRead read = ReadRoute(c.text, kFile);
-    EXPECT_FALSE(read.route);
-    ASSERT_FALSE(read.problems.empty());
-    const std::string all = Problems(read);
-    EXPECT_NE(all.find(c.expected), std::string::npos) << all.substr(0, 400);
-    for (const std::string& p : read.problems) {
-      EXPECT_EQ(p.rfind("content/levels/level05.route.json", 0), 0u) << p.substr(0, 200);
-      EXPECT_LT(p.size(), 300u) << "one short line";
-    }
-  }
+  });
 }
 
 // A line's problems are named under its own place in the file.
 TEST(RouteFile, EachBadLineIsRefusedWithItsPlace) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string expected;
-  };
-  const std::string level = R"("level": "levels/level05.json")";
-  const std::string one = R"("waypoints": [{"name": "a", "at": [0, 0, 1]}])";
-  const Case cases[] = {
-      {"lines as a list", "{" + level + ", " + one + R"(, "lines": []})", "/lines: expected an object"},
-      {"a line that is not an object", "{" + level + ", " + one + R"(, "lines": {"shortcut": 1}})",
+  ExpectEachRefused({
+      {"lines as a list", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "lines": []})", "/lines: expected an object"},
+      {"a line that is not an object", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "lines": {"shortcut": 1}})",
        "/lines/shortcut: expected an object"},
-      {"a line without waypoints", "{" + level + ", " + one + R"(, "lines": {"shortcut": {}}})",
+      {"a line without waypoints", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "lines": {"shortcut": {}}})",
        "/lines/shortcut/waypoints: missing"},
-      {"a line's bad waypoint", "{" + level + ", " + one + R"(, "lines": {"gems": {"waypoints": [{"name": "g"}]}}})",
+      {"a line's bad waypoint", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "lines": {"gems": {"waypoints": [{"name": "g"}]}}})",
        "/lines/gems/waypoints/0: missing \"at\""},
       {"a line's checkpoint naming another line's waypoint",
-       "{" + level + ", " + one + R"(, "lines": {"gems": {"waypoints": [{"name": "g", "at": [0, 0, 2]}], "checkpoints": {"Checkpoint2": "a"}}}})",
+       "{" + kLevelKey + ", " + kOneWaypoint + R"(, "lines": {"gems": {"waypoints": [{"name": "g", "at": [0, 0, 2]}], "checkpoints": {"Checkpoint2": "a"}}}})",
        "/lines/gems/checkpoints/Checkpoint2: 'a' is not a waypoint"},
-      {"an unknown key in a line", "{" + level + ", " + one + R"(, "lines": {"gems": {)" + one + R"(, "wait": 1}}})",
+      {"an unknown key in a line", "{" + kLevelKey + ", " + kOneWaypoint + R"(, "lines": {"gems": {)" + kOneWaypoint + R"(, "wait": 1}}})",
        "/lines/gems/wait: unknown key"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RouteRead read = ReadRoute(c.text, kFile);
-    EXPECT_FALSE(read.route);
-    EXPECT_NE(Problems(read).find(c.expected), std::string::npos) << Problems(read);
-  }
+  });
 }
 
 TEST(RouteFile, EveryProblemOfAFileIsNamedAtOnce) {
