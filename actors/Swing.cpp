@@ -14,6 +14,7 @@ bool UsablePeriod(float period) { return std::isfinite(period) && period > 0; }
 }  // namespace
 
 void Swing::Awake() {
+  rest_ = transform().localRotation();
   if (!UsablePeriod(period)) {
     rw::Log::Warn("{}: Swing period {} must be a positive number of seconds; it stands still", gameObject().Path(),
                   period);
@@ -30,7 +31,7 @@ float Swing::AngleAt(double time) const {
 
 void Swing::Update() {
   if (!UsablePeriod(period)) return;
-  transform().SetLocalEulerAngles(rw::Vec3(0, 0, AngleAt(rw::Time::Now())));
+  transform().SetLocalRotation(rest_ * rw::EulerToQuat(rw::Vec3(0, 0, AngleAt(rw::Time::Now()))));
 }
 
 rw::Transform* Swing::MovedPart() const {
@@ -38,5 +39,5 @@ rw::Transform* Swing::MovedPart() const {
 }
 
 LocalPose Swing::LocalPoseAfter(float seconds) const {
-  return {transform().localPosition(), rw::EulerToQuat(rw::Vec3(0, 0, AngleAt(rw::Time::Now() + seconds)))};
+  return {transform().localPosition(), rest_ * rw::EulerToQuat(rw::Vec3(0, 0, AngleAt(rw::Time::Now() + seconds)))};
 }

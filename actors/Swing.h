@@ -1,5 +1,6 @@
 // A swinging part with its own clock: rocks about its own z axis through ±limit degrees once every `period`
-// seconds of game time, `phase` (a share of the period) ahead, so a row of them can swing out of step.
+// seconds of game time, `phase` (a share of the period) ahead, so a row of them can swing out of step. It swings
+// about the rotation it was placed with, so a scythe turned to stand across a bend swings across it.
 #pragma once
 
 #include "actors/MovingHazard.h"
@@ -20,4 +21,7 @@ class Swing : public rw::Component, public MovingHazard {
   LocalPose LocalPoseAfter(float seconds) const override;
 
   float AngleAt(double time) const;
+
+ private:
+  rw::Quat rest_{1, 0, 0, 0};  // the local rotation it was placed with
 };

@@ -77,6 +77,15 @@ TEST(HazardLookAheadTest, EachHazardForetellsItsPartHalfASecondAndTwoSecondsAhea
          s->limit = 50;
          return *s;
        }},
+      {"swing turned to stand across a bend",
+       [](HazardScene& t) -> MovingHazard& {
+         auto* go = t.Make("Scythe");
+         go->transform().SetLocalEulerAngles({0, 90, 0});
+         auto* s = go->AddComponent<Swing>();
+         s->period = 1.7f;
+         s->limit = 40;
+         return *s;
+       }},
       {"rotator, turned and tilted",
        [](HazardScene& t) -> MovingHazard& {
          auto* go = t.Make("Spinner");
@@ -196,6 +205,24 @@ TEST_F(EngineTest, SwingFollowsItsOwnPeriodAndPhase) {
     const double want = 30 * std::sin(2 * std::numbers::pi * (t / 4 + 0.25));
     ASSERT_NEAR(std::remainder(go->transform().localEulerAngles().z - want, 360.0), 0, 1e-2) << "at " << t;
   }
+}
+
+// A scythe turned to stand across a bend swings about its own turned axis: the turn is kept, not overwritten.
+TEST_F(EngineTest, ASwingKeepsTheTurnItWasPlacedWith) {
+  auto* go = Make("Scythe");
+  go->transform().SetLocalEulerAngles({0, 90, 0});
+  auto* swing = go->AddComponent<Swing>();
+  swing->period = 2;
+  swing->limit = 45;
+  float widest = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    engine.RunFrame();
+    const rw::Vec3 axis = go->transform().forward();
+    ASSERT_NEAR(axis.x, 1, 1e-4) << "the swing's axis left the turn it was placed with";
+    ASSERT_NEAR(axis.z, 0, 1e-4);
+    widest = std::max(widest, std::abs(go->transform().up().z));
+  }
+  EXPECT_GT(widest, 0.6f) << "turned through 90°, it swings across z, not x";
 }
 
 TEST_F(EngineTest, ARowOfSwingsWithPhasesAQuarterApartIsOutOfStep) {
