@@ -133,6 +133,24 @@ TEST(SurfaceTest, OnIceTheSameStickTurnsAndBrakesTheBallFarLess) {
   }
 }
 
+// Ice is slippery, not frictionless: a ball stopped on it still gets going under the stick, slowly, so a player who
+// waits on ice can set off again.
+TEST(SurfaceTest, FromRestOnIceTheStickStillGetsTheBallGoingSlowly) {
+  float speed[2] = {};
+  for (const int ice : {0, 1}) {
+    SurfaceWorld t;
+    const std::string piece = ice ? "IceFloor" : "Platform";
+    t.Build(R"({"prefab": "prefabs/pieces/)" + piece + R"(.json", )" + kFloorPlace + "}", {0, 0.5f, -20});
+    t.engine.RunFrames(10);
+    t.ball->drag = 0;
+    t.stick->direction = {0, 0, 1};
+    t.RunGameSeconds(2);
+    speed[ice] = glm::length(t.ball->velocity());
+  }
+  EXPECT_GT(speed[1], 1) << "stuck on the ice";
+  EXPECT_LT(speed[1], speed[0] / 2) << "on the floor " << speed[0] << ", on ice " << speed[1];
+}
+
 TEST(SurfaceTest, ABallRollingOntoLavaFallsAtTheFirstTouch) {
   // A floor and, beyond it, lava flush with its top at y 0.
   SurfaceWorld t;
