@@ -29,8 +29,8 @@ namespace {
 // Where the three courses put their pieces (every level lies at the origin of Levels_Container).
 constexpr rw::Vec3 kDeadZone{0, -12, 30};
 constexpr rw::Vec3 kSpawnCheckpoint{0, 1.5f, 0};
-constexpr rw::Vec3 kSecondCheckpoint{0, 3, 98};  // level 1
-constexpr rw::Vec3 kFinish{0, 4.5f, 318};        // level 1
+constexpr rw::Vec3 kSecondCheckpoint{18, 1.5f, 50};  // level 1, between its first two bends
+constexpr rw::Vec3 kFinish{79.321f, 4, 191.104f};    // level 1
 constexpr const char* kLevel1 = "/Levels_Container/Level01";
 
 bool IsIdentity(const rw::Quat& q) { return std::abs(glm::dot(q, rw::Quat(1, 0, 0, 0))) > 0.9999f; }
@@ -367,7 +367,7 @@ TEST_F(BallContactsScene, ThePipeLetsTheBallJumpOnlyWhileItTouchesThePipe) {
   EXPECT_TRUE(gp.rules().onPipe());
   const float inPipe = jumpSpeed();
 
-  PutBall({0, 0.55f, 22});  // on the platform after it
+  PutBall({0, 0.55f, 28});  // on the platform after it
   engine.RunFrames(10);
   EXPECT_FALSE(gp.rules().onPipe());
   const float onFloor = jumpSpeed();

@@ -209,7 +209,7 @@ TEST_F(EngineTest, TheShownLevelsCountdownShowsOnTheHud) {
   engine.RunFrame();
   ASSERT_TRUE(TimerGame::Instance);
   EXPECT_EQ(TimerGame::Instance->gameObject().Path(), "/Levels_Container/Level02/Countdown");
-  EXPECT_EQ(rw::FindByPath("/Canvas/TimerUI/TimeValue")->GetComponent<rw::Text>()->text, "01:14");
+  EXPECT_EQ(rw::FindByPath("/Canvas/TimerUI/TimeValue")->GetComponent<rw::Text>()->text, "01:36");
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ TEST_F(RecordsPlayed, TheCompletionPanelShowsTheRunsTimeANewBestOnlyWhenItIsOneA
   EXPECT_EQ(kept.records.at(1).fewestLivesLost, 0);
 
   // The same run, with the same obstacles' timing, three seconds later off the start: no new best, the record stays.
-  Run(Script("slow.txt", "wait 2.2\npress SteeringEnd\nwait 3\naxis Vertical 1\nwait 42\naxis Vertical 0\nwait 6.5\n"),
+  Run(Script("slow.txt", "wait 2.2\npress SteeringEnd\nwait 3\naxis Vertical 1\nwait 52\naxis Vertical 0\nwait 6.5\n"),
       "--level 1 --seed 1");
   ASSERT_TRUE(Active("/PanelsCanvas/LevelComplete"));
   EXPECT_NE(TextAt(time), first);
