@@ -315,10 +315,13 @@ TEST_F(BallContactsScene, RidingPlatformsCarryTheBallWhileItTouchesThem) {
     const char* part;
     float above;  // the ball's centre over the part's when resting on it
     bool rises;
+    // A floor off the platform, a unit over its top: near the flipper's axis, so the few steps the ball still rides
+    // the rocking flipper after it is taken off move it little.
+    rw::Vec3 off;
   };
   const Case cases[] = {
-      {"lifter", 1, "/Levels_Container/Level02/Lifter/Part", 0.75f, true},
-      {"flipper", 2, "/Levels_Container/Level03/Flipper/Part", 0.7f, false},
+      {"lifter", 1, "/Levels_Container/Level02/Lifter/Part", 0.75f, true, {0, 1, 0}},
+      {"flipper", 2, "/Levels_Container/Level03/Flipper/Part", 0.7f, false, {82.5f, 1, 66}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,12 +344,12 @@ TEST_F(BallContactsScene, RidingPlatformsCarryTheBallWhileItTouchesThem) {
     }
 
     // Taken off the platform: a moment later it rides nothing.
-    PutBall({0, 1, 0});
+    PutBall(c.off);
     engine.RunFrames(BallCollision::kStepsToLeave + 1);
     EXPECT_EQ(ball.transform().parent(), nullptr) << "detached to the top of the scene";
     engine.RunFrames(20);
     EXPECT_EQ(ball.transform().parent(), nullptr);
-    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f) << "resting on the start pad, not thrown off";
+    EXPECT_NEAR(ball.transform().position().y, c.off.y - 0.5f, 0.05f) << "resting on the floor, not thrown off";
   }
 }
 

@@ -1,6 +1,6 @@
 // The first three levels are playable start to finish by hand-written routes (the level bot plays them all): a ball
-// driven by a simple pilot through the stick alone, with the follow camera, reaches each finish without a fall; and a
-// stick held forward rolls the ball along the camera.
+// driven by a simple pilot through the stick (and the jump button over a gap), with the follow camera, reaches each
+// finish without a fall; and a stick held forward rolls the ball along the camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,7 @@ struct Leg {
   float z;
   std::function<bool(rw::Scene&)> ready = [](rw::Scene&) { return true; };
   const char* follow = nullptr;  // x and z are then offsets from this moving object
+  float jumpAt = 0;              // on the way here, jump once this near: a takeoff short of a gap before the point
 };
 
 // A level with a ball at the spawn point and the follow camera, built from the game's own content files.
@@ -60,6 +61,8 @@ class Course {
   bool Drive(const std::vector<Leg>& legs, double seconds, std::string& trace) {
     const auto* control = ball_->gameObject().GetComponent<BallUserControl>();
     size_t leg = 0;
+    int jumpFrames = 0;
+    size_t jumpedFor = legs.size();
     rw::Vec3 last = ball();
     for (int frame = 0; frame < seconds / kFrame; ++frame) {
       const rw::Vec3 p = ball();
@@ -72,6 +75,13 @@ class Course {
       last = p;
       const rw::Vec3 offset(base.x + target.x - p.x, 0, base.z + target.z - p.z);
       const bool there = glm::length(offset) < kReach;
+      if (target.jumpAt > 0 && jumpedFor != leg && glm::length(offset) < target.jumpAt) {
+        trace += rw::Format("jump for leg {} at {} s ({}, {}, {}); ", leg, rw::Time::Now(), p.x, p.y, p.z);
+        jumpedFor = leg;
+        jumpFrames = 6;
+      }
+      engine_->input().SetButton(rw::InputSource::Script, "Jump", jumpFrames > 0);
+      if (jumpFrames > 0) --jumpFrames;
       if (there && target.ready(scene())) {
         trace += rw::Format("leg {} at {} s ({}, {}, {}); ", leg, rw::Time::Now(), p.x, p.y, p.z);
         ++leg;
@@ -123,54 +133,110 @@ bool Rising(rw::Scene& scene, const char* path) {
   return !scene.FindByPath(path)->GetComponent<ObstacleController>()->Toggle;
 }
 
+// A spinner's bar lies along a way heading +z when its long axis is within 15 degrees of it: then a ball passing
+// beside the hub gets by before the bar turns across its line.
+bool BarAlongZ(rw::Scene& scene, const char* path) {
+  return std::abs(scene.FindByPath(path)->transform().right().z) > 0.966f;
+}
+
 }  // namespace
 
-TEST(LevelsPlayable, FirstRollAlongTheWayOverTheTerracesPastTheSpinner) {
+TEST(LevelsPlayable, FirstRollRoundTheBendsUpToTheTerraceAndTheWideWayRoundToTheFinish) {
   Course course(1);
   std::string trace;
-  ASSERT_TRUE(course.Drive({{0, 90}, {0, 130}, {0, 175}, {0, 280}, {0, 318.5f}}, 60, trace))
+  ASSERT_TRUE(course.Drive({{0, 35},       {1.1f, 41.4f},   {4.1f, 45.9f},   {8.6f, 48.9f},  {14, 50},
+                            {39, 50},      {45.4f, 51.1f},  {49.9f, 54.1f},  {52.9f, 58.6f}, {54, 64},
+                            {54, 89},      {54, 97},        {51.1f, 103.1f}, {39.7f, 118.6f}, {42.6f, 131.7f},
+                            {54, 147.3f},  {54, 166.2f},    {55, 172.7f},    {57.7f, 177.5f}, {62, 181.1f},
+                            {79.3f, 191.1f}},
+                           120, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
 }
 
-TEST(LevelsPlayable, ShiftingFloorsByRidingTheShuttlesAndTheLifters) {
+TEST(LevelsPlayable, ShiftingFloorsByRidingTheShuttlesAndTheLifterPastTheHurdles) {
   Course course(2);
   const char* lifter = "/Level02/Lifter/Part";
+  // A shuttle at the near end of its run carries the ball over before its far end leaves the landing.
+  const auto shuttleNear = [](const char* floor) {
+    return [floor](rw::Scene& s) { return LocalOf(s, floor, 2) < -1.0f; };
+  };
+  // A hurdle's bar at the bottom of its run and rising is over the ball by the time the ball gets there.
+  const auto hurdleRising = [](const char* hurdle, const char* bar) {
+    return [hurdle, bar](rw::Scene& s) { return Rising(s, hurdle) && LocalOf(s, bar, 1) < -0.6f; };
+  };
   std::string trace;
-  ASSERT_TRUE(course.Drive({{0, 9, [&](rw::Scene& s) { return Rising(s, "/Level02/Shuttle"); }},
-                            {0, 19, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) < -0.5f; }},
-                            {0, 28},
-                            {0, 44},
-                            {0, 81},
-                            {0, 98},
-                            {0, 125},
-                            {0, 151},
-                            {0, 210.5f}},
-                           90, trace))
+  ASSERT_TRUE(course.Drive({{0, 25},
+                            {0.9f, 30.6f},
+                            {3.5f, 34.5f},
+                            {7.4f, 37.1f},
+                            {12, 38},
+                            {19, 38, shuttleNear("/Level02/Shuttle/Part")},
+                            {31, 38},
+                            {33, 38, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) < -0.5f; }},
+                            {38, 38, [&](rw::Scene& s) { return LocalOf(s, lifter, 1) > 0.6f; }},
+                            {43, 38},
+                            {51, 38},
+                            {55.8f, 38.8f},
+                            {59.1f, 40.9f},
+                            {61.2f, 44.2f},
+                            {62, 48},
+                            {59, 61},
+                            {56.1f, 67.1f},
+                            {41.8f, 85.5f},
+                            {44.8f, 96.5f},
+                            {59, 114.9f},
+                            {62, 117.9f},
+                            {62, 134.9f, hurdleRising("/Level02/Hurdle", "/Level02/Hurdle/Bar")},
+                            {62, 144.9f, hurdleRising("/Level02/Hurdle2", "/Level02/Hurdle2/Bar")},
+                            {62, 154.9f, hurdleRising("/Level02/Hurdle3", "/Level02/Hurdle3/Bar")},
+                            {62, 167.9f},
+                            {62.8f, 175.7f},
+                            {65.3f, 179.9f},
+                            {69, 183},
+                            {73.3f, 185.5f, shuttleNear("/Level02/Shuttle2/Part")},
+                            {83.7f, 191.5f},
+                            {98.4f, 200}},
+                           150, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
 }
 
-TEST(LevelsPlayable, PipeRunThroughBothPipesOverTheFlipperPastTheSpinnersAlongTheBeams) {
+TEST(LevelsPlayable, PipeRunThroughThePipesOverTheGapAlongTheHalfPipeOverTheFlipperPastTheSpinners) {
   Course course(3);
   std::string trace;
-  ASSERT_TRUE(course.Drive({{0, 8},
-                            {0, 21},
-                            {0, 31},
-                            {2.9f, 38},
-                            {-2.9f, 48},
-                            {0, 53},
-                            {0, 59},
-                            {0, 81},
-                            {0, 100},
-                            {0, 124},
-                            {-2.9f, 130},
-                            {2.9f, 140},
-                            {0, 143},
-                            {0, 149},
-                            {0, 167},
-                            {0, 178.5f}},
-                           90, trace))
+  ASSERT_TRUE(course.Drive({{0, 13},
+                            {0, 27},
+                            {0, 39},
+                            {0.9f, 44.6f},
+                            {3.5f, 48.5f},
+                            {7.4f, 51.1f},
+                            {12, 52},
+                            {16, 52},
+                            {.x = 30.5f, .z = 52, .jumpAt = 7.1f},
+                            {35.5f, 52},
+                            {51.5f, 52},
+                            {69.5f, 52},
+                            {75.1f, 52.9f},
+                            {79, 55.5f},
+                            {81.6f, 59.4f},
+                            {82.5f, 64},
+                            {82.5f, 71},
+                            {85.5f, 83},
+                            {85.5f, 110},
+                            {84, 116},
+                            {84, 122, [](rw::Scene& s) { return BarAlongZ(s, "/Level03/Spinner/Bar"); }},
+                            {84, 131},
+                            {81, 136, [](rw::Scene& s) { return BarAlongZ(s, "/Level03/Spinner2/Bar"); }},
+                            {81, 145},
+                            {82.5f, 149},
+                            {82.5f, 163},
+                            {83.6f, 169.4f},
+                            {86.6f, 173.9f},
+                            {91.1f, 176.9f},
+                            {96.5f, 178},
+                            {116.5f, 178}},
+                           150, trace))
       << trace << " ball at " << course.ball().x << ", " << course.ball().y << ", " << course.ball().z;
   EXPECT_TRUE(course.InFinish()) << trace;
 }
