@@ -113,7 +113,8 @@ void Autoplay::PollInput(rw::InputState& input) {
   TapTutorialCards();
 
   const bool finished =
-      game.rules().PanelAwaited(LevelRules::Result::Completion) || (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
+      game.rules().PanelAwaited(LevelRules::Result::Completion) ||
+      (game.LevelCompleteCutScene && game.LevelCompleteCutScene->activeInHierarchy());
   if (finished && !countdownAtFinish_) countdownAtFinish_ = CountdownLeft();
   if (game.LevelComplete && game.LevelComplete->activeInHierarchy()) {
     const float left = countdownAtFinish_.value_or(CountdownLeft());
@@ -126,8 +127,8 @@ void Autoplay::PollInput(rw::InputState& input) {
     const auto gemsInLevel = levelRoot_->GetComponentsInChildren<Gem>(true).size();
     char line[240];
     std::snprintf(line, sizeof line,
-                  "autoplay: level %d completed in %.1f s, countdown left %.1f s (%.0f %%), lives used %d, gems %d/%zu, "
-                  "medal %s",
+                  "autoplay: level %d completed in %.1f s, countdown left %.1f s (%.0f %%), lives used %d, "
+                  "gems %d/%zu, medal %s",
                   options_.level, start - left, left, 100.0 * left / start, livesUsed, gems, gemsInLevel,
                   medal.c_str());
     Finish(0, line);

@@ -82,7 +82,9 @@ class RouteReader {
       }
       for (const auto& [key, item] : value.items()) {
         (void)item;
-        if (key != "waypoints" && key != "checkpoints") Problem(rw::Format("{}/{}", place, Pointer(key)), "unknown key");
+        if (key != "waypoints" && key != "checkpoints") {
+          Problem(rw::Format("{}/{}", place, Pointer(key)), "unknown key");
+        }
       }
       ReadLine(value, place, route.lines[name]);
     }

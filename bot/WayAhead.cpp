@@ -93,7 +93,8 @@ void WayAhead::BoundsAfter(const Watched& watched, float seconds, rw::Vec3& min,
   min = rw::Vec3(std::numeric_limits<float>::max());
   max = rw::Vec3(std::numeric_limits<float>::lowest());
   for (int i = 0; i < 8; ++i) {
-    const rw::Vec3 corner(i & 1 ? watched.localMax.x : watched.localMin.x, i & 2 ? watched.localMax.y : watched.localMin.y,
+    const rw::Vec3 corner(i & 1 ? watched.localMax.x : watched.localMin.x,
+                          i & 2 ? watched.localMax.y : watched.localMin.y,
                           i & 4 ? watched.localMax.z : watched.localMin.z);
     const rw::Vec3 p = rw::Vec3(world * rw::Vec4(corner, 1));
     min = glm::min(min, p);

@@ -56,12 +56,14 @@ struct Finish {
 // Plays level `level` with the bot; fails the test, with the game's output, unless the bot finishes.
 std::optional<Finish> Play(int level, const std::string& options) {
   rw::testing::TempDir data;
-  const std::string args = rw::Format("--headless --autoplay {} {} --data-dir {}", level, options, data.path().string());
+  const std::string args =
+      rw::Format("--headless --autoplay {} {} --data-dir {}", level, options, data.path().string());
   const GameRun run = RunGameBinary(args);
   EXPECT_EQ(run.status, 0) << RouteFileOf(level) << ": " << args << "\n" << run.output;
   std::smatch found;
   const std::regex line(
-      R"(autoplay: level \d+ completed in ([0-9.]+) s, countdown left ([0-9.]+) s \(([0-9]+) %\), lives used ([0-9]+), gems ([0-9]+)/([0-9]+), medal ([a-z]+))");
+      R"(autoplay: level \d+ completed in ([0-9.]+) s, countdown left ([0-9.]+) s \(([0-9]+) %\), )"
+      R"(lives used ([0-9]+), gems ([0-9]+)/([0-9]+), medal ([a-z]+))");
   if (!std::regex_search(run.output, found, line)) {
     ADD_FAILURE() << RouteFileOf(level) << ": " << args << ": no completion line\n" << run.output;
     return std::nullopt;
