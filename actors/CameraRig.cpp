@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -24,6 +26,18 @@ constexpr int kMaxProbeHits = 8;
 constexpr float kBallRim = 0.4f;
 // A probe goes on this far past a body it passed over, so that it does not find the same face again.
 constexpr float kProbeStep = 1e-3f;
+// How far up a point looks for a pipe's roof over it, and how finely the way back to the ball is searched for the
+// pipe's mouth.
+constexpr float kRoofProbe = 4;
+constexpr int kMouthSteps = 16;
+constexpr std::string_view kPipeTag = "Pipe";
+
+// The pipe whose roof is over `point`, if any.
+const rw::Collider* PipeOver(const rw::Vec3& point) {
+  rw::RaycastHit hit;
+  if (!rw::Physics::Raycast(point, rw::kUp, kRoofProbe, &hit) || hit.collider == nullptr) return nullptr;
+  return hit.collider->CompareTag(kPipeTag) ? hit.collider : nullptr;
+}
 
 // The nearest hit along the segment that is not a moving body (the ball, what rides with it, pendulums and
 // movers); each moving body on the way goes to `movers` when given.
@@ -94,7 +108,7 @@ void CameraRig::LateUpdate() {
   const float dt = rw::Time::DeltaTime();
   UpdateHeading(dt);
   const rw::Vec3 focus = target->position() + rw::kUp * lookHeight;
-  const rw::Vec3 wanted = PlaceBehind(target->position(), heading);
+  const rw::Vec3 wanted = OverPipes(target->position(), PlaceBehind(target->position(), heading));
   rw::Vec3 place = transform().position();
   if (pickedUp || glm::length(wanted - place) > snapDistance) {
     place = wanted;
@@ -106,6 +120,21 @@ void CameraRig::LateUpdate() {
   const rw::Vec3 look = rw::SafeNormalize(focus - place);
   if (look == rw::Vec3(0)) return;
   transform().SetPositionAndRotation(place, glm::quatLookAtLH(look, rw::kUp));
+}
+
+rw::Vec3 CameraRig::OverPipes(const rw::Vec3& ballPosition, const rw::Vec3& wanted) const {
+  const rw::Collider* pipe = PipeOver(wanted);
+  // Inside with the ball, the camera follows it through; that is the only view of a ball in a tube.
+  if (pipe == nullptr || PipeOver(ballPosition) == pipe) return wanted;
+  // Searched at the camera's own height, from over the ball back towards where it wanted to be.
+  const rw::Vec3 overBall(ballPosition.x, wanted.y, ballPosition.z);
+  rw::Vec3 outside = overBall;
+  for (int i = 1; i <= kMouthSteps; ++i) {
+    const rw::Vec3 at = glm::mix(overBall, wanted, static_cast<float>(i) / kMouthSteps);
+    if (PipeOver(at) == pipe) break;
+    outside = at;
+  }
+  return outside;
 }
 
 rw::Vec3 CameraRig::KeepInView(const rw::Vec3& from, const rw::Vec3& wanted) const {

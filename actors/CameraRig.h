@@ -36,6 +36,9 @@ class CameraRig : public rw::Component {
  private:
   bool PickUpPlayer();
   void UpdateHeading(float dt);
+  // Brings `wanted` out of a pipe the ball has left, to just outside its mouth on the way to the ball: trailing the
+  // ball out of a pipe, the camera would otherwise look out through the tube for as long as it takes to follow.
+  rw::Vec3 OverPipes(const rw::Vec3& ballPosition, const rw::Vec3& wanted) const;
   // Pulls `wanted` in towards `from` when something solid stands between them.
   rw::Vec3 KeepInView(const rw::Vec3& from, const rw::Vec3& wanted) const;
   // Thins the moving obstacles between the camera at `eye` and the ball, and brings back the ones that left.

@@ -1,9 +1,12 @@
 // The follow camera: picks up the ball tagged "Player" while no player is detected, trails it behind its direction
 // of travel, keeps out of walls (and comes back smoothly once one is gone), thins moving obstacles in the way
-// instead of jerking in before them, and moves over to a respawned ball once the flag is cleared.
+// instead of jerking in before them, waits at the mouth of a pipe the ball has left instead of trailing inside it,
+// and moves over to a respawned ball once the flag is cleared.
 #include <gtest/gtest.h>
 
 #include "actors/CameraRig.h"
+#include "platform/core/Log.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -43,6 +46,20 @@ class CameraRigTest : public EngineTest {
     Player("Ball", {0, 0.5f, 0});
     engine.RunFrames(10);
     return wall;
+  }
+
+  // A pipe lying along z from -5 to 5, its axis 2 above the floor: inside, its roof is 4 up, its top 4.2.
+  void PipeAlongZ() {
+    auto* pipe = Make("Pipe");
+    pipe->tag = "Pipe";
+    pipe->transform().SetPosition({0, 2, 0});
+    pipe->transform().SetEulerAngles({90, 0, 0});
+    auto* filter = pipe->AddComponent<rw::MeshFilter>();
+    filter->shape = rw::PrimitiveShape::Pipe;
+    filter->radius = 2.2f;
+    filter->innerRadius = 2;
+    filter->height = 10;
+    pipe->AddComponent<rw::MeshCollider>();
   }
 
   CameraRig* rig = nullptr;
@@ -160,6 +177,29 @@ TEST_F(CameraRigTest, AMovingObstacleBetweenCameraAndBallFadesInsteadOfPullingTh
   pendulum->transform().SetPosition(glm::mix(free, rw::Vec3(0, 0.5f, 0), 0.4f) + rw::kRight * 0.7f);
   engine.RunFrames(25);
   EXPECT_NEAR(bobLook->fade(), rig->blockerFade, 1e-4f);
+}
+
+// Out of a pipe, the camera does not trail the ball inside it, looking out through the tube: it waits at the mouth.
+// Inside with the ball, it follows it through.
+TEST_F(CameraRigTest, TheCameraLeavesAPipeWithTheBallAndFollowsItThroughOne) {
+  PipeAlongZ();
+  struct Case {
+    const char* what;
+    float ballZ;
+    bool cameraInside;
+  };
+  for (const Case& c : {Case{"ball out of the pipe", 8, false}, Case{"ball in the pipe", 4, true}}) {
+    SCOPED_TRACE(c.what);
+    CameraRig::ClearPlayerDetected();
+    auto* ball = Player(rw::Format("Ball{}", c.ballZ), {0, 0.5f, c.ballZ});
+    engine.RunFrames(3);
+    const rw::Vec3 cam = CameraPosition();
+    const bool inside = cam.z > -5 && cam.z < 5 && std::abs(cam.x) < 2 && cam.y > 0 && cam.y < 4;
+    EXPECT_EQ(inside, c.cameraInside) << "camera at " << cam.x << ", " << cam.y << ", " << cam.z;
+    EXPECT_LT(cam.z, c.ballZ) << "still behind the ball";
+    rw::Destroy(*ball);
+    engine.RunFrames(1);
+  }
 }
 
 TEST_F(CameraRigTest, AfterTheFlagIsClearedItMovesOverToTheNewBall) {
