@@ -8,15 +8,18 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
+// Headless, stepped at a fixed 60 frames a second, with a fixed seed.
+inline rw::EngineOptions HeadlessOptions(unsigned seed = 1) {
+  rw::EngineOptions o;
+  o.headless = true;
+  o.fixedDt = 1.0 / 60.0;
+  o.seed = seed;
+  return o;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
-  static rw::EngineOptions Options() {
-    rw::EngineOptions o;
-    o.headless = true;
-    o.fixedDt = 1.0 / 60.0;
-    o.seed = 1;
-    return o;
-  }
+  static rw::EngineOptions Options() { return HeadlessOptions(); }
 
   rw::GameObject* Make(const std::string& name, rw::GameObject* parent = nullptr) {
     return engine.scene().CreateObject(name, parent != nullptr ? &parent->transform() : nullptr);

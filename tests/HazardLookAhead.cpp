@@ -19,13 +19,6 @@ namespace {
 
 // A scene of its own for each case, stepped at a fixed 60 frames a second.
 struct HazardScene {
-  static rw::EngineOptions Options() {
-    rw::EngineOptions o;
-    o.headless = true;
-    o.fixedDt = 1.0 / 60.0;
-    o.seed = 3;
-    return o;
-  }
   rw::GameObject* Make(const std::string& name, rw::GameObject* parent = nullptr) {
     return engine.scene().CreateObject(name, parent != nullptr ? &parent->transform() : nullptr);
   }
@@ -47,7 +40,7 @@ struct HazardScene {
     return *c;
   }
 
-  rw::Engine engine{Options()};
+  rw::Engine engine{HeadlessOptions(3)};
 };
 
 float DegreesBetween(const rw::Quat& a, const rw::Quat& b) {

@@ -19,6 +19,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "tests/EngineFixture.h"
 #include "tests/LevelOutsideTheGame.h"
 
 namespace {
@@ -55,13 +56,6 @@ namespace {
 
 // A world of its own per case, stepped at 60 frames a second.
 struct SurfaceWorld {
-  static rw::EngineOptions Options() {
-    rw::EngineOptions o;
-    o.headless = true;
-    o.fixedDt = 1.0 / 60.0;
-    o.seed = 1;
-    return o;
-  }
   rw::GameObject* Make(const std::string& name) { return engine.scene().CreateObject(name); }
   void RunGameSeconds(double seconds) {
     const double until = rw::Time::Now() + seconds - 1e-9;
@@ -91,7 +85,7 @@ struct SurfaceWorld {
     ball->SetAngularVelocity({speed / 0.5f, 0, 0});
   }
 
-  rw::Engine engine{Options()};
+  rw::Engine engine{HeadlessOptions()};
   rw::testing::TempDir dir_;
   rw::GameObject* ballObject = nullptr;
   rw::Rigidbody* ball = nullptr;
