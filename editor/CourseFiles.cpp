@@ -68,20 +68,25 @@ OpenedCourse OpenCourse(const std::filesystem::path& dataDir, std::string_view n
   std::error_code savedError, autosaveError;
   auto savedTime = std::filesystem::last_write_time(saved, savedError);
   auto autosaveTime = std::filesystem::last_write_time(autosave, autosaveError);
-  opened.fromAutosave = !autosaveError && (savedError || autosaveTime > savedTime);
-  std::filesystem::path path = opened.fromAutosave ? autosave : saved;
-  rw::FileText file = rw::ReadInputFile(path);
-  if (!file) {
-    opened.problem = path.string() + ": " + file.problem;
-    opened.fromAutosave = false;
-    return opened;
+  auto read = [](const std::filesystem::path& path, std::optional<CourseDocument>& into) -> std::string {
+    rw::FileText file = rw::ReadInputFile(path);
+    if (!file) return path.string() + ": " + file.problem;
+    try {
+      into = CourseDocument::FromText(file.text, path.string());
+    } catch (const rw::ContentError& error) {
+      return error.what();
+    }
+    return "";
+  };
+  if (!autosaveError && (savedError || autosaveTime > savedTime)) {
+    opened.autosaveProblem = read(autosave, opened.document);
+    opened.fromAutosave = opened.autosaveProblem.empty();
+    if (opened.fromAutosave || savedError) {
+      opened.problem = opened.autosaveProblem;
+      return opened;
+    }
   }
-  try {
-    opened.document = CourseDocument::FromText(file.text, path.string());
-  } catch (const rw::ContentError& error) {
-    opened.problem = error.what();
-    opened.fromAutosave = false;
-  }
+  opened.problem = read(saved, opened.document);
   return opened;
 }
 

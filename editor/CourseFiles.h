@@ -3,6 +3,7 @@
 // work at most. Opening a course prefers the autosave when it is newer than the saved file.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "editor/CourseDocument.h"
 
 inline constexpr size_t kMaxCourseNameBytes = 64;
+// How often the editor calls AutosaveCourse while a course is open.
+inline constexpr std::chrono::seconds kAutosaveInterval{30};
 
 // Why name cannot be a course's file name ("a course name may not contain '/'"), or empty when it can.
 std::string CourseNameProblem(std::string_view name);
@@ -32,6 +35,9 @@ struct OpenedCourse {
   bool fromAutosave = false;
   // Why there is no document: a bad name, no such course, a file that is not a level.
   std::string problem;
+  // Why a newer autosave was passed over for the saved file (it was damaged): the editor shows it, since the last
+  // half minute of work is not what it opened.
+  std::string autosaveProblem;
 };
 
 OpenedCourse OpenCourse(const std::filesystem::path& dataDir, std::string_view name);

@@ -300,7 +300,19 @@ TEST(CourseFiles, TheAutosaveIsOpenedOnlyWhenItIsNewerThanTheSavedCourse) {
     ASSERT_TRUE(opened.document) << opened.problem;
     EXPECT_EQ(opened.fromAutosave, c.fromAutosave);
     EXPECT_TRUE(opened.document->SameContent(c.fromAutosave ? editor.Document() : saved));
+    EXPECT_EQ(opened.autosaveProblem, "");
   }
+
+  // A newer autosave that is not a level (cut short by the crash it was for) gives way to the saved course, and
+  // says why.
+  std::string cutShort = "{\"objects\": [{\"name\": \"Lev";
+  ASSERT_EQ(rw::WriteWholeFile(CourseAutosavePath(dir.path(), "mine"), cutShort), std::nullopt);
+  std::filesystem::last_write_time(CourseAutosavePath(dir.path(), "mine"), savedTime + std::chrono::seconds(30));
+  OpenedCourse damaged = OpenCourse(dir.path(), "mine");
+  ASSERT_TRUE(damaged.document) << damaged.problem;
+  EXPECT_FALSE(damaged.fromAutosave);
+  EXPECT_TRUE(damaged.document->SameContent(saved));
+  EXPECT_NE(damaged.autosaveProblem.find("mine.autosave.json"), std::string::npos) << damaged.autosaveProblem;
 
   EXPECT_FALSE(OpenCourse(dir.path(), "nobody").problem.empty());
 }
