@@ -182,8 +182,10 @@ std::string CourseDocument::ToText() const {
   }
   root["components"] = components;
   OrderedJson children = OrderedJson::array();
-  if (settings.countdown)
-    children.push_back({{"prefab", kCountdownPrefab}, {"set", {{"TimerGame", {{"currentTimeLeft", Number(*settings.countdown)}}}}}});
+  if (settings.countdown) {
+    OrderedJson timer = {{"currentTimeLeft", Number(*settings.countdown)}};
+    children.push_back({{"prefab", kCountdownPrefab}, {"set", {{"TimerGame", timer}}}});
+  }
   for (const PlacedPiece& piece : entries) children.push_back(EntryOf(piece));
   root["children"] = children;
   for (const auto& [key, v] : rootRest_.items()) root[key] = v;

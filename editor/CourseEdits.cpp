@@ -170,7 +170,7 @@ EditResult CourseEditor::SetField(const Selection& pieces, const std::string& ta
   for (PlacedPiece* piece : found) {
     PlacedPiece changed = *piece;
     if (value.is_null()) {
-      if (changed.set.contains(target)) {
+      if (changed.set.contains(target) && changed.set[target].is_object()) {
         changed.set[target].erase(field);
         if (changed.set[target].empty()) changed.set.erase(target);
       }
