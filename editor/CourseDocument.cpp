@@ -79,6 +79,107 @@ OrderedJson EntryOf(const PlacedPiece& piece) {
   return entry;
 }
 
+// The comments between the entries of the root's children, by the index of the entry they stand before (one past
+// the last for those after it). JSON's parser drops comments, so they are found by walking the text alongside it:
+// strings, comments and brackets are all that matter to where a comment stands.
+std::vector<std::string> ChildComments(std::string_view text) {
+  struct Frame {
+    char kind;
+    std::string key;  // under which it was opened, in an object
+    int index;        // at which it was opened, in an array
+    std::string pendingKey;
+    int count = 0;
+    bool expectingValue = true;
+  };
+  std::vector<Frame> stack;
+  std::vector<std::string> comments;
+  std::string pending;
+  auto inChildren = [&] {
+    return stack.size() == 4 && stack[1].key == "objects" && stack[2].index == 0 && stack[3].key == "children" &&
+           stack[3].kind == '[';
+  };
+  auto valueStarts = [&] {
+    if (stack.empty() || stack.back().kind != '[' || !stack.back().expectingValue) return;
+    if (inChildren()) {
+      comments.resize(static_cast<size_t>(stack.back().count) + 1);
+      comments[static_cast<size_t>(stack.back().count)] = std::move(pending);
+      pending.clear();
+    }
+    stack.back().count++;
+    stack.back().expectingValue = false;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+      size_t end = text[i + 1] == '/' ? text.find('\n', i) : text.find("*/", i + 2);
+      end = end == std::string_view::npos ? text.size() : end + (text[i + 1] == '/' ? 0 : 2);
+      if (inChildren()) pending += std::string(text.substr(i, end - i)) + "\n";
+      i = end;
+      continue;
+    }
+    if (c == '"') {
+      size_t start = i + 1;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      valueStarts();
+      if (!stack.empty() && stack.back().kind == '{' && stack.back().expectingValue)
+        stack.back().pendingKey = std::string(text.substr(start, i - start));
+      continue;
+    }
+    switch (c) {
+      case '{':
+      case '[': {
+        valueStarts();
+        Frame frame{c, "", -1, "", 0, true};
+        if (!stack.empty()) {
+          if (stack.back().kind == '{') frame.key = stack.back().pendingKey;
+          else frame.index = stack.back().count - 1;
+        }
+        stack.push_back(frame);
+        break;
+      }
+      case '}':
+      case ']':
+        if (inChildren() && !pending.empty()) {
+          comments.resize(static_cast<size_t>(stack.back().count) + 1);
+          comments.back() = std::move(pending);
+          pending.clear();
+        }
+        if (!stack.empty()) stack.pop_back();
+        break;
+      case ',':
+        if (!stack.empty()) stack.back().expectingValue = true;
+        break;
+      case ':':
+        if (!stack.empty()) stack.back().expectingValue = false;
+        break;
+      case ' ':
+      case '\t':
+      case '\r':
+      case '\n':
+        break;
+      default:
+        valueStarts();
+        break;
+    }
+  }
+  return comments;
+}
+
+// Each line of a comment indented to stand with the entries.
+std::string Indented(const std::string& comment, const std::string& indent) {
+  std::string out;
+  size_t at = 0;
+  while (at < comment.size()) {
+    size_t end = comment.find('\n', at);
+    if (end == std::string::npos) end = comment.size();
+    out += indent + comment.substr(at, end - at);
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 CourseDocument CourseDocument::FromText(std::string_view text, const std::string& fileName) {
@@ -136,11 +237,15 @@ CourseDocument CourseDocument::FromText(std::string_view text, const std::string
         }
       }
     } else if (key == "children" && value.is_array()) {
+      std::vector<std::string> comments = ChildComments(text);
+      comments.resize(value.size() + 1);
+      doc.trailingComment_ = comments[value.size()];
       for (size_t i = 0; i < value.size(); ++i) {
         const OrderedJson& entry = value[i];
         if (i == 0 && !doc.settings.countdown) {
           if (std::optional<double> countdown = CountdownOf(entry)) {
             doc.settings.countdown = countdown;
+            doc.countdownComment_ = comments[i];
             continue;
           }
         }
@@ -150,6 +255,7 @@ CourseDocument CourseDocument::FromText(std::string_view text, const std::string
           piece->kept = entry;
         }
         piece->id = doc.NextId();
+        piece->comment = comments[i];
         doc.entries.push_back(std::move(*piece));
       }
     } else {
@@ -181,20 +287,39 @@ std::string CourseDocument::ToText() const {
     }
   }
   root["components"] = components;
-  OrderedJson children = OrderedJson::array();
+  // The children are laid out here, between their comments, and put in where the placeholder is laid out; each
+  // laid out as the file's layout would at their depth (four: file, objects, root, children).
+  const std::string kChildren = "\x01children\x01";
+  const size_t kDepth = 4;
+  const size_t kWidth = 120;
+  const std::string indent = "\n" + std::string(kDepth, ' ');
+  std::string children;
+  auto child = [&](const OrderedJson& entry, const std::string& comment) {
+    children += children.empty() ? "[" : ",";
+    if (!comment.empty()) children += Indented(comment, indent);
+    std::string laid = rw::LayoutJsonText(entry, kWidth - kDepth);
+    laid.pop_back();
+    children += indent;
+    for (char c : laid) children += c == '\n' ? indent : std::string(1, c);
+  };
   if (settings.countdown) {
     OrderedJson timer = {{"currentTimeLeft", Number(*settings.countdown)}};
-    children.push_back({{"prefab", kCountdownPrefab}, {"set", {{"TimerGame", timer}}}});
+    child({{"prefab", kCountdownPrefab}, {"set", {{"TimerGame", timer}}}}, countdownComment_);
   }
-  for (const PlacedPiece& piece : entries) children.push_back(EntryOf(piece));
-  root["children"] = children;
+  for (const PlacedPiece& piece : entries) child(EntryOf(piece), piece.comment);
+  if (children.empty()) children = "[";
+  if (!trailingComment_.empty()) children += Indented(trailingComment_, indent) + indent;
+  children += "]";
+  root["children"] = kChildren;
   for (const auto& [key, v] : rootRest_.items()) root[key] = v;
 
   OrderedJson file = OrderedJson::object();
   file["objects"] = OrderedJson::array({root});
   for (const OrderedJson& other : otherObjects_) file["objects"].push_back(other);
   for (const auto& [key, v] : fileRest_.items()) file[key] = v;
-  return header_ + rw::LayoutJsonText(file);
+  std::string laid = rw::LayoutJsonText(file);
+  laid.replace(laid.find(OrderedJson(kChildren).dump()), OrderedJson(kChildren).dump().size(), children);
+  return header_ + laid;
 }
 
 PlacedPiece* CourseDocument::Find(PieceId id) {

@@ -1,7 +1,9 @@
 // The course being edited, as data: the level's root settings and the pieces placed under it, read from a level
 // file's text and written back to one. What the editor does not understand (objects with components of their own, a
 // piece with more than a transform and overrides) is kept as the file had it and written back unchanged, in its
-// place among the others, so that opening a shipped level and saving it changes nothing the game reads.
+// place among the others, so that opening a shipped level and saving it changes nothing the game reads. The comments
+// of the file's head and those between the entries stay with the entries they describe; comments inside an entry
+// are dropped, as --tidy drops them.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,8 @@ struct PlacedPiece {
   OrderedJson set = OrderedJson::object();
   // An entry the editor only carries: written back exactly as read, never edited. The fields above are unused.
   std::optional<OrderedJson> kept;
+  // The // lines written just before it in the file ("// The first hazard: ..."), one a line, kept before it.
+  std::string comment;
   // Whether the file wrote these out: a default the file left out stays out, one it spelled out stays in.
   bool wrotePosition = false;
   bool wroteRotation = false;
@@ -81,6 +85,9 @@ class CourseDocument {
  private:
   // The file's lines of // comments before its JSON: the level's description, kept at its head.
   std::string header_;
+  // The comment lines before the countdown, and those after the last entry.
+  std::string countdownComment_;
+  std::string trailingComment_;
   // The root's components in the file's order; LevelRoot and RenderSettings are filled from settings on writing.
   OrderedJson components_ = OrderedJson::array();
   // The rest of LevelRoot (anything but its medal times), the root's other keys, and the file's other keys and

@@ -195,6 +195,7 @@ EditResult CourseEditor::Duplicate(const Selection& pieces, const CourseVec& off
   for (const PlacedPiece* piece : found) {
     PlacedPiece copy = *piece;
     copy.id = document_.NextId();
+    copy.comment.clear();
     std::string base = piece->name;
     if (base.empty()) {
       base = piece->prefab.substr(piece->prefab.find_last_of('/') + 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,17 @@ CourseDocument Level(int number) {
   return CourseDocument::FromText(ReadText(kContent / "levels" / name), name);
 }
 
+// Each line that is a comment, without its indentation.
+std::vector<std::string> CommentLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, 2, "//") == 0) lines.push_back(line.substr(first));
+  }
+  return lines;
+}
+
 const PlacedPiece* Named(const CourseDocument& doc, const std::string& name) {
   for (const PlacedPiece& piece : doc.entries) {
     if (!piece.kept && piece.name == name) return &piece;
@@ -47,8 +59,9 @@ TEST(CourseDocument, EveryShippedLevelComesBackAsTheGameReadsItAndASavedCourseRe
     CourseDocument doc = CourseDocument::FromText(text, file);
     std::string saved = doc.ToText();
     EXPECT_EQ(rw::ParseJsonText(saved, "saved"), rw::ParseJsonText(text, file));
-    // The level's description stays at its head.
+    // The level's description stays at its head, and the notes between the entries stay in order before them.
     EXPECT_EQ(saved.substr(0, saved.find('\n')), text.substr(0, text.find('\n')));
+    EXPECT_EQ(CommentLines(saved), CommentLines(text));
     ASSERT_TRUE(doc.settings.countdown);
     EXPECT_EQ(doc.settings.medalTimes.size(), 3u);
     EXPECT_TRUE(doc.settings.theme.contains("skyTopColor"));
