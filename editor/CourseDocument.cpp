@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
 namespace {
@@ -39,8 +40,11 @@ std::optional<double> CountdownOf(const OrderedJson& entry) {
 std::optional<PlacedPiece> PieceOf(const OrderedJson& entry) {
   if (!entry.is_object() || !entry.contains("prefab") || !entry["prefab"].is_string()) return std::nullopt;
   PlacedPiece piece;
-  for (const auto& [key, value] : entry.items()) {
-    auto vec = [&](CourseVec& into) {
+  for (const auto& item : entry.items()) {
+    // Named apart from the loop: a lambda may not capture a structured binding on every compiler we build with.
+    const std::string& key = item.key();
+    const OrderedJson& value = item.value();
+    auto vec = [&value](CourseVec& into) {
       if (!value.is_array() || value.size() != 3) return false;
       for (int i = 0; i < 3; ++i) {
         if (!value[i].is_number()) return false;
@@ -183,6 +187,14 @@ std::string Indented(const std::string& comment, const std::string& indent) {
 }  // namespace
 
 CourseDocument CourseDocument::FromText(std::string_view text, const std::string& fileName) {
+  // The comments are kept by reading lines, and the JSON reader also ends a comment at a NUL or a lone carriage
+  // return: such a file would be written back as text that reads otherwise. A level file has neither.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\0') Fail(fileName, rw::Format("byte {}: a NUL byte, in what should be text", i));
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+      Fail(fileName, rw::Format("byte {}: a carriage return without a line feed", i));
+    }
+  }
   CourseDocument doc;
   size_t at = 0;
   while (at < text.size()) {
@@ -269,15 +281,22 @@ std::string CourseDocument::ToText() const {
   OrderedJson root = OrderedJson::object();
   root["name"] = settings.name;
   OrderedJson components = OrderedJson::array();
+  // Only a bare {"type": ...} stands for the settings kept apart; looked up with find, since a const lookup of a key
+  // that is not there (or of a component that is not an object) is no lookup at all.
+  const auto bare = [](const OrderedJson& component, const char* type) {
+    if (!component.is_object() || component.size() != 1) return false;
+    const auto it = component.find("type");
+    return it != component.end() && *it == type;
+  };
   for (const OrderedJson& component : components_) {
-    if (component.size() == 1 && component["type"] == "LevelRoot") {
+    if (bare(component, "LevelRoot")) {
       OrderedJson levelRoot = {{"type", "LevelRoot"}};
       OrderedJson times = OrderedJson::array();
       for (double t : settings.medalTimes) times.push_back(Number(t));
       if (!settings.medalTimes.empty()) levelRoot["medalTimes"] = times;
       for (const auto& [field, v] : levelRootRest_.items()) levelRoot[field] = v;
       components.push_back(levelRoot);
-    } else if (component.size() == 1 && component["type"] == "RenderSettings") {
+    } else if (bare(component, "RenderSettings")) {
       if (settings.theme.is_null()) continue;
       OrderedJson theme = {{"type", "RenderSettings"}};
       for (const auto& [field, v] : settings.theme.items()) theme[field] = v;

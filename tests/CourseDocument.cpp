@@ -87,8 +87,15 @@ TEST(CourseDocument, EveryShippedLevelComesBackAsTheGameReadsItAndASavedCourseRe
   EXPECT_EQ(spinner->set["Bar#MeshFilter"]["size"], OrderedJson::array({7.4, 0.35, 0.5}));
 }
 
+// Among them, a NUL or a lone carriage return behind a comment: the JSON reader would end the comment there and
+// read what follows, where the kept comment runs to the line's end, so the course would be written back as text
+// that reads otherwise.
 TEST(CourseDocument, LevelFilesThatAreNotLevelsAreRefusedByName) {
-  for (const char* text : {"[1, 2]", "{\"objects\": []}", "{\"objects\": [3]}"}) {
+  const std::string level = R"({"objects": [{"name": "Mine", "components": [], "children": []}]})";
+  const std::string cases[] = {"[1, 2]", "{\"objects\": []}", "{\"objects\": [3]}",
+                               std::string("// a course\0", 12) + level + "\n",
+                               "// a course\r" + level + "\n"};
+  for (const std::string& text : cases) {
     try {
       CourseDocument::FromText(text, "bad.json");
       ADD_FAILURE() << text << " was read";
@@ -96,6 +103,7 @@ TEST(CourseDocument, LevelFilesThatAreNotLevelsAreRefusedByName) {
       EXPECT_TRUE(std::string(error.what()).starts_with("bad.json")) << error.what();
     }
   }
+  EXPECT_NO_THROW(CourseDocument::FromText("// a course\r\n" + level + "\r\n", "crlf.json")) << "a Windows line end";
 }
 
 struct State {
