@@ -329,7 +329,7 @@ class SharedLevelReader {
     // A file of a million bad numbers would otherwise cost a line each; the first few are what its maker needs.
     if (problems_.size() > kMaxProblems) return;
     if (problems_.size() == kMaxProblems) {
-      problems_.push_back(rw::Format("{}: and more problems, not listed", file_));
+      problems_.push_back(rw::Format("{}: /: more problems past these {}, not listed", file_, kMaxProblems));
       return;
     }
     problems_.push_back(rw::Format("{}: {}: {}", file_, place.empty() ? "/" : place, what));

@@ -217,6 +217,16 @@ TEST(SharedLevelFile, HostileFilesAreRefusedAtTheirPlace) {
     for (const std::string& problem : read.problems) named = named || problem.starts_with(expected);
     EXPECT_TRUE(named) << "expected " << expected << "\n" << Joined(read.problems);
   }
+
+  // A flood of bad numbers is told by its first ones and a last line that more went unlisted, not a line each.
+  const SharedLevelRead flood = ReadSharedLevel(Changed([](rw::Json& c) {
+    c["level"]["objects"][0]["components"][0]["medalTimes"] = std::vector<double>(100000, 1e6);
+  })(), "shared.json");
+  EXPECT_FALSE(flood.level);
+  ASSERT_FALSE(flood.problems.empty());
+  EXPECT_LT(flood.problems.size(), 1000u);
+  EXPECT_TRUE(flood.problems.front().starts_with("shared.json: /level/objects/0/components/0/medalTimes/0: "));
+  EXPECT_TRUE(flood.problems.back().starts_with("shared.json: /: more problems")) << flood.problems.back();
 }
 
 // Every piece file is listed and every listed piece has its file, so a new piece fails here until the reader takes
