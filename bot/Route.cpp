@@ -210,20 +210,7 @@ class RouteReader {
     }
   }
 
-  // A key as a JSON pointer token, shortened when it is long.
-  static std::string Pointer(const std::string& key) {
-    std::string token;
-    for (char c : rw::Excerpt(key)) {
-      if (c == '~') {
-        token += "~0";
-      } else if (c == '/') {
-        token += "~1";
-      } else {
-        token += c;
-      }
-    }
-    return token;
-  }
+  static std::string Pointer(const std::string& key) { return rw::PointerToken(key); }
 
   void Problem(const std::string& place, const std::string& what) {
     problems_.push_back(rw::Format("{}: {}: {}", file_, place.empty() ? "/" : place, what));

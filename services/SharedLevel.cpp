@@ -310,20 +310,7 @@ class SharedLevelReader {
     }
   }
 
-  // A key as a JSON pointer token, shortened when it is long.
-  static std::string Pointer(const std::string& key) {
-    std::string token;
-    for (char c : rw::Excerpt(key)) {
-      if (c == '~') {
-        token += "~0";
-      } else if (c == '/') {
-        token += "~1";
-      } else {
-        token += c;
-      }
-    }
-    return token;
-  }
+  static std::string Pointer(const std::string& key) { return rw::PointerToken(key); }
 
   void Problem(const std::string& place, const std::string& what) {
     // A file of a million bad numbers would otherwise cost a line each; the first few are what its maker needs.

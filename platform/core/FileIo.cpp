@@ -159,4 +159,18 @@ std::string Excerpt(std::string_view text, std::size_t maxBytes) {
   return out;
 }
 
+std::string PointerToken(std::string_view key) {
+  std::string token;
+  for (char c : Excerpt(key)) {
+    if (c == '~') {
+      token += "~0";
+    } else if (c == '/') {
+      token += "~1";
+    } else {
+      token += c;
+    }
+  }
+  return token;
+}
+
 }  // namespace rw

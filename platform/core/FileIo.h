@@ -42,5 +42,7 @@ std::optional<std::string> WriteWholeFile(const std::filesystem::path& path, std
 // Outside text as it may appear inside one line of a message: bytes outside printable ASCII, quotes and
 // backslashes as \xNN, and cut to maxBytes with "..." so a name of any size reads as a name.
 std::string Excerpt(std::string_view text, std::size_t maxBytes = 64);
+// A key as a JSON pointer token ("~" and "/" escaped) for a problem's place, shortened as Excerpt shortens it.
+std::string PointerToken(std::string_view key);
 
 }  // namespace rw
