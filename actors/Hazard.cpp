@@ -10,14 +10,22 @@ std::vector<Hazard*> Hazard::Under(rw::Transform& root) {
   return root.gameObject().GetComponentsInChildren<Hazard>(true);
 }
 
-int Hazard::SwitchOffUnder(rw::Transform& root) {
-  int count = 0;
+std::vector<rw::Collider*> Hazard::SolidCollidersUnder(rw::Transform& root) {
+  std::vector<rw::Collider*> out;
   for (Hazard* hazard : Under(root)) {
     for (rw::Collider* collider : hazard->gameObject().GetComponentsInChildren<rw::Collider>(true)) {
-      if (collider->isTrigger || !collider->enabled()) continue;
-      collider->SetEnabled(false);
-      ++count;
+      if (!collider->isTrigger) out.push_back(collider);
     }
+  }
+  return out;
+}
+
+int Hazard::SwitchOffUnder(rw::Transform& root) {
+  int count = 0;
+  for (rw::Collider* collider : SolidCollidersUnder(root)) {
+    if (!collider->enabled()) continue;
+    collider->SetEnabled(false);
+    ++count;
   }
   return count;
 }

@@ -7,10 +7,16 @@
 
 #include "platform/core/Component.h"
 
+namespace rw {
+class Collider;
+}
+
 class Hazard : public rw::Component {
  public:
   // Every hazard under `root`, inactive ones included.
   static std::vector<Hazard*> Under(rw::Transform& root);
+  // The solid colliders of every hazard under `root`, its own and its children's, inactive ones included.
+  static std::vector<rw::Collider*> SolidCollidersUnder(rw::Transform& root);
   // Makes every hazard under `root` non-solid, its colliders and its children's; returns how many colliders.
   static int SwitchOffUnder(rw::Transform& root);
 };

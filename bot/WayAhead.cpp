@@ -63,12 +63,9 @@ float Rolled(float t) {
 }  // namespace
 
 WayAhead::WayAhead(rw::Transform& levelRoot) : movers_(MovingHazard::Under(levelRoot)) {
-  for (Hazard* hazard : Hazard::Under(levelRoot)) {
-    for (rw::Collider* collider : hazard->gameObject().GetComponentsInChildren<rw::Collider>(true)) {
-      if (collider->isTrigger) continue;
-      Watched watched{rw::Ref<rw::Collider>(collider)};
-      if (LocalBounds(*collider, watched.localMin, watched.localMax)) colliders_.push_back(watched);
-    }
+  for (rw::Collider* collider : Hazard::SolidCollidersUnder(levelRoot)) {
+    Watched watched{rw::Ref<rw::Collider>(collider)};
+    if (LocalBounds(*collider, watched.localMin, watched.localMax)) colliders_.push_back(watched);
   }
 }
 
@@ -81,10 +78,11 @@ const MovingHazard* WayAhead::MoverOf(const rw::Transform& part) const {
   return nullptr;
 }
 
-void WayAhead::BoundsAfter(const Watched& watched, float seconds, rw::Vec3& min, rw::Vec3& max) const {
+void WayAhead::BoundsAfter(const Watched& watched, const MovingHazard* mover, float seconds, rw::Vec3& min,
+                           rw::Vec3& max) const {
   const rw::Transform& own = watched.collider->transform();
   rw::Mat4 world = own.LocalToWorld();
-  if (const MovingHazard* mover = MoverOf(own); mover != nullptr && seconds > 0) {
+  if (mover != nullptr && seconds > 0) {
     const rw::Transform& moved = *mover->MovedPart();
     const rw::Mat4 parent = moved.parent() != nullptr ? moved.parent()->LocalToWorld() : rw::Mat4(1);
     const rw::Mat4 movedNow = moved.LocalToWorld();
@@ -104,25 +102,32 @@ void WayAhead::BoundsAfter(const Watched& watched, float seconds, rw::Vec3& min,
 
 bool WayAhead::Clear(const std::vector<rw::Vec3>& path, float length) const {
   if (path.size() < 2) return true;
-  // Only hazards that could reach the path in time matter: those standing near it now.
-  std::vector<const Watched*> near;
+  // Only hazards that could reach the path in time matter: those standing near it now. Each one's mover is found
+  // once here, not at every instant checked: no game time passes while the bot looks.
+  struct Near {
+    const Watched* watched;
+    const MovingHazard* mover;
+  };
+  std::vector<rw::Vec3> samples;
+  for (float s = 0; s <= length; s += 0.5f) samples.push_back(Along(path, s));
+  std::vector<Near> near;
   for (const Watched& watched : colliders_) {
     if (!watched.collider || !watched.collider->isActiveAndEnabled()) continue;
     rw::Vec3 min, max;
-    BoundsAfter(watched, 0, min, max);
+    BoundsAfter(watched, nullptr, 0, min, max);
     const rw::Vec3 centre = (min + max) * 0.5f;
     const float reach = glm::length(max - min) * 0.5f + kReach + 2;
     float closest = std::numeric_limits<float>::max();
-    for (float s = 0; s <= length; s += 0.5f) closest = std::min(closest, glm::length(Along(path, s) - centre));
-    if (closest <= reach + 6) near.push_back(&watched);
+    for (const rw::Vec3& sample : samples) closest = std::min(closest, glm::length(sample - centre));
+    if (closest <= reach + 6) near.push_back({&watched, MoverOf(watched.collider->transform())});
   }
   if (near.empty()) return true;
   for (float t = 0;; t += kStep) {
     const float rolled = Rolled(t);
     if (rolled - kAlongSlack > length) return true;
-    for (const Watched* watched : near) {
+    for (const Near& hazard : near) {
       rw::Vec3 min, max;
-      BoundsAfter(*watched, t, min, max);
+      BoundsAfter(*hazard.watched, hazard.mover, t, min, max);
       min -= rw::Vec3(kReach);
       max += rw::Vec3(kReach);
       for (const float s : {rolled - kAlongSlack, rolled, rolled + kAlongSlack}) {

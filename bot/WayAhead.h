@@ -37,8 +37,9 @@ class WayAhead {
     rw::Vec3 localMin{0};  // the collider's bounds in its object's own space
     rw::Vec3 localMax{0};
   };
-  // The collider's world bounds `seconds` from now.
-  void BoundsAfter(const Watched& watched, float seconds, rw::Vec3& min, rw::Vec3& max) const;
+  // The collider's world bounds `seconds` from now, carried there by `mover` (the one whose part it rides).
+  void BoundsAfter(const Watched& watched, const MovingHazard* mover, float seconds, rw::Vec3& min,
+                   rw::Vec3& max) const;
   const MovingHazard* MoverOf(const rw::Transform& part) const;
 
   std::vector<Watched> colliders_;
